@@ -1,7 +1,7 @@
 // The question paper of a 40-question quiz in English, Punjabi and Hindi, from the demo server's
 // written questions: fonts loaded, options shuffled, laid out and written as PDF in memory.
-#include "question_paper.h"
-#include "random_source.h"
+#include "export/question_paper.h"
+#include "utils/random_source.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Grouping 10,000 quiz records by class and section, in the shape the server sends them.
-#include "clock.h"
-#include "quiz_list_controller.h"
-#include "random_source.h"
+#include "utils/clock.h"
+#include "controllers/quiz_list_controller.h"
+#include "utils/random_source.h"
 
 #include <QCoreApplication>
 

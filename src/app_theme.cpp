@@ -1,6 +1,6 @@
 #include "app_theme.h"
 
-#include "accessibility_settings_service.h"
+#include "services/accessibility_settings_service.h"
 
 #include <QQmlEngine>
 
@@ -27,13 +27,6 @@ AppTheme::AppTheme()
 AppTheme *AppTheme::instance()
 {
     static AppTheme *theme = new AppTheme;
-    return theme;
-}
-
-AppTheme *AppTheme::create(QQmlEngine *, QJSEngine *)
-{
-    AppTheme *theme = instance();
-    QQmlEngine::setObjectOwnership(theme, QQmlEngine::CppOwnership);
     return theme;
 }
 

@@ -36,8 +36,6 @@ public:
 class AppTheme : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(TextStyle heading1 READ heading1 NOTIFY changed)
     Q_PROPERTY(TextStyle heading2 READ heading2 NOTIFY changed)
     Q_PROPERTY(TextStyle heading3 READ heading3 NOTIFY changed)
@@ -63,7 +61,6 @@ class AppTheme : public QObject
     Q_PROPERTY(QColor secondary MEMBER secondary CONSTANT)
 public:
     static AppTheme *instance();
-    static AppTheme *create(QQmlEngine *, QJSEngine *);
 
     static TextStyle heading1();
     static TextStyle heading2();

@@ -1,10 +1,10 @@
-#include "accessibility_settings_service.h"
-#include "app_config.h"
-#include "application_root.h"
-#include "assets.h"
-#include "auth_storage.h"
-#include "diagnostics.h"
-#include "self_test.h"
+#include "services/accessibility_settings_service.h"
+#include "app/app_config.h"
+#include "app/application_root.h"
+#include "app/assets.h"
+#include "services/auth_storage.h"
+#include "utils/diagnostics.h"
+#include "app/self_test.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -18,7 +18,7 @@
 
 Q_IMPORT_QML_PLUGIN(OrvantaPlugin)
 
-Q_LOGGING_CATEGORY(lcApp, "orvanta.app")
+Q_LOGGING_CATEGORY(lcApp, "orvanta.app", QtInfoMsg)
 
 int main(int argc, char *argv[])
 {

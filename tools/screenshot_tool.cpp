@@ -1,15 +1,15 @@
 // Renders the program's screens offscreen against an in-process demo server and saves them as PNG.
 // Usage: orvanta-screenshots OUTPUT_DIR
-#include "accessibility_settings_service.h"
-#include "app_config.h"
-#include "application_root.h"
-#include "assets.h"
-#include "auth_service.h"
-#include "auth_storage.h"
+#include "services/accessibility_settings_service.h"
+#include "app/app_config.h"
+#include "app/application_root.h"
+#include "app/assets.h"
+#include "services/auth_service.h"
+#include "services/auth_storage.h"
 #include "demo_server.h"
-#include "json.h"
-#include "notification_service.h"
-#include "preference_store.h"
+#include "utils/json.h"
+#include "services/notification_service.h"
+#include "services/preference_store.h"
 
 #include <QCoroTask>
 #include <QDir>

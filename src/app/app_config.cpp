@@ -1,4 +1,4 @@
-#include "app_config.h"
+#include "app/app_config.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -25,6 +25,8 @@ const QList<Setting> &settings()
         {"loginEmailHint", "ORVANTA_LOGIN_EMAIL_HINT", "login-email-hint", &AppConfig::loginEmailHint},
         {"devCreditUrl", "ORVANTA_DEV_CREDIT_URL", "dev-credit-url", &AppConfig::devCreditUrl},
         {"caCertificate", "ORVANTA_CA_CERTIFICATE", "ca-certificate", &AppConfig::caCertificate},
+        {"transferTimeout", "ORVANTA_TRANSFER_TIMEOUT", "transfer-timeout", &AppConfig::transferTimeout},
+        {"maxAnswerSize", "ORVANTA_MAX_ANSWER_SIZE", "max-answer-size", &AppConfig::maxAnswerSize},
     };
     return list;
 }
@@ -52,6 +54,14 @@ bool isPlainToken(const QString &token)
         }
     }
     return !token.isEmpty();
+}
+
+// A whole number from 1 to max, or none.
+std::optional<qint64> positiveNumber(const QString &text, qint64 max)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    return ok && value >= 1 && value <= max ? std::optional(value) : std::nullopt;
 }
 
 } // namespace
@@ -142,6 +152,22 @@ AppConfig::Result AppConfig::load(const QStringList &arguments, const QProcessEn
             return {std::nullopt, QStringLiteral("The CA certificate \"%1\" cannot be read as PEM.")
                                       .arg(config.caCertificate)};
         }
+    }
+    if (!config.transferTimeout.isEmpty()) {
+        const auto seconds = positiveNumber(config.transferTimeout, 3600);
+        if (!seconds) {
+            return {std::nullopt, QStringLiteral("The request time limit (transferTimeout) must be a whole "
+                                                 "number of seconds from 1 to 3600.")};
+        }
+        config.transferTimeoutMs = int(*seconds * 1000);
+    }
+    if (!config.maxAnswerSize.isEmpty()) {
+        const auto mebibytes = positiveNumber(config.maxAnswerSize, 4096);
+        if (!mebibytes) {
+            return {std::nullopt, QStringLiteral("The answer size limit (maxAnswerSize) must be a whole "
+                                                 "number of MiB from 1 to 4096.")};
+        }
+        config.maxAnswerBytes = *mebibytes * 1024 * 1024;
     }
     return {config, {}};
 }

@@ -18,6 +18,10 @@ struct AppConfig
     QString devCreditUrl;
     QString caCertificate;              // optional PEM file trusted in addition to the system's CAs
     QList<QSslCertificate> extraCaCertificates;
+    QString transferTimeout;            // seconds without a byte before a request fails; "" = 30
+    QString maxAnswerSize;              // MiB an answer may have; "" = 32
+    int transferTimeoutMs = 30'000;
+    qint64 maxAnswerBytes = 32LL * 1024 * 1024;
     bool selfTest = false;
 
     // arguments as in main's argv; applicationDir locates the default INI (<dir>/../etc/orvanta-teacher.ini)

@@ -1,11 +1,14 @@
-#include "application_root.h"
+#include "app/application_root.h"
 
-#include "accessibility_settings_service.h"
-#include "api_client.h"
-#include "app_config.h"
-#include "auth_service.h"
-#include "tinted_image_provider.h"
-#include "topics_controller.h"
+#include "app/app_config.h"
+#include "app/asset_locator.h"
+#include "app/tinted_image_provider.h"
+#include "app_theme.h"
+#include "controllers/topics_controller.h"
+#include "services/accessibility_settings_service.h"
+#include "services/auth_service.h"
+#include "services/auth_storage.h"
+#include "services/notification_service.h"
 
 #include <QQmlEngine>
 
@@ -15,11 +18,21 @@ ApplicationRoot &ApplicationRoot::instance()
     return root;
 }
 
+ApiClient::Options ApplicationRoot::apiOptions(const AppConfig &config)
+{
+    ApiClient::Options options;
+    options.baseUrl = config.apiBaseUrl;
+    options.credentials = {config.publicApiToken, [] { return StorageAuth::getTeacherAuthToken(); }};
+    options.extraCaCertificates = config.extraCaCertificates;
+    options.transferTimeoutMs = config.transferTimeoutMs;
+    options.maxAnswerBytes = config.maxAnswerBytes;
+    return options;
+}
+
 ApiClient *ApplicationRoot::api()
 {
     if (!api_) {
-        const AppConfig &config = AppConfig::current();
-        api_ = new ApiClient(config.apiBaseUrl, config.extraCaCertificates, this);
+        api_ = new ApiClient(apiOptions(AppConfig::current()), this);
     }
     return api_;
 }
@@ -43,6 +56,24 @@ TopicsController *ApplicationRoot::topicsController()
 AccessibilitySettingsService *ApplicationRoot::accessibility()
 {
     return &AccessibilitySettingsService::instance();
+}
+
+NotificationService *ApplicationRoot::notifications()
+{
+    return NotificationService::instance();
+}
+
+AppTheme *ApplicationRoot::theme()
+{
+    return AppTheme::instance();
+}
+
+AssetLocator *ApplicationRoot::assets()
+{
+    if (!assets_) {
+        assets_ = new AssetLocator(this);
+    }
+    return assets_;
 }
 
 void ApplicationRoot::prepareEngine(QQmlEngine &engine)

@@ -1,15 +1,20 @@
 #pragma once
 
+#include "services/api_client.h"
+
 #include <QObject>
 
 class AccessibilitySettingsService;
-class ApiClient;
+class AppConfig;
+class AppTheme;
+class AssetLocator;
 class AuthService;
+class NotificationService;
 class TopicsController;
 class QQmlEngine;
 
 // Owns the application-wide objects. Each is created at its first lookup and lives until exit,
-// across every rebuild of the interface.
+// across every rebuild of the interface. QML finds each by its type (app/qml_singletons.h).
 class ApplicationRoot : public QObject
 {
     Q_OBJECT
@@ -20,6 +25,13 @@ public:
     AuthService *authService();
     AccessibilitySettingsService *accessibility();
     TopicsController *topicsController();
+    NotificationService *notifications();
+    AppTheme *theme();
+    AssetLocator *assets();
+
+    // The server connection's settings: the configured address, limits and CA, the application
+    // token, and the session token read from the session store at every request.
+    static ApiClient::Options apiOptions(const AppConfig &config);
 
     // What every engine that shows the interface needs: the module's import path and the
     // image providers.
@@ -31,4 +43,5 @@ private:
     ApiClient *api_ = nullptr;
     AuthService *authService_ = nullptr;
     TopicsController *topicsController_ = nullptr;
+    AssetLocator *assets_ = nullptr;
 };

@@ -1,6 +1,6 @@
-#include "asset_locator.h"
+#include "app/asset_locator.h"
 
-#include "assets.h"
+#include "app/assets.h"
 
 QString AssetLocator::logoPath() const
 {

@@ -8,8 +8,6 @@
 class AssetLocator : public QObject
 {
     Q_OBJECT
-    QML_NAMED_ELEMENT(Assets)
-    QML_SINGLETON
     Q_PROPERTY(QString logoPath READ logoPath CONSTANT)
 public:
     using QObject::QObject;

@@ -1,4 +1,4 @@
-#include "self_test.h"
+#include "app/self_test.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
-#include "tinted_image_provider.h"
+#include "app/tinted_image_provider.h"
 
-#include "assets.h"
+#include "app/assets.h"
 
 #include <QColor>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "accessibility_settings_form.h"
+#include "controllers/accessibility_settings_form.h"
 
-#include "accessibility_settings_service.h"
+#include "services/accessibility_settings_service.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "create_quiz_controller.h"
+#include "controllers/create_quiz_controller.h"
 
-#include "application_root.h"
-#include "clock.h"
-#include "notification_service.h"
+#include "app/application_root.h"
+#include "utils/clock.h"
+#include "services/notification_service.h"
 
 #include <QJsonDocument>
 #include <QLocale>
@@ -45,13 +45,13 @@ struct BankAnswer
     QString error;
 };
 
-BankAnswer readListAnswer(const ApiResponse &response, const char *listKey, const QString &statusFailure)
+BankAnswer readListAnswer(const ApiResult &response, const char *listKey, const QString &statusFailure)
 {
     if (!response.answered())
         return {std::nullopt, kNetworkError};
-    if (response.statusCode != 200)
+    if (response.status != 200)
         return {std::nullopt, statusFailure};
-    const json body = json::parse(response.body.constBegin(), response.body.constEnd(), nullptr, false);
+    const json body = response.body.value_or(json());
     const auto success = body.is_object() ? body.find("success") : body.end();
     if (!body.is_object() || success == body.end() || !success->is_boolean())
         return {std::nullopt, kNetworkError};
@@ -151,7 +151,7 @@ QCoro::Task<> TeacherCreateQuizController::loadSchoolClasses()
     setErrorMessage(QString());
     Q_EMIT changed();
 
-    ApiResponse response;
+    ApiResult response;
     if (ApiClient *client = api())
         response = co_await client->get(QStringLiteral("/teacher/school-classes"), AuthMode::teacher, this);
     if (!self)
@@ -238,7 +238,7 @@ QCoro::Task<> TeacherCreateQuizController::loadQuestionBankByClass(QString class
     // Fully encoded: a "+" or "&" in a class name must reach the server as itself.
     const QString path = QStringLiteral("/teacher/question-bank-tree-by-class?class=") +
                          QString::fromLatin1(QUrl::toPercentEncoding(className));
-    ApiResponse response;
+    ApiResult response;
     if (ApiClient *client = api())
         response = co_await client->get(path, AuthMode::teacher, this);
     if (!self || request != bankRequest_)
@@ -502,7 +502,7 @@ QCoro::Task<bool> TeacherCreateQuizController::createQuiz()
     Q_EMIT changed();
 
     const QByteArray body = QByteArray::fromStdString(createQuizBody().dump());
-    ApiResponse response;
+    ApiResult response;
     if (ApiClient *client = api())
         response =
             co_await client->post(QStringLiteral("/teacher/create-quiz"), AuthMode::teacher, body, this);
@@ -513,12 +513,12 @@ QCoro::Task<bool> TeacherCreateQuizController::createQuiz()
     QString error;
     if (!response.answered()) {
         error = kNetworkError;
-    } else if (response.statusCode == 201) {
+    } else if (response.status == 201) {
         created = true;
     } else {
-        const json answer = json::parse(response.body.constBegin(), response.body.constEnd(), nullptr, false);
+        const json answer = response.body.value_or(json());
         const auto text = answer.is_object() ? answer.find("error") : answer.end();
-        if (answer.is_discarded())
+        if (!response.body)
             error = kNetworkError;
         else if (!answer.is_object() || text == answer.end() || text->is_null())
             error = kFailedCreate;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "json.h"
-#include "loading_controller.h"
-#include "topic_model.h"
-#include "topics_controller.h"
+#include "utils/json.h"
+#include "controllers/loading_controller.h"
+#include "models/topic_model.h"
+#include "controllers/topics_controller.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>

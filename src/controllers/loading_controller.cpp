@@ -1,45 +1,17 @@
-#include "loading_controller.h"
-
-QString serverErrorText(int statusCode)
-{
-    return QStringLiteral("Server error (Code: %1)").arg(statusCode);
-}
-
-EnvelopeResult readEnvelope(const ApiResponse &response, const LoadWords &words)
-{
-    if (!response.answered()) {
-        return {std::nullopt, kNetworkError};
-    }
-    if (response.statusCode == words.successStatus) {
-        const json answer = json::parse(response.body.constBegin(), response.body.constEnd(), nullptr, false);
-        if (!answer.is_object()) {
-            return {std::nullopt, kNetworkError};
-        }
-        // An envelope without a boolean "success", or with a "message" that is not text, is not one.
-        const auto success = answer.find("success");
-        if (success == answer.end() || !success->is_boolean()) {
-            return {std::nullopt, kNetworkError};
-        }
-        if (success->get<bool>()) {
-            const auto data = answer.find("data");
-            return {data == answer.end() ? json() : *data, {}};
-        }
-        const auto message = answer.find("message");
-        if (message != answer.end() && !message->is_null() && !message->is_string()) {
-            return {std::nullopt, kNetworkError};
-        }
-        if (message != answer.end() && message->is_string() && !message->get<std::string>().empty()) {
-            return {std::nullopt, toQString(message->get<std::string>())};
-        }
-        return {std::nullopt, words.fallback};
-    }
-    if (const auto named = words.statusWords.constFind(response.statusCode); named != words.statusWords.cend()) {
-        return {std::nullopt, *named};
-    }
-    return {std::nullopt, serverErrorText(response.statusCode)};
-}
+#include "controllers/loading_controller.h"
 
 LoadingController::LoadingController(ApiClient *api, QObject *parent) : QObject(parent), api_(api) {}
+
+ViewState::State LoadingController::state() const
+{
+    if (isLoading_) {
+        return ViewState::Loading;
+    }
+    if (!errorMessage_.isEmpty()) {
+        return ViewState::Error;
+    }
+    return hasContent() ? ViewState::Content : ViewState::Empty;
+}
 
 void LoadingController::setErrorMessage(const QString &error)
 {
@@ -50,33 +22,34 @@ void LoadingController::setErrorMessage(const QString &error)
 }
 
 QCoro::Task<bool> LoadingController::load(QString path, LoadWords words,
-                                          std::function<bool(const json &data)> apply)
+                                          std::function<bool(const json &data)> apply, const ExchangeLog *log)
 {
     QPointer<LoadingController> self(this);
+    const quint64 generation = beginLoad();
     isLoading_ = true;
     errorMessage_.clear();
     Q_EMIT changed();
 
-    ApiResponse response;
+    ApiResult result;
     if (api_) {
-        response = co_await api_->get(path, AuthMode::teacher, this);
+        result = co_await api_->get(path, AuthMode::teacher, this, log);
     } else {
-        response.error = QStringLiteral("No server connection configured");
+        result.error = QStringLiteral("no server connection configured");
     }
-    if (!self) {
+    if (!self || !isLatestLoad(generation)) {
         co_return false;
     }
 
-    EnvelopeResult result = readEnvelope(response, words);
+    EnvelopeResult envelope = readEnvelope(result, words);
     bool applied = false;
-    if (result.data) {
-        applied = apply(*result.data);
+    if (envelope.data) {
+        applied = apply(*envelope.data);
         if (!applied) {
-            result.error = kNetworkError;
+            envelope.error = kNetworkError;
         }
     }
     isLoading_ = false;
-    errorMessage_ = result.error;
+    errorMessage_ = envelope.error;
     Q_EMIT changed();
     co_return applied;
 }

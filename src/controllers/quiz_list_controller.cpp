@@ -1,11 +1,11 @@
-#include "quiz_list_controller.h"
+#include "controllers/quiz_list_controller.h"
 
-#include "application_root.h"
-#include "clock.h"
-#include "date_time.h"
-#include "export_file.h"
-#include "notification_service.h"
-#include "random_source.h"
+#include "app/application_root.h"
+#include "utils/clock.h"
+#include "utils/date_time.h"
+#include "export/export_file.h"
+#include "services/notification_service.h"
+#include "utils/random_source.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-Q_LOGGING_CATEGORY(lcQuizList, "orvanta.quizlist")
+Q_LOGGING_CATEGORY(lcQuizList, "orvanta.quizlist", QtInfoMsg)
 
 namespace {
 
@@ -385,7 +385,7 @@ QCoro::Task<PaperDownload> QuizListController::downloadQuizPDF(QuestionPaperDeta
         co_return end(PaperDownload::Cancelled);
     }
 
-    ApiResponse response;
+    ApiResult response;
     if (api()) {
         response = co_await api()->get(QStringLiteral("/teacher/quiz/%1/details").arg(quizId),
                                        AuthMode::teacher, this);
@@ -394,7 +394,7 @@ QCoro::Task<PaperDownload> QuizListController::downloadQuizPDF(QuestionPaperDeta
         // Nothing is written for a list that has gone.
         co_return end(PaperDownload::Failed, QStringLiteral("The quiz list has gone"));
     }
-    if (response.statusCode != 200) {
+    if (response.status != 200) {
         co_return end(PaperDownload::Failed, QStringLiteral("Failed to fetch quiz details"));
     }
     const EnvelopeResult envelope = readEnvelope(response, {QStringLiteral("Failed to load quiz questions")});

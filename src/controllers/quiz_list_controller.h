@@ -1,8 +1,8 @@
 #pragma once
 
-#include "folder_picker.h"
-#include "loading_controller.h"
-#include "question_paper.h"
+#include "services/folder_picker.h"
+#include "controllers/loading_controller.h"
+#include "export/question_paper.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>

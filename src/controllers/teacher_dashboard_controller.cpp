@@ -1,11 +1,11 @@
-#include "teacher_dashboard_controller.h"
+#include "controllers/teacher_dashboard_controller.h"
 
-#include "app_config.h"
-#include "application_root.h"
-#include "auth_service.h"
-#include "auth_storage.h"
-#include "notification_service.h"
-#include "string_extensions.h"
+#include "app/app_config.h"
+#include "app/application_root.h"
+#include "services/auth_service.h"
+#include "services/auth_storage.h"
+#include "services/notification_service.h"
+#include "utils/string_extensions.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

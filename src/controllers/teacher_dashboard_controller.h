@@ -1,6 +1,6 @@
 #pragma once
 
-#include "teacher_model.h"
+#include "models/teacher_model.h"
 
 #include <QCoroTask>
 #include <QObject>

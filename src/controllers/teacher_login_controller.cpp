@@ -1,10 +1,10 @@
-#include "teacher_login_controller.h"
+#include "controllers/teacher_login_controller.h"
 
-#include "app_config.h"
-#include "application_root.h"
-#include "auth_service.h"
-#include "auth_storage.h"
-#include "notification_service.h"
+#include "app/app_config.h"
+#include "app/application_root.h"
+#include "services/auth_service.h"
+#include "services/auth_storage.h"
+#include "services/notification_service.h"
 
 #include <QPointer>
 #include <QRegularExpression>

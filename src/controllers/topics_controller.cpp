@@ -1,42 +1,31 @@
-#include "topics_controller.h"
+#include "controllers/topics_controller.h"
 
-#include "application_root.h"
-#include "diagnostics.h"
-#include "header.h"
+#include "utils/diagnostics.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QQmlEngine>
 
 #include <algorithm>
 
-Q_LOGGING_CATEGORY(lcTopics, "orvanta.topics")
+Q_LOGGING_CATEGORY(lcTopics, "orvanta.topics", QtInfoMsg)
 
 namespace {
+
+const ExchangeLog kTopicsLog{
+    &lcTopics,
+    {QStringLiteral("[API CALL] Fetching topics from: {url}"), QStringLiteral("[API REQUEST] Headers: {headers}")},
+    {QStringLiteral("[API RESPONSE] Status Code: {status}"), QStringLiteral("[API RESPONSE] Body: {response}")},
+    {QStringLiteral("[API ERROR] Exception during topics fetch: {error}")},
+};
 
 bool sameClass(const QString &a, const QString &b)
 {
     return a.toLower() == b.toLower();
 }
 
-QString headersText(const ApiHeaders &headers)
-{
-    QStringList parts;
-    for (const auto &[name, value] : headers)
-        parts.append(QString::fromUtf8(name) + QStringLiteral(": ") + QString::fromUtf8(value));
-    return maskSecrets(QStringLiteral("{") + parts.join(QStringLiteral(", ")) + QStringLiteral("}"));
-}
-
 } // namespace
 
 TopicsController::TopicsController(ApiClient *api, QObject *parent) : LoadingController(api, parent) {}
-
-TopicsController *TopicsController::create(QQmlEngine *, QJSEngine *)
-{
-    TopicsController *controller = ApplicationRoot::instance().topicsController();
-    QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
-    return controller;
-}
 
 void TopicsController::refresh()
 {
@@ -46,54 +35,41 @@ void TopicsController::refresh()
 QCoro::Task<> TopicsController::fetchTopics()
 {
     QPointer<TopicsController> self(this);
+    const quint64 generation = beginLoad();
     setLoading(true);
     setErrorMessage(QString());
     Q_EMIT changed();
 
-    const QString path = QStringLiteral("/topics/tree");
-    ApiClient *client = api();
-    const QString url = client ? client->urlFor(path).toString() : path;
-    qCDebug(lcTopics).noquote() << "[API CALL] Fetching topics from:" << url;
-    qCDebug(lcTopics).noquote() << "[API REQUEST] Headers:"
-                                << headersText(createApiHeaders(AuthMode::publicOnly));
-
-    ApiResponse response;
-    if (client)
-        response = co_await client->get(path, AuthMode::publicOnly, this);
+    ApiResult result;
+    if (ApiClient *client = api())
+        result = co_await client->get(QStringLiteral("/topics/tree"), AuthMode::publicOnly, this, &kTopicsLog);
     else
-        response.error = QStringLiteral("No server connection configured");
-    if (!self)
+        result.error = QStringLiteral("no server connection configured");
+    if (!self || !isLatestLoad(generation))
         co_return;
 
-    bool failed = false;
-    QString failure;
-    if (!response.answered()) {
-        failed = true;
-        failure = response.error;
-    } else {
-        qCDebug(lcTopics).noquote() << "[API RESPONSE] Status Code:" << response.statusCode;
-        qCDebug(lcTopics).noquote() << "[API RESPONSE] Body:" << QString::fromUtf8(response.body);
-        if (response.statusCode == 200) {
-            const json body =
-                json::parse(response.body.constBegin(), response.body.constEnd(), nullptr, false);
-            QString why;
-            if (auto parsed = topicsFromJson(body, &why)) {
-                topics_ = std::move(*parsed);
-                updateAvailableClasses();
-            } else {
-                failed = true;
-                failure = body.is_discarded() ? QStringLiteral("the body is not JSON") : why;
-            }
-        } else {
-            setErrorMessage(QString::fromUtf8(response.body));
-        }
-    }
-    if (failed) {
-        qCDebug(lcTopics).noquote() << "[API ERROR] Exception during topics fetch:" << failure;
-        setErrorMessage(kNetworkError);
-    }
+    setErrorMessage(applyTopics(result));
     setLoading(false);
     Q_EMIT changed();
+}
+
+QString TopicsController::applyTopics(const ApiResult &result)
+{
+    // The answer is a bare array of topics, not the envelope; the catalogue changes only as a whole.
+    if (result.answered() && result.status != 200)
+        return serverErrorText(result.status);
+    if (!result.answered())
+        return kNetworkError;
+    QString why = result.error;
+    if (result.body) {
+        if (auto parsed = topicsFromJson(*result.body, &why)) {
+            topics_ = std::move(*parsed);
+            updateAvailableClasses();
+            return {};
+        }
+    }
+    kTopicsLog.writeFailure(why);
+    return kNetworkError;
 }
 
 void TopicsController::updateAvailableClasses()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "loading_controller.h"
-#include "topic_model.h"
+#include "controllers/loading_controller.h"
+#include "models/topic_model.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -19,8 +19,6 @@ class QJSEngine;
 class TopicsController : public LoadingController
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QStringList availableClasses READ availableClasses NOTIFY availableClassesChanged)
     Q_PROPERTY(QVariantList availableSubjects READ availableSubjectsForQml NOTIFY availableSubjectsChanged)
     Q_PROPERTY(QVariantList availableTopics READ availableTopicsForQml NOTIFY availableTopicsChanged)
@@ -29,8 +27,6 @@ class TopicsController : public LoadingController
     Q_PROPERTY(QVariantList specialClasses READ specialClasses CONSTANT)
 public:
     explicit TopicsController(ApiClient *api = nullptr, QObject *parent = nullptr);
-    // QML gets the application root's instance.
-    static TopicsController *create(QQmlEngine *, QJSEngine *);
 
     const QList<Topic> &topics() const { return topics_; }
     QStringList availableClasses() const { return availableClasses_; }
@@ -67,6 +63,8 @@ Q_SIGNALS:
     void availableTopicsChanged();
 
 private:
+    // The answer's outcome table: the error line to show, empty when the catalogue was replaced.
+    QString applyTopics(const ApiResult &result);
     void updateAvailableClasses();
     QVariantList availableSubjectsForQml() const { return topicsToVariantList(availableSubjects_); }
     QVariantList availableTopicsForQml() const { return topicsToVariantList(availableTopics_); }

@@ -1,4 +1,4 @@
-#include "export_file.h"
+#include "export/export_file.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -1,8 +1,8 @@
-#include "question_paper.h"
+#include "export/question_paper.h"
 
-#include "assets.h"
-#include "export_file.h"
-#include "random_source.h"
+#include "app/assets.h"
+#include "export/export_file.h"
+#include "utils/random_source.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -15,7 +15,7 @@
 
 #include <functional>
 
-Q_LOGGING_CATEGORY(lcPaper, "orvanta.paper")
+Q_LOGGING_CATEGORY(lcPaper, "orvanta.paper", QtInfoMsg)
 
 namespace {
 

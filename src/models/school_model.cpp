@@ -1,4 +1,4 @@
-#include "school_model.h"
+#include "models/school_model.h"
 
 #include <QHashFunctions>
 

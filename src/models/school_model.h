@@ -1,6 +1,6 @@
 #pragma once
 
-#include "json.h"
+#include "utils/json.h"
 
 #include <QString>
 

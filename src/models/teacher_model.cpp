@@ -1,6 +1,6 @@
-#include "teacher_model.h"
+#include "models/teacher_model.h"
 
-#include "date_time.h"
+#include "utils/date_time.h"
 
 #include <QHashFunctions>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "clock.h"
-#include "json.h"
-#include "school_model.h"
+#include "utils/clock.h"
+#include "utils/json.h"
+#include "models/school_model.h"
 
 #include <QDateTime>
 #include <QString>

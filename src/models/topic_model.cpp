@@ -1,4 +1,4 @@
-#include "topic_model.h"
+#include "models/topic_model.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "accessibility_settings_service.h"
+#include "services/accessibility_settings_service.h"
 
-#include "preference_store.h"
+#include "services/preference_store.h"
 
 #include <QQmlEngine>
 
@@ -10,13 +10,6 @@
 AccessibilitySettingsService &AccessibilitySettingsService::instance()
 {
     static AccessibilitySettingsService service;
-    return service;
-}
-
-AccessibilitySettingsService *AccessibilitySettingsService::create(QQmlEngine *, QJSEngine *)
-{
-    AccessibilitySettingsService *service = &instance();
-    QQmlEngine::setObjectOwnership(service, QQmlEngine::CppOwnership);
     return service;
 }
 

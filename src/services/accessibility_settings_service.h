@@ -11,8 +11,6 @@ class QJSEngine;
 class AccessibilitySettingsService : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(double fontScale READ fontScale NOTIFY changed)
     Q_PROPERTY(bool boldText READ boldText NOTIFY changed)
     Q_PROPERTY(QString rebuildKey READ rebuildKey NOTIFY changed)
@@ -23,7 +21,6 @@ public:
     static constexpr auto kBoldTextKey = "accessibility_bold_text";
 
     static AccessibilitySettingsService &instance();
-    static AccessibilitySettingsService *create(QQmlEngine *, QJSEngine *);
 
     double fontScale() const { return fontScale_; }
     bool boldText() const { return boldText_; }

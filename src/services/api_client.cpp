@@ -1,16 +1,110 @@
-#include "api_client.h"
+#include "services/api_client.h"
+
+#include "utils/diagnostics.h"
 
 #include <QCoroNetworkReply>
-#include <QLoggingCategory>
+#include <QHash>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSslConfiguration>
 
-Q_LOGGING_CATEGORY(lcApi, "orvanta.api")
+Q_LOGGING_CATEGORY(lcApi, "orvanta.api", QtInfoMsg)
 
-ApiClient::ApiClient(QString baseUrl, QList<QSslCertificate> extraCaCertificates, QObject *parent)
-    : QObject(parent), baseUrl_(std::move(baseUrl)), extraCaCertificates_(std::move(extraCaCertificates))
+namespace {
+
+const ExchangeLog kApiLog{
+    &lcApi,
+    {QStringLiteral("{method} {url}")},
+    {QStringLiteral("{method} {url}: HTTP {status}"), QStringLiteral("Body: {response}")},
+    {QStringLiteral("{method} {url} failed: {error}")},
+};
+
+constexpr qsizetype kLoggedBodyLimit = 64 * 1024;
+constexpr const char *kTooLarge = "orvantaTooLarge";
+constexpr const char *kCancelled = "orvantaCancelled";
+
+using LogFields = QHash<QString, QString>;
+
+void write(const ExchangeLog &log, const QStringList &lines, const LogFields &fields)
 {
+    static const QRegularExpression placeholder(QStringLiteral("\\{([a-z]+)\\}"));
+    for (const QString &line : lines) {
+        // One pass, so a value that happens to hold "{url}" stays as it is.
+        QString text;
+        qsizetype from = 0;
+        for (const QRegularExpressionMatch &match : placeholder.globalMatch(line)) {
+            text += QStringView(line).mid(from, match.capturedStart() - from);
+            text += fields.value(match.captured(1), match.captured());
+            from = match.capturedEnd();
+        }
+        text += QStringView(line).mid(from);
+        qCDebug(log.category).noquote() << maskSecrets(text);
+    }
+}
+
+QString headersText(const ApiHeaders &headers)
+{
+    QStringList parts;
+    for (const auto &[name, value] : headers) {
+        parts << QString::fromUtf8(name) + QStringLiteral(": ") + QString::fromUtf8(value);
+    }
+    return u'{' + parts.join(QStringLiteral(", ")) + u'}';
+}
+
+// Qt reports an HTTP error status through an error code of its own; only those codes go with a
+// real answer. Anything else (a connection closed, a body that would not decompress) is no answer,
+// whatever status line came before it.
+bool isHttpAnswer(int status, QNetworkReply::NetworkError error)
+{
+    if (error == QNetworkReply::NoError) {
+        return true;
+    }
+    if (status < 400) {
+        return false;
+    }
+    if (error == QNetworkReply::ContentReSendError) {
+        return false;
+    }
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+           error == QNetworkReply::ProtocolInvalidOperationError ||
+           error == QNetworkReply::ProxyAuthenticationRequiredError ||
+           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
+void refuseWhenTooLarge(QNetworkReply *reply, qint64 size, qint64 limit)
+{
+    if (size > limit && !reply->property(kTooLarge).toBool()) {
+        reply->setProperty(kTooLarge, true);
+        reply->abort();
+    }
+}
+
+} // namespace
+
+void ExchangeLog::writeFailure(const QString &error) const
+{
+    if (category().isDebugEnabled()) {
+        write(*this, failure, {{QStringLiteral("error"), error}});
+    }
+}
+
+QString loggedBody(const QByteArray &body)
+{
+    if (body.size() <= kLoggedBodyLimit) {
+        return maskSecrets(QString::fromUtf8(body));
+    }
+    qsizetype cut = kLoggedBodyLimit;
+    while (cut > 0 && (uchar(body.at(cut)) & 0xC0) == 0x80) {
+        --cut; // not inside a UTF-8 sequence
+    }
+    return maskSecrets(QString::fromUtf8(body.first(cut))) +
+           QStringLiteral("… (%1 bytes more)").arg(body.size() - cut);
+}
+
+ApiClient::ApiClient(Options options, QObject *parent) : QObject(parent), options_(std::move(options))
+{
+    // A bearer token must not follow a redirect to another host: a 3xx is an answer like any other.
     network_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
@@ -24,74 +118,129 @@ ApiClient::~ApiClient()
 
 QUrl ApiClient::urlFor(const QString &path) const
 {
-    return QUrl(baseUrl_ + path, QUrl::StrictMode);
+    return QUrl(options_.baseUrl + path, QUrl::StrictMode);
 }
 
-QCoro::Task<ApiResponse> ApiClient::get(QString path, AuthMode mode, QObject *requester)
+QCoro::Task<ApiResult> ApiClient::get(QString path, AuthMode mode, QObject *requester, const ExchangeLog *log)
 {
-    return send("GET", std::move(path), createApiHeaders(mode), std::nullopt, requester);
+    return send({"GET", std::move(path), mode, std::nullopt, std::nullopt, log}, requester);
 }
 
-QCoro::Task<ApiResponse> ApiClient::getWithToken(QString path, QString token, QObject *requester)
+QCoro::Task<ApiResult> ApiClient::post(QString path, AuthMode mode, std::optional<QByteArray> body,
+                                       QObject *requester, const ExchangeLog *log)
 {
-    ApiHeaders headers = createApiHeaders(AuthMode::teacher);
-    for (auto &[name, value] : headers) {
-        if (name == "Authorization") {
-            value = "Bearer " + token.toUtf8();
-        }
+    return send({"POST", std::move(path), mode, std::move(body), std::nullopt, log}, requester);
+}
+
+QCoro::Task<ApiResult> ApiClient::send(ApiRequest request, QObject *requester)
+{
+    // The log outlives this call (a constant of its component); nothing of `this` is touched once the
+    // answer is awaited, as the client may be gone by then.
+    const ExchangeLog &log = request.log ? *request.log : kApiLog;
+    const bool logging = log.category().isDebugEnabled();
+    const QUrl url = urlFor(request.path);
+    ApiHeaders headers = createApiHeaders(options_.credentials, request.mode);
+    if (request.bearer) {
+        headers.last().second = "Bearer " + request.bearer->toUtf8();
     }
-    return send("GET", std::move(path), std::move(headers), std::nullopt, requester);
-}
 
-QCoro::Task<ApiResponse> ApiClient::post(QString path, AuthMode mode, std::optional<QByteArray> body,
-                                         QObject *requester)
-{
-    return send("POST", std::move(path), createApiHeaders(mode), std::move(body), requester);
-}
+    LogFields fields;
+    if (logging) {
+        fields = {{QStringLiteral("method"), QString::fromLatin1(request.method)},
+                  {QStringLiteral("url"), url.toString()},
+                  {QStringLiteral("headers"), headersText(headers)},
+                  {QStringLiteral("body"), request.body ? loggedBody(*request.body) : QString()}};
+        write(log, log.request, fields);
+    }
 
-QCoro::Task<ApiResponse> ApiClient::send(QByteArray verb, QString path, ApiHeaders headers,
-                                         std::optional<QByteArray> body, QObject *requester)
-{
-    const QUrl url = urlFor(path);
+    ApiResult result;
     if (!url.isValid()) {
-        co_return ApiResponse{0, {}, QStringLiteral("Invalid request address")};
+        result.error = QStringLiteral("invalid request address");
+        if (logging) {
+            fields.insert(QStringLiteral("error"), result.error);
+            write(log, log.failure, fields);
+        }
+        co_return result;
     }
-    QNetworkRequest request(url);
-    for (const auto &[name, value] : headers) {
-        request.setRawHeader(name, value);
+
+    QNetworkRequest networkRequest(url);
+    for (const auto &[name, value] : std::as_const(headers)) {
+        networkRequest.setRawHeader(name, value);
     }
-    if (!extraCaCertificates_.isEmpty()) {
+    if (!options_.extraCaCertificates.isEmpty()) {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.addCaCertificates(extraCaCertificates_);
-        request.setSslConfiguration(ssl);
+        ssl.addCaCertificates(options_.extraCaCertificates);
+        networkRequest.setSslConfiguration(ssl);
     }
+    const int timeoutMs = options_.transferTimeoutMs;
+    const qint64 limit = options_.maxAnswerBytes;
+    networkRequest.setTransferTimeout(timeoutMs);
 
     // A POST without a body still says so (Content-Length: 0), or servers wait for one.
-    QNetworkReply *reply = body || verb == "POST" ? network_.sendCustomRequest(request, verb, body.value_or(QByteArray()))
-                                                  : network_.sendCustomRequest(request, verb);
+    const bool withBody = request.body || request.method == "POST";
+    QNetworkReply *reply = withBody ? network_.sendCustomRequest(networkRequest, request.method,
+                                                                 request.body.value_or(QByteArray()))
+                                    : network_.sendCustomRequest(networkRequest, request.method);
     QPointer<QNetworkReply> guard(reply);
     if (requester) {
-        connect(requester, &QObject::destroyed, reply, &QNetworkReply::abort);
+        connect(requester, &QObject::destroyed, reply, [reply] {
+            reply->setProperty(kCancelled, true);
+            reply->abort();
+        });
     }
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit] {
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (declared.isValid()) {
+            refuseWhenTooLarge(reply, declared.toLongLong(), limit);
+        }
+    });
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+            [reply, limit](qint64 received, qint64) { refuseWhenTooLarge(reply, received, limit); });
+
     co_await qCoro(reply).waitForFinished();
-    if (!guard) {
-        co_return ApiResponse{0, {}, QStringLiteral("Request cancelled")};
+    if (!guard || reply->property(kCancelled).toBool()) {
+        co_return ApiResult{0, std::nullopt, QStringLiteral("request cancelled")};
     }
     reply->deleteLater();
 
-    ApiResponse response;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
-    // Connection, proxy and protocol failures (a body cut short included) are no answer, even when a
-    // status line arrived; the codes from ContentAccessDenied on only mirror the HTTP status.
-    const bool answered = status.isValid() && error != QNetworkReply::ProtocolFailure &&
-                          (error == QNetworkReply::NoError || error >= QNetworkReply::ContentAccessDenied);
-    if (answered) {
-        response.statusCode = status.toInt();
-        response.body = reply->readAll();
+    if (reply->property(kTooLarge).toBool()) {
+        result.error = QStringLiteral("the answer is larger than %1 bytes").arg(limit);
+    } else if (!status.isValid() || !isHttpAnswer(status.toInt(), error)) {
+        result.error = error == QNetworkReply::OperationCanceledError
+                           ? QStringLiteral("no answer within %1 s").arg(timeoutMs / 1000.0)
+                           : reply->errorString();
     } else {
-        response.error = reply->errorString();
-        qCDebug(lcApi).noquote() << verb << path << "failed:" << response.error;
+        const QByteArray body = reply->readAll();
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        // Qt may report a connection closed mid-body as a complete answer; the length says otherwise.
+        if (declared.isValid() && reply->rawHeader("Content-Encoding").isEmpty() &&
+            body.size() < declared.toLongLong()) {
+            result.error = QStringLiteral("the connection closed after %1 of %2 bytes")
+                               .arg(body.size())
+                               .arg(declared.toLongLong());
+        } else if (body.size() > limit) {
+            result.error = QStringLiteral("the answer is larger than %1 bytes").arg(limit);
+        } else {
+            result.status = status.toInt();
+            json decoded = json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+            if (decoded.is_discarded()) {
+                result.error = body.isEmpty() ? QStringLiteral("the answer is empty")
+                                              : QStringLiteral("the answer is not JSON");
+            } else {
+                result.body = std::move(decoded);
+            }
+            if (logging) {
+                fields.insert(QStringLiteral("status"), QString::number(result.status));
+                fields.insert(QStringLiteral("response"), loggedBody(body));
+                write(log, log.answer, fields);
+            }
+        }
     }
-    co_return response;
+    if (!result.answered() && logging) {
+        fields.insert(QStringLiteral("error"), result.error);
+        write(log, log.failure, fields);
+    }
+    co_return result;
 }

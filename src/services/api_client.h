@@ -1,52 +1,93 @@
 #pragma once
 
-#include "header.h"
+#include "utils/header.h"
+#include "utils/json.h"
 
 #include <QCoroTask>
 #include <QList>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QSslCertificate>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
 
-// What came back from one request: an HTTP answer, or a failure on the way.
-struct ApiResponse
+// One exchange with the server: a real HTTP status with its body decoded, or why there is none.
+struct ApiResult
 {
-    int statusCode = 0;    // 0 when no HTTP answer arrived
-    QByteArray body;
-    QString error;         // why no answer arrived; empty when one did
+    int status = 0;            // the HTTP status; 0 when no whole answer arrived
+    std::optional<json> body;  // the body as JSON, when it is JSON
+    QString error;             // no answer: why; an answer whose body is not JSON: why not
 
-    bool answered() const { return statusCode != 0; }
+    bool answered() const { return status != 0; }
 };
 
-// Sends the platform's requests: base address + path, the standard headers, nothing retried,
-// no time limit. One instance for the whole program.
+// What one component writes to its debug log about its exchanges, in its own words. Placeholders:
+// {method} {url} {headers} {body} before sending, {status} {response} after an answer, {error} when
+// none came. Secrets are masked and a long body is cut.
+struct ExchangeLog
+{
+    const QLoggingCategory &(*category)();
+    QStringList request;
+    QStringList answer;
+    QStringList failure;
+
+    // A failure found after the answer (a record of the wrong shape), in the same words.
+    void writeFailure(const QString &error) const;
+};
+
+struct ApiRequest
+{
+    QByteArray method = "GET";
+    QString path;                       // appended to the base address as text
+    AuthMode mode = AuthMode::teacher;
+    std::optional<QByteArray> body;     // a POST without one still sends Content-Length: 0
+    std::optional<QString> bearer;      // a token not stored yet (the one a login just received)
+    const ExchangeLog *log = nullptr;   // null: the API's own lines
+};
+
+// The one way to the platform's server: base address + path, the standard headers, a deadline, a
+// size limit, no redirects followed, nothing retried, every exchange logged at debug level.
+// One instance for the whole program.
 class ApiClient : public QObject
 {
     Q_OBJECT
 public:
-    explicit ApiClient(QString baseUrl, QList<QSslCertificate> extraCaCertificates = {},
-                       QObject *parent = nullptr);
+    struct Options
+    {
+        QString baseUrl;
+        ApiCredentials credentials;
+        QList<QSslCertificate> extraCaCertificates;
+        int transferTimeoutMs = 30'000;            // no byte for this long: the request fails
+        qint64 maxAnswerBytes = 32LL * 1024 * 1024; // larger answers are refused as unreadable
+    };
+
+    explicit ApiClient(Options options, QObject *parent = nullptr);
     ~ApiClient() override;
 
     // The requester's destruction aborts its open requests; a coroutine awaiting one must still
     // check that its object is alive before touching it.
-    QCoro::Task<ApiResponse> get(QString path, AuthMode mode, QObject *requester = nullptr);
-    QCoro::Task<ApiResponse> post(QString path, AuthMode mode, std::optional<QByteArray> body,
-                                  QObject *requester = nullptr);
-    // Teacher mode with a token that is not stored yet (the one a login just received).
-    QCoro::Task<ApiResponse> getWithToken(QString path, QString token, QObject *requester = nullptr);
+    QCoro::Task<ApiResult> send(ApiRequest request, QObject *requester = nullptr);
+    QCoro::Task<ApiResult> get(QString path, AuthMode mode, QObject *requester = nullptr,
+                               const ExchangeLog *log = nullptr);
+    QCoro::Task<ApiResult> post(QString path, AuthMode mode, std::optional<QByteArray> body,
+                                QObject *requester = nullptr, const ExchangeLog *log = nullptr);
 
     // The base address and the path joined as text, as every endpoint is addressed.
     QUrl urlFor(const QString &path) const;
+    ApiHeaders headers(AuthMode mode) const { return createApiHeaders(options_.credentials, mode); }
+
+    int transferTimeout() const { return options_.transferTimeoutMs; }
+    void setTransferTimeout(int milliseconds) { options_.transferTimeoutMs = milliseconds; }
+    qint64 maxAnswerBytes() const { return options_.maxAnswerBytes; }
+    void setMaxAnswerBytes(qint64 bytes) { options_.maxAnswerBytes = bytes; }
 
 private:
-    QCoro::Task<ApiResponse> send(QByteArray verb, QString path, ApiHeaders headers,
-                                  std::optional<QByteArray> body, QObject *requester);
-
-    QString baseUrl_;
-    QList<QSslCertificate> extraCaCertificates_;
+    Options options_;
     QNetworkAccessManager network_;
 };
+
+// A body as a log shows it: masked, and cut after 64 KiB with "… (N bytes more)".
+QString loggedBody(const QByteArray &body);

@@ -1,19 +1,26 @@
-#include "auth_service.h"
+#include "services/auth_service.h"
 
-#include "api_client.h"
-#include "application_root.h"
-#include "auth_storage.h"
-#include "diagnostics.h"
+#include "services/api_client.h"
+#include "services/auth_storage.h"
 
 #include <QCoroSignal>
 #include <QLoggingCategory>
-#include <QQmlEngine>
 
-Q_LOGGING_CATEGORY(lcAuth, "orvanta.auth")
+Q_LOGGING_CATEGORY(lcAuth, "orvanta.auth", QtInfoMsg)
 
 namespace {
 
 const QString kRule = QStringLiteral("--------------------------");
+
+const ExchangeLog kLoginLog{
+    &lcAuth,
+    {QStringLiteral("--- Teacher Login Attempt ---"), QStringLiteral("URL: {url}"),
+     QStringLiteral("Request Body: {body}")},
+    {QStringLiteral("Response Status Code: {status}"), QStringLiteral("Response Body: {response}"), kRule},
+    {QStringLiteral("Login Error: {error}"), kRule},
+};
+
+const ExchangeLog kLogoutLog{&lcAuth, {}, {}, {QStringLiteral("API logout error (ignoring): {error}")}};
 
 QString textOf(const json &value, const char *key)
 {
@@ -35,13 +42,6 @@ QVariantMap LoginResult::toVariantMap() const
 AuthService::AuthService(ApiClient *api, QObject *parent) : QObject(parent), api_(api)
 {
     loadAuthDetails();
-}
-
-AuthService *AuthService::create(QQmlEngine *, QJSEngine *)
-{
-    AuthService *service = ApplicationRoot::instance().authService();
-    QQmlEngine::setObjectOwnership(service, QQmlEngine::CppOwnership);
-    return service;
 }
 
 QCoro::Task<> AuthService::loaded()
@@ -79,15 +79,17 @@ QCoro::Task<> AuthService::fetchAndSetCurrentUser()
     }
     QPointer<AuthService> self(this);
     const quint64 generation = sessionGeneration_;
-    const ApiResponse response = co_await api_->getWithToken(QStringLiteral("/teacher/me"), *accessToken_, this);
+    ApiRequest request{"GET", QStringLiteral("/teacher/me"), AuthMode::teacher};
+    request.bearer = *accessToken_;
+    const ApiResult result = co_await api_->send(std::move(request), this);
     if (!self || generation != sessionGeneration_) {
         // A login or logout since has settled the session; this answer is stale.
         co_return;
     }
-    if (response.statusCode == 200) {
-        const json body = json::parse(response.body.constBegin(), response.body.constEnd(), nullptr, false);
-        if (body.is_object()) {
-            if (std::optional<Teacher> teacher = Teacher::fromJson(body)) {
+    // The answer is the teacher record itself, not the envelope.
+    if (result.status == 200 && result.body) {
+        if (result.body->is_object()) {
+            if (std::optional<Teacher> teacher = Teacher::fromJson(*result.body)) {
                 currentTeacher_ = std::move(teacher);
                 StorageAuth::setTeacherObject(currentTeacher_);
                 co_return;
@@ -101,39 +103,30 @@ QCoro::Task<LoginResult> AuthService::login(QString email, QString password)
 {
     QPointer<AuthService> self(this);
     const json requestBody = {{"email", toStd(email)}, {"password", toStd(password)}};
-    const QString bodyText = toQString(requestBody.dump());
-    const QString path = QStringLiteral("/teacher/login");
-
-    qCDebug(lcAuth).noquote() << "--- Teacher Login Attempt ---";
-    qCDebug(lcAuth).noquote() << "URL:" << (api_ ? api_->urlFor(path).toString() : path);
-    qCDebug(lcAuth).noquote() << "Request Body:" << maskSecrets(bodyText);
 
     auto failure = [](const QString &error) {
-        qCWarning(lcAuth).noquote() << "Login Error:" << error;
-        qCWarning(lcAuth).noquote() << kRule;
+        kLoginLog.writeFailure(error);
         return LoginResult{false, QStringLiteral("Network error: %1").arg(error), std::nullopt};
     };
 
     if (!api_) {
         co_return failure(QStringLiteral("no server connection configured"));
     }
-    const ApiResponse response = co_await api_->post(path, AuthMode::publicOnly, bodyText.toUtf8(), this);
+    const ApiResult response = co_await api_->post(QStringLiteral("/teacher/login"), AuthMode::publicOnly,
+                                                   QByteArray::fromStdString(requestBody.dump()), this, &kLoginLog);
     if (!self) {
         co_return LoginResult{false, QStringLiteral("Network error: cancelled"), std::nullopt};
     }
     if (!response.answered()) {
-        co_return failure(response.error);
+        // The path has written the failure lines.
+        co_return LoginResult{false, QStringLiteral("Network error: %1").arg(response.error), std::nullopt};
     }
-
-    const json answer = json::parse(response.body.constBegin(), response.body.constEnd(), nullptr, false);
-    qCDebug(lcAuth).noquote() << "Response Status Code:" << response.statusCode;
-    qCDebug(lcAuth).noquote() << "Response Body:" << maskSecrets(QString::fromUtf8(response.body));
-    qCDebug(lcAuth).noquote() << kRule;
-    if (answer.is_discarded()) {
-        co_return failure(QStringLiteral("the server's answer (HTTP %1) is not JSON").arg(response.statusCode));
+    if (!response.body) {
+        co_return failure(QStringLiteral("the server's answer (HTTP %1) is not JSON").arg(response.status));
     }
+    const json &answer = *response.body;
 
-    if (response.statusCode != 200) {
+    if (response.status != 200) {
         const QString error = answer.is_object() ? textOf(answer, "error") : QString();
         co_return LoginResult{false, error.isEmpty() ? QStringLiteral("Invalid credentials.") : error,
                               std::nullopt};
@@ -189,13 +182,10 @@ QCoro::Task<> AuthService::logout()
     QPointer<AuthService> self(this);
     ++sessionGeneration_;
     if (accessToken_ && api_) {
-        const ApiResponse response =
-            co_await api_->post(QStringLiteral("/teacher/logout"), AuthMode::teacher, std::nullopt, this);
+        // The answer is ignored whatever it is; a failure only writes its line.
+        co_await api_->post(QStringLiteral("/teacher/logout"), AuthMode::teacher, std::nullopt, this, &kLogoutLog);
         if (!self) {
             co_return;
-        }
-        if (!response.answered()) {
-            qCWarning(lcAuth).noquote() << "API logout error (ignoring):" << response.error;
         }
     }
     co_await clearAuthDetails();

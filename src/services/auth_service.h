@@ -1,6 +1,6 @@
 #pragma once
 
-#include "teacher_model.h"
+#include "models/teacher_model.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -28,14 +28,10 @@ struct LoginResult
 class AuthService : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool signedIn READ isSignedIn NOTIFY changed)
 public:
     // Starts loading the stored session at once, without waiting for it.
     explicit AuthService(ApiClient *api, QObject *parent = nullptr);
-    // QML gets the application root's instance.
-    static AuthService *create(QQmlEngine *, QJSEngine *);
 
     const std::optional<Teacher> &currentTeacher() const { return currentTeacher_; }
     const std::optional<QString> &accessToken() const { return accessToken_; }

@@ -1,11 +1,11 @@
-#include "auth_storage.h"
+#include "services/auth_storage.h"
 
-#include "preference_store.h"
+#include "services/preference_store.h"
 
 #include <QCoroSignal>
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcStorage, "orvanta.storage")
+Q_LOGGING_CATEGORY(lcStorage, "orvanta.storage", QtInfoMsg)
 
 namespace {
 

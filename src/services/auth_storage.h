@@ -1,7 +1,7 @@
 #pragma once
 
-#include "credential_store.h"
-#include "teacher_model.h"
+#include "services/credential_store.h"
+#include "models/teacher_model.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "credential_store.h"
+#include "services/credential_store.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>
@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
-Q_LOGGING_CATEGORY(lcCredentials, "orvanta.credentials")
+Q_LOGGING_CATEGORY(lcCredentials, "orvanta.credentials", QtInfoMsg)
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "notification_service.h"
+#include "services/notification_service.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -64,13 +64,6 @@ void NotificationModel::clear()
 NotificationService *NotificationService::instance()
 {
     static NotificationService *service = new NotificationService;
-    return service;
-}
-
-NotificationService *NotificationService::create(QQmlEngine *, QJSEngine *)
-{
-    NotificationService *service = instance();
-    QQmlEngine::setObjectOwnership(service, QQmlEngine::CppOwnership);
     return service;
 }
 

@@ -56,12 +56,9 @@ private:
 class NotificationService : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(NotificationModel *notifications READ notifications CONSTANT)
 public:
     static NotificationService *instance();
-    static NotificationService *create(QQmlEngine *, QJSEngine *);
 
     static void success(const QString &message, const QString &title = QStringLiteral("Success"));
     static void error(const QString &message, const QString &title = QStringLiteral("Error"));

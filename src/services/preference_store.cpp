@@ -1,4 +1,4 @@
-#include "preference_store.h"
+#include "services/preference_store.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "clock.h"
+#include "utils/clock.h"
 
 namespace {
 class SystemClock final : public Clock

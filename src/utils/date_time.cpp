@@ -1,4 +1,4 @@
-#include "date_time.h"
+#include "utils/date_time.h"
 
 #include <QRegularExpression>
 

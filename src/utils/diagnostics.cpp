@@ -1,4 +1,4 @@
-#include "diagnostics.h"
+#include "utils/diagnostics.h"
 
 #include <QRegularExpression>
 

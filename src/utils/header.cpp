@@ -1,13 +1,10 @@
-#include "header.h"
+#include "utils/header.h"
 
-#include "app_config.h"
-#include "auth_storage.h"
-
-ApiHeaders createApiHeaders(AuthMode authMode)
+ApiHeaders createApiHeaders(const ApiCredentials &credentials, AuthMode authMode)
 {
-    QString credential = AppConfig::current().publicApiToken;
-    if (authMode == AuthMode::teacher) {
-        if (const auto token = StorageAuth::getTeacherAuthToken()) {
+    QString credential = credentials.publicApiToken;
+    if (authMode == AuthMode::teacher && credentials.teacherToken) {
+        if (const std::optional<QString> token = credentials.teacherToken()) {
             credential = *token;
         }
     }

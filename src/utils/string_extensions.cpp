@@ -1,4 +1,4 @@
-#include "string_extensions.h"
+#include "utils/string_extensions.h"
 
 #include <QRegularExpression>
 #include <QStringList>

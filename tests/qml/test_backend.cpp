@@ -1,9 +1,9 @@
 #include "test_backend.h"
-#include "topics_controller.h"
+#include "controllers/topics_controller.h"
 
-#include "accessibility_settings_service.h"
-#include "auth_storage.h"
-#include "notification_service.h"
+#include "services/accessibility_settings_service.h"
+#include "services/auth_storage.h"
+#include "services/notification_service.h"
 #include "test_support.h"
 
 #include <QCoroTask>

@@ -1,10 +1,12 @@
 #include "test_support.h"
 
-#include "api_client.h"
-#include "app_config.h"
-#include "auth_storage.h"
-#include "preference_store.h"
+#include "app/app_config.h"
+#include "app/application_root.h"
+#include "services/api_client.h"
+#include "services/auth_storage.h"
+#include "services/preference_store.h"
 
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -34,6 +36,8 @@ LogCapture::LogCapture()
 {
     if (captureDepth++ == 0) {
         previousHandler = qInstallMessageHandler(captureHandler);
+        // The program's diagnostic lines are debug-level and off by default.
+        QLoggingCategory::setFilterRules(QStringLiteral("orvanta.*.debug=true"));
     }
     clear();
 }
@@ -42,6 +46,7 @@ LogCapture::~LogCapture()
 {
     if (--captureDepth == 0) {
         qInstallMessageHandler(previousHandler);
+        QLoggingCategory::setFilterRules(QString());
     }
 }
 
@@ -103,5 +108,20 @@ void startClientAgainstDemoServer(std::unique_ptr<demo::DemoServer> &server, std
     useCleanPreferenceStore();
     StorageAuth::init(std::make_unique<MemoryCredentialStore>());
     server = startDemoServer();
-    api = std::make_unique<ApiClient>(AppConfig::current().apiBaseUrl);
+    api = makeApiClient();
+}
+
+std::unique_ptr<ApiClient> makeApiClient(const QString &baseUrl, const QList<QSslCertificate> &extraCa)
+{
+    ApiClient::Options options = ApplicationRoot::apiOptions(AppConfig::current());
+    if (!baseUrl.isEmpty()) {
+        options.baseUrl = baseUrl;
+    }
+    options.extraCaCertificates = extraCa;
+    return std::make_unique<ApiClient>(std::move(options));
+}
+
+ApiHeaders currentHeaders(AuthMode mode)
+{
+    return createApiHeaders(ApplicationRoot::apiOptions(AppConfig::current()).credentials, mode);
 }

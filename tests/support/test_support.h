@@ -1,6 +1,9 @@
 #pragma once
 
 #include "demo_server.h"
+#include "utils/header.h"
+
+#include <QSslCertificate>
 
 #include <QList>
 #include <QString>
@@ -30,6 +33,13 @@ class ApiClient;
 // What most client tests start from: a clean preference store, an in-memory credential store, a
 // demo server and a client pointed at it.
 void startClientAgainstDemoServer(std::unique_ptr<demo::DemoServer> &server, std::unique_ptr<ApiClient> &api);
+
+// A client with the program's credentials, for the configured address or the given one.
+std::unique_ptr<ApiClient> makeApiClient(const QString &baseUrl = QString(),
+                                         const QList<QSslCertificate> &extraCa = {});
+
+// The headers a request in that mode would carry now.
+ApiHeaders currentHeaders(AuthMode mode);
 
 // Points the client's settings at the given server.
 void configureClientFor(const demo::DemoServer &server);

@@ -1,11 +1,13 @@
-#include "api_client.h"
-#include "app_config.h"
-#include "auth_storage.h"
-#include "header.h"
-#include "loading_controller.h"
+#include "services/api_client.h"
+#include "app/app_config.h"
+#include "services/auth_storage.h"
+#include "utils/header.h"
+#include "controllers/loading_controller.h"
 #include "test_support.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -74,7 +76,7 @@ private Q_SLOTS:
         QFETCH(QString, storedToken);
         QFETCH(bool, expectTeacherToken);
         StorageAuth::setTeacherAuthToken(storedToken.isEmpty() ? std::nullopt : std::optional(storedToken));
-        const ApiHeaders headers = createApiHeaders(AuthMode(mode));
+        const ApiHeaders headers = currentHeaders(AuthMode(mode));
         const ApiHeaders expectedStart{{"Accept", "application/json"},
                                        {"Connection", "keep-alive"},
                                        {"Content-Type", "application/json"}};
@@ -87,17 +89,17 @@ private Q_SLOTS:
     void headersReadTheTokenAtEachCall()
     {
         StorageAuth::setTeacherAuthToken(QStringLiteral("first"));
-        QCOMPARE(authorizationOf(createApiHeaders(AuthMode::teacher)), QStringLiteral("Bearer first"));
+        QCOMPARE(authorizationOf(currentHeaders(AuthMode::teacher)), QStringLiteral("Bearer first"));
         StorageAuth::setTeacherAuthToken(QStringLiteral("second"));
-        QCOMPARE(authorizationOf(createApiHeaders(AuthMode::teacher)), QStringLiteral("Bearer second"));
+        QCOMPARE(authorizationOf(currentHeaders(AuthMode::teacher)), QStringLiteral("Bearer second"));
     }
 
     void requestCarriesTheHeaders()
     {
         StorageAuth::setTeacherAuthToken(QStringLiteral("tok-abc"));
         server->enqueue("GET", "/teacher/quizzes", {200, R"({"success":true,"data":[]})"});
-        const ApiResponse response = QCoro::waitFor(api->get("/teacher/quizzes", AuthMode::teacher));
-        QCOMPARE(response.statusCode, 200);
+        const ApiResult response = QCoro::waitFor(api->get("/teacher/quizzes", AuthMode::teacher));
+        QCOMPARE(response.status, 200);
         const auto requests = server->requests();
         QCOMPARE(requests.size(), size_t(1));
         const auto &headers = requests.front().headers;
@@ -171,13 +173,163 @@ private Q_SLOTS:
         }
     }
 
+    // The request path's own outcome for every kind of answer, before any controller reads it.
+    void requestOutcomes_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("contentType");
+        QTest::addColumn<bool>("drop");
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<int>("expectedStatus"); // 0: no answer
+        QTest::addColumn<bool>("expectJson");
+        QTest::addColumn<QString>("errorPart");
+        const QString json = QStringLiteral("application/json");
+        const QString html = QStringLiteral("text/html");
+        QTest::newRow("200 readable") << QByteArray("GET") << 200 << R"({"success":true})" << json << false << 0
+                                      << 200 << true << "";
+        QTest::newRow("200 unreadable") << QByteArray("GET") << 200 << R"({"success":tr)" << json << false << 0
+                                        << 200 << false << "not JSON";
+        QTest::newRow("201 readable") << QByteArray("POST") << 201 << R"({"success":true})" << json << false << 0
+                                      << 201 << true << "";
+        QTest::newRow("201 unreadable") << QByteArray("POST") << 201 << "created" << html << false << 0 << 201
+                                        << false << "not JSON";
+        QTest::newRow("302 is not followed") << QByteArray("GET") << 302 << "{}" << json << false << 0 << 302
+                                             << true << "";
+        QTest::newRow("401") << QByteArray("GET") << 401 << R"({"message":"Unauthenticated."})" << json << false
+                             << 0 << 401 << true << "";
+        QTest::newRow("404") << QByteArray("GET") << 404 << "{}" << json << false << 0 << 404 << true << "";
+        QTest::newRow("422") << QByteArray("POST") << 422 << R"({"errors":{}})" << json << false << 0 << 422
+                             << true << "";
+        QTest::newRow("500 HTML") << QByteArray("GET") << 500 << "<html>oops</html>" << html << false << 0 << 500
+                                  << false << "not JSON";
+        QTest::newRow("200 HTML") << QByteArray("GET") << 200 << "<html><body>Bad gateway</body></html>" << html
+                                  << false << 0 << 200 << false << "not JSON";
+        QTest::newRow("empty body") << QByteArray("GET") << 200 << "" << json << false << 0 << 200 << false
+                                    << "empty";
+        QTest::newRow("oversized body") << QByteArray("GET") << 200 << QString(3000, u'x') << json << false << 0
+                                        << 0 << false << "larger than";
+        QTest::newRow("dropped connection") << QByteArray("GET") << 200 << R"({"success":true})" << json << true
+                                            << 0 << 0 << false << "closed";
+        QTest::newRow("deadline passed") << QByteArray("GET") << 200 << R"({"success":true})" << json << false
+                                         << 1500 << 0 << false << "no answer within";
+    }
+
+    void requestOutcomes()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(QString, contentType);
+        QFETCH(bool, drop);
+        QFETCH(int, delayMs);
+        QFETCH(int, expectedStatus);
+        QFETCH(bool, expectJson);
+        QFETCH(QString, errorPart);
+        demo::ScriptedAnswer answer{status, body.toStdString(), contentType.toStdString()};
+        answer.dropConnection = drop;
+        answer.delay = std::chrono::milliseconds(delayMs);
+        server->enqueue(method.toStdString(), "/teacher/probe", answer);
+
+        auto client = makeApiClient();
+        client->setMaxAnswerBytes(2048);
+        client->setTransferTimeout(300);
+        QElapsedTimer clock;
+        clock.start();
+        const ApiResult result = QCoro::waitFor(
+            client->send({method, QStringLiteral("/teacher/probe"), AuthMode::teacher,
+                          method == "POST" ? std::optional<QByteArray>("{}") : std::nullopt}));
+
+        QCOMPARE(result.status, expectedStatus);
+        QCOMPARE(result.answered(), expectedStatus != 0);
+        QCOMPARE(result.body.has_value(), expectJson);
+        QVERIFY2(errorPart.isEmpty() ? result.error.isEmpty() : result.error.contains(errorPart),
+                 qPrintable(result.error));
+        if (delayMs > 0) {
+            QVERIFY2(clock.elapsed() < delayMs, "the deadline ends the wait, not the server");
+        }
+        // Nothing is sent twice, and a redirect leads nowhere.
+        QCOMPARE(server->requests().size(), size_t(1));
+    }
+
+    void stalledAnswerEndsInNetworkWordsAndARetrySucceeds()
+    {
+        demo::ScriptedAnswer stalled{200, R"({"success":true,"data":{"n":0}})"};
+        stalled.delay = std::chrono::milliseconds(2000);
+        server->enqueue("GET", "/teacher/quizzes", stalled);
+        auto client = makeApiClient();
+        client->setTransferTimeout(300);
+        ProbeController controller(client.get());
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!QCoro::waitFor(controller.fetch("/teacher/quizzes", words)));
+        QVERIFY(clock.elapsed() < 2000);
+        QCOMPARE(controller.errorMessage(), QStringLiteral("Network error occurred"));
+        QCOMPARE(controller.state(), ViewState::Error);
+
+        server->enqueue("GET", "/teacher/quizzes", {200, R"({"success":true,"data":{"n":1}})"});
+        QVERIFY(QCoro::waitFor(controller.fetch("/teacher/quizzes", words)));
+        QCOMPARE(controller.data["n"].get<int>(), 1);
+        QCOMPARE(controller.state(), ViewState::Content);
+    }
+
+    void aLateAnswerToAnEarlierLoadIsDropped()
+    {
+        demo::ScriptedAnswer slow{500, "late"};
+        slow.delay = std::chrono::milliseconds(400);
+        server->enqueue("GET", "/teacher/quizzes", slow);
+        ProbeController controller(api.get());
+        auto first = controller.fetch("/teacher/quizzes", words);
+        QTRY_COMPARE(server->requests().size(), size_t(1));
+        server->enqueue("GET", "/teacher/quizzes", {200, R"({"success":true,"data":{"n":2}})"});
+        QVERIFY(QCoro::waitFor(controller.fetch("/teacher/quizzes", words)));
+        QVERIFY(!QCoro::waitFor(std::move(first)));
+        QCOMPARE(controller.errorMessage(), QString());
+        QCOMPARE(controller.data["n"].get<int>(), 2);
+    }
+
+    void exchangesAreLoggedAtDebugLevelOnly()
+    {
+        StorageAuth::setTeacherAuthToken(QStringLiteral("secret-token-1"));
+        const QString big = QString(70 * 1024, u'a');
+        server->enqueue("GET", "/teacher/quizzes",
+                        {200, (R"({"success":true,"data":")" + big + R"("})").toStdString()});
+        {
+            // Off unless the logging rules turn it on.
+            static QStringList quiet;
+            quiet.clear();
+            const QtMessageHandler previous = qInstallMessageHandler(
+                [](QtMsgType, const QMessageLogContext &, const QString &line) { quiet << line; });
+            QCoro::waitFor(api->get("/teacher/quizzes", AuthMode::teacher));
+            qInstallMessageHandler(previous);
+            QVERIFY2(quiet.isEmpty(), qPrintable(quiet.join(u'\n').left(200)));
+        }
+        server->enqueue("GET", "/teacher/quizzes",
+                        {200, (R"({"success":true,"data":")" + big + R"("})").toStdString()});
+        LogCapture log;
+        QCoro::waitFor(api->get("/teacher/quizzes", AuthMode::teacher));
+        QVERIFY(log.contains(QStringLiteral("GET ") + api->urlFor("/teacher/quizzes").toString()));
+        QVERIFY(log.contains(QStringLiteral(": HTTP 200")));
+        const QStringList lines = log.lines();
+        const auto bodyLine = std::find_if(lines.cbegin(), lines.cend(),
+                                           [](const QString &line) { return line.startsWith("Body: "); });
+        QVERIFY(bodyLine != lines.cend());
+        QVERIFY2(bodyLine->endsWith(QStringLiteral(" bytes more)")), qPrintable(bodyLine->right(40)));
+        QVERIFY(bodyLine->size() < 66 * 1024);
+        for (const QString &line : lines) {
+            QVERIFY2(!line.contains("secret-token-1"), qPrintable(line));
+        }
+    }
+
     void serverDown()
     {
         // Nothing listens on the port of a stopped server.
         auto gone = startDemoServer();
         const QString url = QString::fromStdString(gone->baseUrl());
         gone->stop();
-        ApiClient unreachable(url);
+        auto unreachableClient = makeApiClient(url);
+        ApiClient &unreachable = *unreachableClient;
         ProbeController controller(&unreachable);
         QVERIFY(!QCoro::waitFor(controller.fetch("/teacher/quizzes", words)));
         QCOMPARE(controller.errorMessage(), QStringLiteral("Network error occurred"));

@@ -1,5 +1,5 @@
-#include "app_config.h"
-#include "diagnostics.h"
+#include "app/app_config.h"
+#include "utils/diagnostics.h"
 
 #include <QTemporaryDir>
 #include <QTest>

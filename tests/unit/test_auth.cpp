@@ -1,9 +1,9 @@
-#include "api_client.h"
-#include "app_config.h"
-#include "auth_service.h"
-#include "auth_storage.h"
-#include "header.h"
-#include "preference_store.h"
+#include "services/api_client.h"
+#include "app/app_config.h"
+#include "services/auth_service.h"
+#include "services/auth_storage.h"
+#include "utils/header.h"
+#include "services/preference_store.h"
 #include "test_support.h"
 
 #include <QCoroTask>
@@ -66,7 +66,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         server = startDemoServer();
-        api = std::make_unique<ApiClient>(AppConfig::current().apiBaseUrl);
+        api = makeApiClient();
     }
 
     void init()
@@ -117,11 +117,11 @@ private Q_SLOTS:
     {
         auto service = loadedService();
         QVERIFY(login(*service).success);
-        const ApiResponse quizzes = QCoro::waitFor(api->get("/teacher/quizzes", AuthMode::teacher));
-        QCOMPARE(quizzes.statusCode, 200);
+        const ApiResult quizzes = QCoro::waitFor(api->get("/teacher/quizzes", AuthMode::teacher));
+        QCOMPARE(quizzes.status, 200);
 
         QCoro::waitFor(service->logout());
-        const ApiHeaders headers = createApiHeaders(AuthMode::teacher);
+        const ApiHeaders headers = currentHeaders(AuthMode::teacher);
         QCOMPARE(headers.last().second, "Bearer " + AppConfig::current().publicApiToken.toUtf8());
     }
 
@@ -176,7 +176,8 @@ private Q_SLOTS:
     void serverDown()
     {
         auto gone = startDemoServer();
-        ApiClient unreachable(QString::fromStdString(gone->baseUrl()));
+        auto unreachableClient = makeApiClient(QString::fromStdString(gone->baseUrl()));
+        ApiClient &unreachable = *unreachableClient;
         gone->stop();
         configureClientFor(*server);
         AuthService service(&unreachable);
@@ -198,7 +199,7 @@ private Q_SLOTS:
         QVERIFY(!service->accessToken());
         QVERIFY(!StorageAuth::getTeacherAuthToken());
         // Without a token, teacher requests carry the application's own credential.
-        QCOMPARE(createApiHeaders(AuthMode::teacher).last().second,
+        QCOMPARE(currentHeaders(AuthMode::teacher).last().second,
                  "Bearer " + AppConfig::current().publicApiToken.toUtf8());
         QCOMPARE(StorageAuth::getTeacherSavedEmail(), kEmail);
         QVERIFY(StorageAuth::getTeacherObject());
@@ -255,7 +256,7 @@ private Q_SLOTS:
         AuthService *target = service.get();
         if (!serverUp) {
             gone = startDemoServer();
-            unreachable = std::make_unique<ApiClient>(QString::fromStdString(gone->baseUrl()));
+            unreachable = makeApiClient(QString::fromStdString(gone->baseUrl()));
             gone->stop();
             configureClientFor(*server);
             offline = std::make_unique<AuthService>(unreachable.get());

@@ -1,9 +1,9 @@
-#include "api_client.h"
-#include "app_config.h"
-#include "auth_storage.h"
-#include "clock.h"
-#include "create_quiz_controller.h"
-#include "credential_store.h"
+#include "services/api_client.h"
+#include "app/app_config.h"
+#include "services/auth_storage.h"
+#include "utils/clock.h"
+#include "controllers/create_quiz_controller.h"
+#include "services/credential_store.h"
 #include "test_support.h"
 
 #include <QCoroTask>

@@ -1,6 +1,6 @@
-#include "auth_storage.h"
-#include "credential_store.h"
-#include "preference_store.h"
+#include "services/auth_storage.h"
+#include "services/credential_store.h"
+#include "services/preference_store.h"
 #include "test_support.h"
 
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 // The question paper, read back with an independent reader (poppler's pdftotext and pdffonts).
-#include "export_file.h"
-#include "question_paper.h"
-#include "random_source.h"
+#include "export/export_file.h"
+#include "export/question_paper.h"
+#include "utils/random_source.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -1,12 +1,12 @@
 // The quiz list: loading, grouping, expansion, the cards' values and the question paper download,
 // against the demo server over real HTTP.
-#include "api_client.h"
-#include "app_config.h"
-#include "auth_storage.h"
-#include "clock.h"
-#include "notification_service.h"
-#include "quiz_list_controller.h"
-#include "random_source.h"
+#include "services/api_client.h"
+#include "app/app_config.h"
+#include "services/auth_storage.h"
+#include "utils/clock.h"
+#include "services/notification_service.h"
+#include "controllers/quiz_list_controller.h"
+#include "utils/random_source.h"
 #include "test_support.h"
 
 #include <QCoroTask>
@@ -128,7 +128,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         server = startDemoServer();
-        api = std::make_unique<ApiClient>(AppConfig::current().apiBaseUrl);
+        api = makeApiClient();
         useCleanPreferenceStore();
         NotificationService::instance()->attachOverlay();
     }
@@ -219,7 +219,8 @@ private Q_SLOTS:
     void noConnection()
     {
         auto gone = startDemoServer();
-        ApiClient unreachable(QString::fromStdString(gone->baseUrl()));
+        auto unreachableClient = makeApiClient(QString::fromStdString(gone->baseUrl()));
+        ApiClient &unreachable = *unreachableClient;
         gone->stop();
         QuizListController list(&unreachable, nullptr, clock, RandomSource::system());
         QCoro::waitFor(list.fetchQuizzes());

@@ -1,8 +1,8 @@
 // Teacher and School records: reading the server's JSON, writing it back, equality and strikes.
-#include "clock.h"
-#include "date_time.h"
-#include "school_model.h"
-#include "teacher_model.h"
+#include "utils/clock.h"
+#include "utils/date_time.h"
+#include "models/school_model.h"
+#include "models/teacher_model.h"
 
 #include <QtTest>
 

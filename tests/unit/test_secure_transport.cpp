@@ -1,8 +1,8 @@
-#include "api_client.h"
-#include "app_config.h"
-#include "auth_service.h"
-#include "auth_storage.h"
-#include "loading_controller.h"
+#include "services/api_client.h"
+#include "app/app_config.h"
+#include "services/auth_service.h"
+#include "services/auth_storage.h"
+#include "controllers/loading_controller.h"
 #include "test_support.h"
 
 #include <QCoroTask>
@@ -59,10 +59,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, ca);
         QFETCH(bool, trusted);
-        ApiClient api(AppConfig::current().apiBaseUrl, ca.isEmpty() ? QList<QSslCertificate>() : certificate(ca));
+        auto client = makeApiClient(QString(), ca.isEmpty() ? QList<QSslCertificate>() : certificate(ca));
+        ApiClient &api = *client;
 
-        const ApiResponse topics = QCoro::waitFor(api.get("/topics/tree", AuthMode::publicOnly));
-        QCOMPARE(topics.statusCode, trusted ? 200 : 0);
+        const ApiResult topics = QCoro::waitFor(api.get("/topics/tree", AuthMode::publicOnly));
+        QCOMPARE(topics.status, trusted ? 200 : 0);
         QCOMPARE(topics.error.isEmpty(), trusted);
 
         AuthService auth(&api);
@@ -77,7 +78,8 @@ private Q_SLOTS:
 
     void untrustedLoadSaysNetworkError()
     {
-        ApiClient api(AppConfig::current().apiBaseUrl);
+        auto client = makeApiClient();
+        ApiClient &api = *client;
         struct Probe : LoadingController
         {
             using LoadingController::LoadingController;

@@ -1,9 +1,9 @@
-#include "accessibility_settings_form.h"
-#include "accessibility_settings_service.h"
+#include "controllers/accessibility_settings_form.h"
+#include "services/accessibility_settings_service.h"
 #include "app_theme.h"
-#include "preference_store.h"
-#include "teacher_dashboard_controller.h"
-#include "teacher_login_controller.h"
+#include "services/preference_store.h"
+#include "controllers/teacher_dashboard_controller.h"
+#include "controllers/teacher_login_controller.h"
 #include "test_support.h"
 
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
 // The short display form of school names and the title case of the result screens.
-#include "string_extensions.h"
+#include "utils/string_extensions.h"
 
 #include <QtTest>
 

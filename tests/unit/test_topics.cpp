@@ -1,9 +1,9 @@
-#include "api_client.h"
-#include "app_config.h"
-#include "auth_storage.h"
-#include "credential_store.h"
+#include "services/api_client.h"
+#include "app/app_config.h"
+#include "services/auth_storage.h"
+#include "services/credential_store.h"
 #include "test_support.h"
-#include "topics_controller.h"
+#include "controllers/topics_controller.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
@@ -155,8 +155,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("error");
+        // The server's own text goes to the log, never to the teacher.
         QTest::newRow("status 500") << 500 << "Internal error"
-                                    << "Internal error";
+                                    << "Server error (Code: 500)";
         QTest::newRow("object body") << 200 << R"({"topics":[]})"
                                      << "Network error occurred";
         QTest::newRow("not JSON") << 200 << "<html>"
@@ -181,6 +182,7 @@ private Q_SLOTS:
         QCOMPARE(controller->availableClasses(), QStringList{"7"});
         QVERIFY(!controller->isLoading());
         QCOMPARE(log.contains("[API ERROR] Exception during topics fetch:"), status == 200);
+        QVERIFY(log.contains("[API RESPONSE] Body: " + body));
     }
 
     void subjectsDedupAndCodeUnitOrder()

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "services/api_client.h"
+#include "utils/json.h"
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+inline const QString kNetworkError = QStringLiteral("Network error occurred");
+// "Server error (Code: {statusCode})"
+QString serverErrorText(int statusCode);
+
+// The words one controller shows for the ways an envelope answer can fail.
+struct LoadWords
+{
+    QString fallback;                 // "success": false without a "message"
+    QHash<int, QString> statusWords;  // statuses this controller names itself, e.g. {404, "Quiz not found"}
+    int successStatus = 200;          // 201 for requests that create something
+};
+
+// What one answer means under the envelope rules: the payload, or the error line to show.
+struct EnvelopeResult
+{
+    std::optional<json> data;
+    QString error;
+};
+
+// Reads an answer in the platform's envelope {"success", "data", "message"}: the success status with
+// "success" true gives "data"; "success" false gives "message" or the fallback; a named status its
+// words; another status "Server error (Code: N)"; no answer, a body that is not an envelope, or an
+// envelope of the wrong types "Network error occurred".
+EnvelopeResult readEnvelope(const ApiResult &result, const LoadWords &words);
