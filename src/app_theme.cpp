@@ -2,7 +2,7 @@
 
 #include "services/accessibility_settings_service.h"
 
-#include <QQmlEngine>
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +22,13 @@ AppTheme::AppTheme()
 {
     connect(&AccessibilitySettingsService::instance(), &AccessibilitySettingsService::changed, this,
             &AppTheme::changed);
+}
+
+QColor AppTheme::tint(const QColor &color, double alpha)
+{
+    QColor washed = color;
+    washed.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
+    return washed;
 }
 
 AppTheme *AppTheme::instance()

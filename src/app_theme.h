@@ -59,6 +59,15 @@ class AppTheme : public QObject
     Q_PROPERTY(QColor background MEMBER background CONSTANT)
     Q_PROPERTY(QColor surface MEMBER surface CONSTANT)
     Q_PROPERTY(QColor secondary MEMBER secondary CONSTANT)
+    // The accent washes the screens repeat: the brand colour at 5, 10, 20 and 30 % (13, 26, 51, 77
+    // of 255), the dialogs' scrim, the destructive button's hover, the keyboard focus ring.
+    Q_PROPERTY(QColor brandTint5 MEMBER brandTint5 CONSTANT)
+    Q_PROPERTY(QColor brandTint10 MEMBER brandTint10 CONSTANT)
+    Q_PROPERTY(QColor brandTint20 MEMBER brandTint20 CONSTANT)
+    Q_PROPERTY(QColor brandTint30 MEMBER brandTint30 CONSTANT)
+    Q_PROPERTY(QColor scrim MEMBER scrim CONSTANT)
+    Q_PROPERTY(QColor errorHover MEMBER errorHover CONSTANT)
+    Q_PROPERTY(QColor focusRing MEMBER focusRing CONSTANT)
 public:
     static AppTheme *instance();
 
@@ -86,6 +95,16 @@ public:
     const QColor background{0xF8, 0xF8, 0xF8};
     const QColor surface{Qt::white};
     const QColor secondary{0x03, 0xDA, 0xC6};
+    const QColor brandTint5{0xFE, 0x00, 0x00, 13};
+    const QColor brandTint10{0xFE, 0x00, 0x00, 26};
+    const QColor brandTint20{0xFE, 0x00, 0x00, 51};
+    const QColor brandTint30{0xFE, 0x00, 0x00, 77};
+    const QColor scrim{0x00, 0x00, 0x00, 0x80};
+    const QColor errorHover{0xFF, 0x56, 0x30, 230};
+    const QColor focusRing{0x1A, 0x1A, 0x1A};
+
+    // A colour at the given opacity (0 to 1): the wash behind a badge or chip of that tone.
+    Q_INVOKABLE static QColor tint(const QColor &color, double alpha);
 
 Q_SIGNALS:
     void changed();

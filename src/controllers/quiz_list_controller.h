@@ -81,6 +81,8 @@ public:
     FolderPicker *folderPicker() const { return folderPicker_; }
     void setFolderPicker(FolderPicker *picker);
 
+    bool hasContent() const override { return !groups_.isEmpty(); }
+
     QCoro::Task<> fetchQuizzes();
     // Starts fetchQuizzes without waiting (the screen's first load, refresh and retry).
     Q_INVOKABLE void refresh();

@@ -46,148 +46,40 @@ Item {
             Row {
                 objectName: "quizListHeaderButtons"
                 spacing: 12
-                visible: !screen.controller.isLoading && screen.controller.groupCount > 0
+                visible: screen.controller.state === ViewState.Content
 
-                HeaderButton {
+                OutlineButton {
                     objectName: "expandAllButton"
                     iconName: "unfold_more"
                     caption: "Expand All"
-                    onClicked: screen.controller.expandAll()
+                    onActivated: screen.controller.expandAll()
                 }
-                HeaderButton {
+                OutlineButton {
                     objectName: "collapseAllButton"
                     iconName: "unfold_less"
                     caption: "Collapse All"
-                    onClicked: screen.controller.collapseAll()
+                    onActivated: screen.controller.collapseAll()
                 }
-                HeaderButton {
+                OutlineButton {
                     objectName: "refreshButton"
                     iconName: "refresh"
                     caption: "Refresh"
-                    onClicked: screen.controller.refresh()
+                    onActivated: screen.controller.refresh()
                 }
             }
         }
 
-        Item {
+        SectionStateView {
             Layout.fillWidth: true
             Layout.fillHeight: true
-
-            // 1. Loading.
-            Column {
-                objectName: "quizListLoading"
-                anchors.centerIn: parent
-                spacing: 16
-                visible: screen.controller.isLoading
-
-                Spinner {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    size: 40
-                    tone: AppTheme.brand
-                    running: parent.visible
-                }
-                StyledText {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    textStyle: AppTheme.bodyLight
-                    text: "Loading quizzes..."
-                }
-            }
-
-            // 2. The load failed.
-            Column {
-                objectName: "quizListError"
-                anchors.centerIn: parent
-                width: Math.min(parent.width - 40, 560)
-                spacing: 16
-                visible: !screen.controller.isLoading && screen.controller.errorMessage.length > 0
-
-                Icon {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    name: "error_outline"
-                    size: 64
-                    color: AppTheme.error
-                }
-                StyledText {
-                    objectName: "quizListErrorText"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    textStyle: AppTheme.heading3
-                    color: AppTheme.error
-                    text: screen.controller.errorMessage
-                }
-                AbstractButton {
-                    id: retryButton
-
-                    objectName: "retryButton"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    implicitWidth: retryRow.implicitWidth + 40
-                    implicitHeight: 44
-                    hoverEnabled: true
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Retry"
-                    onClicked: screen.controller.refresh()
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
-
-                    HoverHandler { cursorShape: Qt.PointingHandCursor }
-
-                    background: Rectangle {
-                        radius: 5
-                        color: retryButton.hovered ? AppTheme.brandHover : AppTheme.brand
-                        border.width: retryButton.visualFocus ? 2 : 0
-                        border.color: AppTheme.textPrimary
-                        Behavior on color { ColorAnimation { duration: 150 } }
-                    }
-                    contentItem: Item {
-                        Row {
-                            id: retryRow
-
-                            anchors.centerIn: parent
-                            spacing: 8
-
-                            Icon {
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: "refresh"
-                                color: "white"
-                            }
-                            StyledText {
-                                anchors.verticalCenter: parent.verticalCenter
-                                textStyle: AppTheme.label
-                                fixedWeight: 600
-                                color: "white"
-                                text: "Retry"
-                            }
-                        }
-                    }
-                }
-            }
-
-            // 3. No quizzes.
-            Column {
-                objectName: "quizListEmpty"
-                anchors.centerIn: parent
-                spacing: 12
-                visible: !screen.controller.isLoading && screen.controller.errorMessage.length === 0
-                         && screen.controller.groupCount === 0
-
-                Icon {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    name: "quiz"
-                    size: 72
-                    color: AppTheme.textSecondary
-                }
-                StyledText {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    textStyle: AppTheme.heading3
-                    text: "No Quizzes Found"
-                }
-                StyledText {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    textStyle: AppTheme.bodyLight
-                    text: "Create your first quiz to get started"
-                }
-            }
+            name: "quizList"
+            viewState: screen.controller.state
+            loadingText: "Loading quizzes..."
+            errorText: screen.controller.errorMessage
+            emptyIcon: "quiz"
+            emptyTitle: "No Quizzes Found"
+            emptyText: "Create your first quiz to get started"
+            onRetry: screen.controller.refresh()
 
             // 4. The groups.
             ListView {
@@ -197,8 +89,6 @@ Item {
                 anchors.fill: parent
                 anchors.leftMargin: 20
                 anchors.rightMargin: 20
-                visible: !screen.controller.isLoading && screen.controller.errorMessage.length === 0
-                         && screen.controller.groupCount > 0
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 model: screen.controller.groups
@@ -275,7 +165,7 @@ Item {
             width: parent.width
             title: section.title
             expanded: section.expanded
-            onClicked: section.controller.toggleClass(section.title)
+            onActivated: section.controller.toggleClass(section.title)
         }
 
         Item {
@@ -308,7 +198,7 @@ Item {
         }
     }
 
-    component ClassHeader: AbstractButton {
+    component ClassHeader: ButtonBase {
         id: header
 
         property string title
@@ -316,17 +206,15 @@ Item {
 
         objectName: "classHeader-" + title
         implicitHeight: 52
-        hoverEnabled: true
-        Accessible.role: Accessible.Button
-        Accessible.name: title
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
-
-        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        caption: title
+        focusRadius: 8
+        checkable: false
+        Accessible.checkable: true
+        Accessible.checked: expanded
 
         background: Rectangle {
             radius: 8
-            color: header.hovered ? Qt.rgba(254 / 255, 0, 0, 13 / 255) : AppTheme.surface
+            color: header.lit ? AppTheme.brandTint5 : AppTheme.surface
             border.width: header.expanded ? 2 : 1
             border.color: header.expanded ? AppTheme.brand : AppTheme.border
             Behavior on color { ColorAnimation { duration: 150 } }
@@ -419,9 +307,9 @@ Item {
                     implicitWidth: badgeRow.implicitWidth + 16
                     implicitHeight: badgeRow.implicitHeight + 8
                     radius: 6
-                    color: Qt.rgba(254 / 255, 0, 0, 13 / 255)
+                    color: AppTheme.brandTint5
                     border.width: 1
-                    border.color: Qt.rgba(254 / 255, 0, 0, 51 / 255)
+                    border.color: AppTheme.brandTint20
 
                     Row {
                         id: badgeRow
@@ -436,8 +324,8 @@ Item {
                             color: AppTheme.brand
                             text: "Questions"
                         }
-                        SizeChip { objectName: "quizSizeChip"; text: card.quiz.quizSizeText }
-                        SizeChip { objectName: "poolSizeChip"; text: card.quiz.poolSizeText }
+                        Chip { objectName: "quizSizeChip"; text: card.quiz.quizSizeText }
+                        Chip { objectName: "poolSizeChip"; text: card.quiz.poolSizeText }
                     }
                 }
             }
@@ -518,7 +406,7 @@ Item {
                         text: card.quiz.createdDate
                     }
                 }
-                ActionButton {
+                ToneButton {
                     objectName: "downloadButton"
                     iconName: "download"
                     caption: "Download"
@@ -527,7 +415,7 @@ Item {
                     enabled: card.quiz.hasActions
                     onActivated: card.downloadClicked()
                 }
-                ActionButton {
+                ToneButton {
                     objectName: "resultsButton"
                     iconName: "assignment"
                     caption: "Results"
@@ -535,7 +423,7 @@ Item {
                     enabled: card.quiz.hasActions
                     onActivated: card.resultsClicked()
                 }
-                ActionButton {
+                ToneButton {
                     objectName: "reviewButton"
                     iconName: "visibility"
                     caption: "Review"
@@ -543,223 +431,6 @@ Item {
                     enabled: card.quiz.hasActions
                     onActivated: card.reviewClicked()
                 }
-            }
-        }
-    }
-
-    component SizeChip: Rectangle {
-        property alias text: chipText.text
-
-        implicitWidth: chipText.implicitWidth + 12
-        implicitHeight: chipText.implicitHeight + 2
-        radius: 4
-        color: AppTheme.surface
-
-        StyledText {
-            id: chipText
-
-            anchors.centerIn: parent
-            textStyle: AppTheme.caption
-            fixedWeight: 600
-            color: AppTheme.textPrimary
-        }
-    }
-
-    component StatBadge: Rectangle {
-        id: badge
-
-        property string iconName
-        property color tone
-        property string value
-        property string label
-
-        implicitHeight: badgeContent.implicitHeight + 16
-        radius: 8
-        color: Qt.rgba(tone.r, tone.g, tone.b, 0.08)
-        border.width: 1
-        border.color: Qt.rgba(tone.r, tone.g, tone.b, 0.3)
-
-        Row {
-            id: badgeContent
-
-            anchors.centerIn: parent
-            spacing: 6
-
-            Icon {
-                anchors.verticalCenter: parent.verticalCenter
-                name: badge.iconName
-                size: 16
-                color: badge.tone
-            }
-            StyledText {
-                objectName: "statValue"
-                anchors.verticalCenter: parent.verticalCenter
-                textStyle: AppTheme.caption
-                fixedWeight: 600
-                color: badge.tone
-                text: badge.value
-            }
-            StyledText {
-                anchors.verticalCenter: parent.verticalCenter
-                textStyle: AppTheme.caption
-                fixedSize: 10
-                color: badge.tone
-                text: badge.label
-            }
-        }
-    }
-
-    // One card action. Busy: ignores taps, fades, turns its icon into a spinner and shows the wait cursor.
-    component ActionButton: AbstractButton {
-        id: action
-
-        property string iconName
-        property string caption
-        property color tone
-        property bool busy: false
-        readonly property bool lit: hovered && !busy && enabled
-
-        signal activated()
-
-        implicitWidth: actionRow.implicitWidth + 20
-        implicitHeight: 34
-        hoverEnabled: true
-        Accessible.role: Accessible.Button
-        Accessible.name: caption
-        onClicked: if (!busy) activated()
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
-
-        HoverHandler {
-            cursorShape: action.busy ? Qt.WaitCursor : Qt.PointingHandCursor
-        }
-
-        background: Rectangle {
-            radius: 6
-            opacity: action.busy || !action.enabled ? 0.5 : 1
-            color: action.lit ? action.tone : Qt.rgba(action.tone.r, action.tone.g, action.tone.b, 0.1)
-            border.width: action.visualFocus ? 2 : 1
-            border.color: action.tone
-            Behavior on color { ColorAnimation { duration: 150 } }
-            Behavior on opacity { NumberAnimation { duration: 150 } }
-        }
-        contentItem: Item {
-            opacity: action.enabled ? 1 : 0.5
-
-            Row {
-                id: actionRow
-
-                anchors.centerIn: parent
-                spacing: 6
-
-                Item {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 16
-                    height: 16
-
-                    Icon {
-                        anchors.centerIn: parent
-                        visible: !action.busy
-                        name: action.iconName
-                        size: 16
-                        color: action.lit ? "white" : action.tone
-                        Behavior on color { ColorAnimation { duration: 150 } }
-                    }
-                    Spinner {
-                        objectName: "busySpinner"
-                        anchors.centerIn: parent
-                        visible: action.busy
-                        running: visible
-                        size: 12
-                        tone: action.tone
-                    }
-                }
-                StyledText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    textStyle: AppTheme.caption
-                    fixedWeight: 600
-                    color: action.lit ? "white" : action.tone
-                    text: action.caption
-                    Behavior on color { ColorAnimation { duration: 150 } }
-                }
-            }
-        }
-    }
-
-    component HeaderButton: AbstractButton {
-        id: headerButton
-
-        property string iconName
-        property string caption
-
-        implicitWidth: headerRow.implicitWidth + 24
-        implicitHeight: 38
-        hoverEnabled: true
-        Accessible.role: Accessible.Button
-        Accessible.name: caption
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
-
-        HoverHandler { cursorShape: Qt.PointingHandCursor }
-
-        background: Rectangle {
-            radius: 6
-            color: headerButton.hovered ? AppTheme.surface : AppTheme.hover
-            border.width: headerButton.visualFocus ? 2 : 1
-            border.color: headerButton.visualFocus ? AppTheme.brand : AppTheme.border
-            Behavior on color { ColorAnimation { duration: 150 } }
-        }
-        contentItem: Item {
-            Row {
-                id: headerRow
-
-                anchors.centerIn: parent
-                spacing: 6
-
-                Icon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: headerButton.iconName
-                    size: 18
-                }
-                StyledText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    textStyle: AppTheme.label
-                    text: headerButton.caption
-                }
-            }
-        }
-    }
-
-    // A ring with a gap, turning.
-    component Spinner: Item {
-        id: spinner
-
-        property int size: 20
-        property color tone: AppTheme.brand
-        property bool running: true
-
-        implicitWidth: size
-        implicitHeight: size
-
-        Canvas {
-            id: ring
-
-            anchors.fill: parent
-            onPaint: {
-                const ctx = getContext("2d")
-                ctx.reset()
-                ctx.strokeStyle = spinner.tone
-                ctx.lineWidth = Math.max(1.5, spinner.size / 10)
-                ctx.beginPath()
-                ctx.arc(width / 2, height / 2, width / 2 - ctx.lineWidth, 0, Math.PI * 1.5)
-                ctx.stroke()
-            }
-            RotationAnimator on rotation {
-                from: 0
-                to: 360
-                duration: 900
-                loops: Animation.Infinite
-                running: spinner.running
             }
         }
     }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import QtQuick.Layouts
 import Orvanta
 
@@ -92,7 +91,7 @@ Item {
         SectionPlaceholder { sectionKey: "student-performance" }
     }
 
-    DesktopDialog {
+    ConfirmDialog {
         id: logoutDialog
 
         objectName: "logoutDialog"
@@ -102,7 +101,7 @@ Item {
         onAnswered: (confirmed) => { if (confirmed) dashboard.controller.logout() }
     }
 
-    DesktopDialog {
+    ConfirmDialog {
         id: exitDialog
 
         objectName: "exitDialog"
@@ -427,109 +426,6 @@ Item {
                 anchors.centerIn: parent
                 name: iconButton.iconName
                 color: iconButton.destructive ? AppTheme.error : AppTheme.textPrimary
-            }
-        }
-    }
-
-    // A confirmation: closes with false on cancel, true on confirm; outside click and Escape cancel.
-    component DesktopDialog: Dialog {
-        id: dialog
-
-        property string message
-        property string confirmText
-        property bool destructive: false
-
-        signal answered(bool confirmed)
-
-        parent: T.Overlay.overlay
-        anchors.centerIn: parent
-        width: 400
-        modal: true
-        dim: true
-        padding: 24
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        onRejected: answered(false)
-
-        T.Overlay.modal: Rectangle { color: "#80000000" }
-
-        background: Rectangle {
-            radius: 5
-            color: AppTheme.surface
-            border.width: 1
-            border.color: AppTheme.border
-        }
-        header: null
-        contentItem: ColumnLayout {
-            spacing: 12
-
-            StyledText {
-                Layout.fillWidth: true
-                textStyle: AppTheme.heading3
-                text: dialog.title
-                wrapMode: Text.Wrap
-            }
-            StyledText {
-                Layout.fillWidth: true
-                textStyle: AppTheme.body
-                text: dialog.message
-                wrapMode: Text.Wrap
-            }
-            RowLayout {
-                Layout.alignment: Qt.AlignRight
-                Layout.topMargin: 12
-                spacing: 8
-
-                DialogButton {
-                    objectName: dialog.objectName + "Cancel"
-                    caption: "Cancel"
-                    onClicked: { dialog.close(); dialog.answered(false) }
-                }
-                DialogButton {
-                    objectName: dialog.objectName + "Confirm"
-                    caption: dialog.confirmText
-                    primary: true
-                    destructive: dialog.destructive
-                    onClicked: { dialog.close(); dialog.answered(true) }
-                }
-            }
-        }
-    }
-
-    component DialogButton: AbstractButton {
-        id: button
-
-        property string caption
-        property bool primary: false
-        property bool destructive: false
-
-        implicitHeight: 40
-        implicitWidth: Math.max(88, captionText.implicitWidth + 32)
-        hoverEnabled: true
-        Accessible.role: Accessible.Button
-        Accessible.name: caption
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
-
-        HoverHandler { cursorShape: Qt.PointingHandCursor }
-
-        background: Rectangle {
-            radius: 5
-            color: !button.primary ? (button.hovered ? AppTheme.hover : "transparent")
-                 : button.destructive ? (button.hovered ? Qt.rgba(1, 86 / 255, 48 / 255, 230 / 255) : AppTheme.error)
-                 : (button.hovered ? AppTheme.brandHover : AppTheme.brand)
-            border.width: button.primary ? (button.visualFocus ? 2 : 0) : 1
-            border.color: button.primary ? AppTheme.textPrimary : AppTheme.border
-            Behavior on color { ColorAnimation { duration: 150 } }
-        }
-        contentItem: Item {
-            StyledText {
-                id: captionText
-
-                anchors.centerIn: parent
-                textStyle: AppTheme.label
-                fixedWeight: 600
-                color: button.primary ? "white" : AppTheme.textPrimary
-                text: button.caption
             }
         }
     }

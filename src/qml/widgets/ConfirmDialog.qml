@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import QtQuick.Layouts
+import Orvanta
+
+// The content carries ids for its siblings; building it at once is intended.
+// qmllint disable deferred-property-id
+
+// A confirmation: answers false on cancel and true on confirm; a click outside and Escape cancel.
+Dialog {
+    id: dialog
+
+    property string message
+    property string confirmText
+    property bool destructive: false
+
+    signal answered(bool confirmed)
+
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    width: 400
+    modal: true
+    dim: true
+    padding: 24
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onRejected: answered(false)
+    // The safe answer has the focus: Enter straight away cancels.
+    onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
+
+    T.Overlay.modal: Rectangle { color: AppTheme.scrim }
+
+    background: Rectangle {
+        radius: 5
+        color: AppTheme.surface
+        border.width: 1
+        border.color: AppTheme.border
+    }
+    header: null
+    contentItem: ColumnLayout {
+        spacing: 12
+        Accessible.role: Accessible.Dialog
+        Accessible.name: dialog.title
+        Accessible.description: dialog.message
+
+        StyledText {
+            Layout.fillWidth: true
+            textStyle: AppTheme.heading3
+            text: dialog.title
+            wrapMode: Text.Wrap
+        }
+        StyledText {
+            Layout.fillWidth: true
+            textStyle: AppTheme.body
+            text: dialog.message
+            wrapMode: Text.Wrap
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            Layout.topMargin: 12
+            spacing: 8
+
+            DialogButton {
+                id: cancelButton
+
+                objectName: dialog.objectName + "Cancel"
+                caption: "Cancel"
+                KeyNavigation.right: confirmButton
+                onActivated: { dialog.close(); dialog.answered(false) }
+            }
+            DialogButton {
+                id: confirmButton
+
+                objectName: dialog.objectName + "Confirm"
+                caption: dialog.confirmText
+                primary: true
+                destructive: dialog.destructive
+                onActivated: { dialog.close(); dialog.answered(true) }
+            }
+        }
+    }
+}
