@@ -3,7 +3,7 @@
 #include "services/accessibility_settings_service.h"
 #include "app/app_config.h"
 #include "app/application_root.h"
-#include "app/assets.h"
+#include "utils/assets.h"
 #include "services/auth_service.h"
 #include "services/auth_storage.h"
 #include "demo_server.h"

@@ -4,6 +4,7 @@
 #include "app/asset_locator.h"
 #include "app/tinted_image_provider.h"
 #include "app_theme.h"
+#include "controllers/section_keys.h"
 #include "controllers/topics_controller.h"
 #include "services/accessibility_settings_service.h"
 #include "services/auth_service.h"
@@ -74,6 +75,24 @@ AssetLocator *ApplicationRoot::assets()
         assets_ = new AssetLocator(this);
     }
     return assets_;
+}
+
+SectionKeys *ApplicationRoot::sections()
+{
+    if (!sections_) {
+        sections_ = new SectionKeys(this);
+    }
+    return sections_;
+}
+
+QString ApplicationRoot::loginEmailHint() const
+{
+    return AppConfig::current().loginEmailHint;
+}
+
+QString ApplicationRoot::devCreditUrl() const
+{
+    return AppConfig::current().devCreditUrl;
 }
 
 void ApplicationRoot::prepareEngine(QQmlEngine &engine)

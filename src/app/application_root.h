@@ -10,6 +10,7 @@ class AppTheme;
 class AssetLocator;
 class AuthService;
 class NotificationService;
+class SectionKeys;
 class TopicsController;
 class QQmlEngine;
 
@@ -18,6 +19,10 @@ class QQmlEngine;
 class ApplicationRoot : public QObject
 {
     Q_OBJECT
+    // What screens hand to the controllers they create (QML: App.api, App.loginEmailHint, ...).
+    Q_PROPERTY(ApiClient *api READ api CONSTANT)
+    Q_PROPERTY(QString loginEmailHint READ loginEmailHint CONSTANT)
+    Q_PROPERTY(QString devCreditUrl READ devCreditUrl CONSTANT)
 public:
     static ApplicationRoot &instance();
 
@@ -28,6 +33,9 @@ public:
     NotificationService *notifications();
     AppTheme *theme();
     AssetLocator *assets();
+    SectionKeys *sections();
+    QString loginEmailHint() const;
+    QString devCreditUrl() const;
 
     // The server connection's settings: the configured address, limits and CA, the application
     // token, and the session token read from the session store at every request.
@@ -44,4 +52,5 @@ private:
     AuthService *authService_ = nullptr;
     TopicsController *topicsController_ = nullptr;
     AssetLocator *assets_ = nullptr;
+    SectionKeys *sections_ = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "app/asset_locator.h"
 
-#include "app/assets.h"
+#include "utils/assets.h"
 
 QString AssetLocator::logoPath() const
 {

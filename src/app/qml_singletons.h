@@ -7,6 +7,7 @@
 #include "app/application_root.h"
 #include "app/asset_locator.h"
 #include "app_theme.h"
+#include "controllers/section_keys.h"
 #include "controllers/topics_controller.h"
 #include "services/accessibility_settings_service.h"
 #include "services/auth_service.h"
@@ -96,4 +97,36 @@ public:
     {
         return QmlSingleton::expose(ApplicationRoot::instance().assets());
     }
+};
+
+struct SectionsSingleton
+{
+    Q_GADGET
+    QML_FOREIGN(SectionKeys)
+    QML_NAMED_ELEMENT(Sections)
+    QML_SINGLETON
+public:
+    static SectionKeys *create(QQmlEngine *, QJSEngine *)
+    {
+        return QmlSingleton::expose(ApplicationRoot::instance().sections());
+    }
+};
+
+struct AppSingleton
+{
+    Q_GADGET
+    QML_FOREIGN(ApplicationRoot)
+    QML_NAMED_ELEMENT(App)
+    QML_SINGLETON
+public:
+    static ApplicationRoot *create(QQmlEngine *, QJSEngine *) { return QmlSingleton::expose(&ApplicationRoot::instance()); }
+};
+
+// The server connection is handed from App to the controllers; QML never makes one.
+struct ApiClientForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ApiClient)
+    QML_NAMED_ELEMENT(ApiClient)
+    QML_UNCREATABLE("The application root owns the server connection")
 };

@@ -1,5 +1,7 @@
 #include "app/self_test.h"
 
+#include "controllers/section_keys.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -93,12 +95,12 @@ int runSelfTest(QQmlApplicationEngine &engine)
         shown(QStringLiteral("TeacherDashboard"));
         QObject *dashboard = find("teacherDashboard")->property("controller").value<QObject *>();
         QObject *content = find("sectionContent");
-        for (const char *section : {"submit-questions", "setup-quiz", "quiz-results", "submissions-log"}) {
-            QMetaObject::invokeMethod(dashboard, "selectSection", Q_ARG(QString, QString::fromLatin1(section)));
+        for (const QString &section : {Section::submitQuestions, Section::setupQuiz, Section::quizResults,
+                                       Section::submissionsLog}) {
+            QMetaObject::invokeMethod(dashboard, "selectSection", Q_ARG(QString, section));
             settle(400);
             QObject *screen = content->property("item").value<QObject *>();
-            shown(QStringLiteral("section %1: %2").arg(QLatin1String(section),
-                                                      screen ? screen->objectName() : QStringLiteral("none")));
+            shown(QStringLiteral("section %1: %2").arg(section, screen ? screen->objectName() : QStringLiteral("none")));
         }
         for (const char *dialog : {"logoutDialog", "exitDialog", "accessibilityPopup"}) {
             QObject *popup = find(dialog);

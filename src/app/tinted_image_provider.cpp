@@ -1,6 +1,6 @@
 #include "app/tinted_image_provider.h"
 
-#include "app/assets.h"
+#include "utils/assets.h"
 
 #include <QColor>
 #include <QPainter>

@@ -1,6 +1,5 @@
 #include "controllers/create_quiz_controller.h"
 
-#include "app/application_root.h"
 #include "utils/clock.h"
 #include "services/notification_service.h"
 
@@ -134,8 +133,6 @@ TeacherCreateQuizController::~TeacherCreateQuizController() = default;
 
 void TeacherCreateQuizController::componentComplete()
 {
-    if (!api())
-        setApi(ApplicationRoot::instance().api());
     loadSchoolClasses();
 }
 

@@ -13,6 +13,14 @@ ViewState::State LoadingController::state() const
     return hasContent() ? ViewState::Content : ViewState::Empty;
 }
 
+void LoadingController::setApi(ApiClient *api)
+{
+    if (api_ != api) {
+        api_ = api;
+        Q_EMIT apiChanged();
+    }
+}
+
 void LoadingController::setErrorMessage(const QString &error)
 {
     if (errorMessage_ != error) {

@@ -22,6 +22,8 @@ class LoadingController : public QObject
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
     Q_PROPERTY(ViewState::State state READ state NOTIFY changed)
+    // The server connection; a screen's controller gets it from QML (App.api) before its first load.
+    Q_PROPERTY(ApiClient *api READ api WRITE setApi NOTIFY apiChanged)
 public:
     explicit LoadingController(ApiClient *api = nullptr, QObject *parent = nullptr);
 
@@ -30,10 +32,11 @@ public:
     ViewState::State state() const;
 
     ApiClient *api() const { return api_; }
-    void setApi(ApiClient *api) { api_ = api; }
+    void setApi(ApiClient *api);
 
 Q_SIGNALS:
     void changed();
+    void apiChanged();
 
 protected:
     // apply takes the payload and returns false when its shape does not fit (a network error then).

@@ -1,6 +1,5 @@
 #include "controllers/quiz_list_controller.h"
 
-#include "app/application_root.h"
 #include "utils/clock.h"
 #include "utils/date_time.h"
 #include "export/export_file.h"
@@ -160,9 +159,6 @@ void QuizListController::setFolderPicker(FolderPicker *picker)
 
 void QuizListController::componentComplete()
 {
-    if (!api()) {
-        setApi(ApplicationRoot::instance().api());
-    }
     refresh();
 }
 
@@ -454,7 +450,7 @@ QCoro::Task<> QuizListController::handleDownloadPDF(int group, int index)
         NotificationService::info(QStringLiteral("PDF download cancelled"), QStringLiteral("Cancelled"));
         break;
     case PaperDownload::Failed:
-        qCInfo(lcQuizList).noquote() << "Question paper not produced:" << download.error;
+        qCDebug(lcQuizList).noquote() << "Question paper not produced:" << download.error;
         NotificationService::error(QStringLiteral("Failed to generate PDF. Please try again."),
                                    QStringLiteral("PDF Generation Failed"));
         break;

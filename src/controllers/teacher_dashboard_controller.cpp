@@ -1,8 +1,6 @@
 #include "controllers/teacher_dashboard_controller.h"
 
-#include "app/app_config.h"
-#include "app/application_root.h"
-#include "services/auth_service.h"
+#include "controllers/section_keys.h"
 #include "services/auth_storage.h"
 #include "services/notification_service.h"
 #include "utils/string_extensions.h"
@@ -12,14 +10,6 @@
 #include <QPointer>
 #include <QUrl>
 
-namespace {
-const QString kQuizResults = QStringLiteral("quiz-results");
-const QString kQuizResultsDetails = QStringLiteral("quiz-results-details");
-const QString kStudentPerformance = QStringLiteral("student-performance");
-const QStringList kSections = {QStringLiteral("submissions-log"), QStringLiteral("submit-questions"),
-                               QStringLiteral("setup-quiz"), kQuizResults, kQuizResultsDetails,
-                               kStudentPerformance};
-} // namespace
 
 TeacherDashboardController::TeacherDashboardController(QObject *parent)
     : QObject(parent), teacher_(StorageAuth::getTeacherObject())
@@ -28,9 +18,9 @@ TeacherDashboardController::TeacherDashboardController(QObject *parent)
 
 QString TeacherDashboardController::screenKey() const
 {
-    if (!kSections.contains(currentSection_) || (currentSection_ == kQuizResultsDetails && !quizData_) ||
-        (currentSection_ == kStudentPerformance && !studentData_)) {
-        return QString::fromLatin1(kSubmissionsLog);
+    if (!Section::all.contains(currentSection_) || (currentSection_ == Section::quizResultsDetails && !quizData_) ||
+        (currentSection_ == Section::studentPerformance && !studentData_)) {
+        return Section::submissionsLog;
     }
     return currentSection_;
 }
@@ -65,16 +55,11 @@ QString TeacherDashboardController::versionText() const
     return QStringLiteral("v") + QStringLiteral(ORVANTA_VERSION);
 }
 
-QString TeacherDashboardController::devCreditUrl() const
-{
-    return AppConfig::current().devCreditUrl;
-}
-
 bool TeacherDashboardController::isHighlighted(const QString &entryKey) const
 {
-    if (entryKey == kQuizResults) {
-        return currentSection_ == kQuizResults || currentSection_ == kQuizResultsDetails ||
-               currentSection_ == kStudentPerformance;
+    if (entryKey == Section::quizResults) {
+        return currentSection_ == Section::quizResults || currentSection_ == Section::quizResultsDetails ||
+               currentSection_ == Section::studentPerformance;
     }
     return currentSection_ == entryKey;
 }
@@ -99,22 +84,22 @@ void TeacherDashboardController::selectSection(const QString &key)
 
 void TeacherDashboardController::navigateToQuizResults(const QVariantMap &quizData)
 {
-    setState(kQuizResultsDetails, quizData, std::nullopt);
+    setState(Section::quizResultsDetails, quizData, std::nullopt);
 }
 
 void TeacherDashboardController::navigateToStudentPerformance(const QVariantMap &studentData)
 {
-    setState(kStudentPerformance, quizData_, studentData);
+    setState(Section::studentPerformance, quizData_, studentData);
 }
 
 void TeacherDashboardController::navigateBackFromStudentPerformance()
 {
-    setState(kQuizResultsDetails, quizData_, std::nullopt);
+    setState(Section::quizResultsDetails, quizData_, std::nullopt);
 }
 
 void TeacherDashboardController::navigateToQuizList()
 {
-    setState(kQuizResults, std::nullopt, std::nullopt);
+    setState(Section::quizResults, std::nullopt, std::nullopt);
 }
 
 void TeacherDashboardController::logout()
@@ -125,7 +110,9 @@ void TeacherDashboardController::logout()
 QCoro::Task<> TeacherDashboardController::runLogout()
 {
     QPointer<TeacherDashboardController> self(this);
-    co_await ApplicationRoot::instance().authService()->logout();
+    if (authService_) {
+        co_await authService_->logout();
+    }
     if (!self) {
         co_return;
     }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "controllers/section_keys.h"
 #include "models/teacher_model.h"
+#include "services/auth_service.h"
+
+#include <QPointer>
 
 #include <QCoroTask>
 #include <QObject>
@@ -26,11 +30,11 @@ class TeacherDashboardController : public QObject
     Q_PROPERTY(QString teacherSchool READ teacherSchool CONSTANT)
     Q_PROPERTY(QString questionContributions READ questionContributions CONSTANT)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
-    Q_PROPERTY(QString devCreditUrl READ devCreditUrl CONSTANT)
+    Q_PROPERTY(QString devCreditUrl MEMBER devCreditUrl_ NOTIFY devCreditUrlChanged)
+    // The service that signs out (the application's, given by QML).
+    Q_PROPERTY(AuthService *authService MEMBER authService_ NOTIFY authServiceChanged)
 public:
     explicit TeacherDashboardController(QObject *parent = nullptr);
-
-    static constexpr auto kSubmissionsLog = "submissions-log";
 
     QString currentSection() const { return currentSection_; }
     // The screen the content area shows: the section's, or the submission logs when it lacks its data.
@@ -44,7 +48,7 @@ public:
     QString teacherSchool() const;
     QString questionContributions() const;
     QString versionText() const;
-    QString devCreditUrl() const;
+    QString devCreditUrl() const { return devCreditUrl_; }
 
     // Whether the sidebar entry for this key is highlighted in the current section.
     Q_INVOKABLE bool isHighlighted(const QString &entryKey) const;
@@ -63,12 +67,16 @@ public:
 Q_SIGNALS:
     void sectionChanged();
     void loggedOut();
+    void devCreditUrlChanged();
+    void authServiceChanged();
 
 private:
     void setState(const QString &section, std::optional<QVariantMap> quiz, std::optional<QVariantMap> student);
     QCoro::Task<> runLogout();
 
-    QString currentSection_ = QString::fromLatin1(kSubmissionsLog);
+    QString currentSection_ = Section::submissionsLog;
+    QString devCreditUrl_;
+    QPointer<AuthService> authService_;
     std::optional<QVariantMap> quizData_;
     std::optional<QVariantMap> studentData_;
     std::optional<Teacher> teacher_;

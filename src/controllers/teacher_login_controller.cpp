@@ -1,8 +1,5 @@
 #include "controllers/teacher_login_controller.h"
 
-#include "app/app_config.h"
-#include "app/application_root.h"
-#include "services/auth_service.h"
 #include "services/auth_storage.h"
 #include "services/notification_service.h"
 
@@ -25,11 +22,6 @@ void TeacherLoginController::loadSavedCredentials()
 {
     email_ = StorageAuth::getTeacherSavedEmail().value_or(QString());
     password_ = StorageAuth::getTeacherSavedPassword().value_or(QString());
-}
-
-QString TeacherLoginController::emailHint() const
-{
-    return AppConfig::current().loginEmailHint;
 }
 
 void TeacherLoginController::setEmail(const QString &email)
@@ -100,8 +92,10 @@ QCoro::Task<> TeacherLoginController::runLogin(QString email, QString password)
     isLoading_ = true;
     Q_EMIT isLoadingChanged();
 
-    AuthService *auth = ApplicationRoot::instance().authService();
-    const LoginResult result = co_await auth->login(email, password);
+    LoginResult result{false, QStringLiteral("Network error: no server connection configured"), std::nullopt};
+    if (QPointer<AuthService> auth = authService_) {
+        result = co_await auth->login(email, password);
+    }
     if (!self) {
         co_return;
     }

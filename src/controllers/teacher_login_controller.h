@@ -1,6 +1,9 @@
 #pragma once
 
+#include "services/auth_service.h"
+
 #include <QCoroTask>
+#include <QPointer>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -19,7 +22,9 @@ class TeacherLoginController : public QObject
     Q_PROPERTY(QString passwordError READ passwordError NOTIFY errorsChanged)
     Q_PROPERTY(bool passwordHidden READ passwordHidden WRITE setPasswordHidden NOTIFY passwordHiddenChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(QString emailHint READ emailHint CONSTANT)
+    Q_PROPERTY(QString emailHint MEMBER emailHint_ NOTIFY emailHintChanged)
+    // The service that signs in (the application's, given by QML).
+    Q_PROPERTY(AuthService *authService MEMBER authService_ NOTIFY authServiceChanged)
 public:
     explicit TeacherLoginController(QObject *parent = nullptr);
 
@@ -32,7 +37,7 @@ public:
     bool passwordHidden() const { return passwordHidden_; }
     void setPasswordHidden(bool hidden);
     bool isLoading() const { return isLoading_; }
-    QString emailHint() const;
+    QString emailHint() const { return emailHint_; }
 
     // An error text, or none when the value is acceptable.
     static std::optional<QString> validateEmail(const QString &text);
@@ -42,6 +47,8 @@ public:
     Q_INVOKABLE void submitLogin();
 
 Q_SIGNALS:
+    void emailHintChanged();
+    void authServiceChanged();
     void emailChanged();
     void passwordChanged();
     void errorsChanged();
@@ -60,4 +67,6 @@ private:
     bool passwordHidden_ = true;
     bool isLoading_ = false;
     bool passwordTyped_ = false;  // the remembered password, arriving late, must not overwrite typing
+    QString emailHint_;
+    QPointer<AuthService> authService_;
 };

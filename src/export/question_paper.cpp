@@ -1,6 +1,6 @@
 #include "export/question_paper.h"
 
-#include "app/assets.h"
+#include "utils/assets.h"
 #include "export/export_file.h"
 #include "utils/random_source.h"
 

@@ -140,7 +140,7 @@ QCoro::Task<> StorageAuth::setTeacherSavedCredentials(QString email, QString pas
     setCachedPassword(stored ? std::optional<QString>(password) : std::nullopt);
     endTurn(ticket);
     if (!stored) {
-        qCInfo(lcStorage).noquote()
+        qCDebug(lcStorage).noquote()
             << "StorageAuth: Credential store unavailable; the password is not remembered.";
     }
     qCDebug(lcStorage).noquote() << "StorageAuth: Teacher credentials saved.";
@@ -192,7 +192,7 @@ QCoro::Task<> StorageAuth::clearTeacherAuthData()
 
     const quint64 ticket = co_await takeTurn();
     if (state().store && !co_await state().store->remove(QLatin1String(kPasswordKey))) {
-        qCInfo(lcStorage).noquote() << "StorageAuth: Credential store unavailable; could not remove the "
+        qCDebug(lcStorage).noquote() << "StorageAuth: Credential store unavailable; could not remove the "
                                           "remembered password.";
     }
     setCachedPassword(std::nullopt);

@@ -19,7 +19,7 @@ QCoro::Task<bool> finish(QKeychain::Job *job, std::chrono::milliseconds timeout)
     const auto finished = co_await qCoro(job, &QKeychain::Job::finished, timeout);
     if (!finished) {
         job->disconnect();
-        qCInfo(lcCredentials).noquote() << "Credential store did not answer in time.";
+        qCDebug(lcCredentials).noquote() << "Credential store did not answer in time.";
         co_return false;
     }
     co_return true;
@@ -43,7 +43,7 @@ QCoro::Task<std::optional<QString>> KeychainCredentialStore::read(QString key)
     if (job->error() == QKeychain::NoError) {
         value = job->textData();
     } else if (job->error() != QKeychain::EntryNotFound) {
-        qCInfo(lcCredentials).noquote() << "Credential store read failed:" << job->errorString();
+        qCDebug(lcCredentials).noquote() << "Credential store read failed:" << job->errorString();
     }
     job->deleteLater();
     co_return value;
@@ -59,7 +59,7 @@ QCoro::Task<bool> KeychainCredentialStore::write(QString key, QString value)
     }
     const bool ok = job->error() == QKeychain::NoError;
     if (!ok) {
-        qCInfo(lcCredentials).noquote() << "Credential store write failed:" << job->errorString();
+        qCDebug(lcCredentials).noquote() << "Credential store write failed:" << job->errorString();
     }
     job->deleteLater();
     co_return ok;
@@ -74,7 +74,7 @@ QCoro::Task<bool> KeychainCredentialStore::remove(QString key)
     }
     const bool ok = job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
     if (!ok) {
-        qCInfo(lcCredentials).noquote() << "Credential store removal failed:" << job->errorString();
+        qCDebug(lcCredentials).noquote() << "Credential store removal failed:" << job->errorString();
     }
     job->deleteLater();
     co_return ok;

@@ -1,5 +1,5 @@
 #include "app/application_root.h"
-#include "app/assets.h"
+#include "utils/assets.h"
 #include "test_backend.h"
 #include "test_support.h"
 

@@ -15,7 +15,9 @@ Item {
 
     objectName: "quizCreateScreen"
 
-    property TeacherCreateQuizController controller: TeacherCreateQuizController {}
+    property TeacherCreateQuizController controller: TeacherCreateQuizController {
+        api: App.api
+    }
 
     Rectangle {
         anchors.fill: parent

@@ -20,6 +20,7 @@ Item {
     objectName: "quizListScreen"
 
     property QuizListController controller: QuizListController {
+        api: App.api
         folderPicker: folderPicker.picker
     }
 

@@ -12,6 +12,8 @@ Item {
     objectName: "teacherLogin"
 
     property TeacherLoginController form: TeacherLoginController {
+        authService: AuthService
+        emailHint: App.loginEmailHint
         onLoginSucceeded: screen.loginSucceeded()
     }
 

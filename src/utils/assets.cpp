@@ -1,4 +1,4 @@
-#include "app/assets.h"
+#include "utils/assets.h"
 
 #include <QCoreApplication>
 #include <QDir>
