@@ -14,20 +14,13 @@ Item {
         AppShell { anchors.fill: parent }
     }
 
-    TestCase {
+    ScreenTestCase {
         id: test
 
         name: "Login"
-        when: windowShown
 
         property var shell
 
-        // Quick clicks at a new place count as a double click (which a button does not take as a
-        // click) unless the pointer moves there first, as a real one does.
-        function click(item) {
-            mouseMove(item)
-            mouseClick(item)
-        }
 
         function init() {
             TestBackend.resetAll()

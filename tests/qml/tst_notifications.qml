@@ -14,23 +14,16 @@ Item {
         AppShell { anchors.fill: parent }
     }
 
-    TestCase {
+    ScreenTestCase {
         id: test
 
         // The messages on the cards, oldest first.
         readonly property string shown: list() ? messages().join(",") : ""
 
         name: "Notifications"
-        when: windowShown
 
         property var shell
 
-        // Quick clicks at a new place count as a double click (which a button does not take as a
-        // click) unless the pointer moves there first, as a real one does.
-        function click(item) {
-            mouseMove(item)
-            mouseClick(item)
-        }
 
         function init() {
             TestBackend.resetAll()

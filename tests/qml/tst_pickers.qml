@@ -39,14 +39,9 @@ Item {
         SignalSpy {}
     }
 
-    TestCase {
+    ScreenTestCase {
         name: "Pickers"
-        when: windowShown
 
-        function click(item) {
-            mouseMove(item)
-            mouseClick(item)
-        }
 
         function init() {
             TestBackend.setCatalogueClasses(TopicsController, [])

@@ -18,9 +18,8 @@ Item {
         AppShell { anchors.fill: parent }
     }
 
-    TestCase {
+    ScreenTestCase {
         name: "QuizCreate"
-        when: windowShown
 
         property var shell
 

@@ -14,31 +14,18 @@ Item {
         AppShell { anchors.fill: parent }
     }
 
-    TestCase {
+    ScreenTestCase {
         id: test
 
         name: "QuizList"
-        when: windowShown
 
         property var shell
 
-        // Quick clicks at a new place count as a double click (which a button does not take as a
-        // click) unless the pointer moves there first, as a real one does.
-        function click(item) {
-            mouseMove(item)
-            mouseClick(item)
-        }
 
         function init() {
             TestBackend.resetAll()
             shell = createTemporaryObject(shellComponent, root)
-            tryVerify(() => findChild(shell, "teacherLogin") !== null)
-            const form = findChild(shell, "teacherLogin").form
-            form.email = "demo.teacher@orvanta.test"
-            form.password = "orvanta123"
-            form.submitLogin()
-            tryVerify(() => findChild(shell, "teacherDashboard") !== null, 5000)
-            TestBackend.clearNotifications()
+            signIn(shell)
         }
 
         function openList() {
@@ -56,15 +43,6 @@ Item {
         }
         function headerButtonsShown() { return findChild(screen(), "quizListHeaderButtons").visible }
 
-        // Every item under item with this objectName (the cards are made by repeaters).
-        function findAll(item, name) {
-            let found = []
-            if (item.objectName === name)
-                found.push(item)
-            for (let i = 0; i < item.children.length; ++i)
-                found = found.concat(findAll(item.children[i], name))
-            return found
-        }
         function shownCards() {
             return findAll(findChild(screen(), "quizGroupList"), "downloadButton").filter(b => b.visible)
         }
@@ -78,16 +56,7 @@ Item {
             tryCompare(dialog, "visible", false)
         }
 
-        function notifications() {
-            const list = findChild(shell, "notificationList")
-            const result = []
-            for (let i = 0; i < list.count; ++i) {
-                const card = list.itemAtIndex(i)
-                if (card)
-                    result.push(card.title + " | " + card.message)
-            }
-            return result
-        }
+        function notifications() { return notificationTexts(shell) }
 
         function test_loading() {
             TestBackend.enqueue("GET", "/teacher/quizzes", 200, '{"success":true,"data":[]}', 1500)
