@@ -55,6 +55,32 @@ void settle(int ms = 150)
     }
 }
 
+// Frames the window drew per second while nothing happened for a while. A still screen draws
+// nothing but a text cursor's blink (two frames a second).
+double idleFrameRate(QQuickWindow *window)
+{
+    settle(1000);
+    int frames = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; });
+    constexpr int kMeasureMs = 3000;
+    settle(kMeasureMs);
+    QObject::disconnect(counting);
+    return frames * 1000.0 / kMeasureMs;
+}
+
+constexpr double kIdleFrameLimit = 3.0;
+
+void checkIdle(QQuickWindow *window, const QString &screen)
+{
+    const double rate = idleFrameRate(window);
+    std::printf("self-test: idle %s: %.1f frames/s\n", qPrintable(screen), rate);
+    if (rate > kIdleFrameLimit) {
+        std::printf("self-test: %s redraws while idle\n", qPrintable(screen));
+        ++problems;
+    }
+}
+
 void shown(const QString &name)
 {
     std::printf("self-test: %s\n", qPrintable(name));
@@ -80,6 +106,7 @@ int runSelfTest(QQmlApplicationEngine &engine)
     if (walked) {
         settle();
         shown(QStringLiteral("TeacherLogin"));
+        checkIdle(window, QStringLiteral("TeacherLogin"));
     }
 
     const QString login = qEnvironmentVariable("ORVANTA_SELF_TEST_LOGIN");
@@ -93,6 +120,7 @@ int runSelfTest(QQmlApplicationEngine &engine)
     if (walked && !login.isEmpty()) {
         settle();
         shown(QStringLiteral("TeacherDashboard"));
+        checkIdle(window, QStringLiteral("TeacherDashboard"));
         QObject *dashboard = find("teacherDashboard")->property("controller").value<QObject *>();
         QObject *content = find("sectionContent");
         for (const QString &section : {Section::submitQuestions, Section::setupQuiz, Section::quizResults,

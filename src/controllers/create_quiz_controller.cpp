@@ -1,7 +1,7 @@
 #include "controllers/create_quiz_controller.h"
 
-#include "utils/clock.h"
 #include "services/notification_service.h"
+#include "utils/clock.h"
 
 #include <QJsonDocument>
 #include <QLocale>
@@ -9,7 +9,7 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -17,10 +17,6 @@ const QString kFailedClasses = QStringLiteral("Failed to load school classes");
 const QString kFailedBank = QStringLiteral("Failed to load question bank");
 const QString kFailedCreate = QStringLiteral("Failed to create quiz");
 const QString kEndBeforeStart = QStringLiteral("End time cannot be before start time");
-
-// The subjects that are themselves a language: their quizzes mix all three languages.
-const QStringList kLanguageSubjects = {QStringLiteral("English"), QStringLiteral("ਪੰਜਾਬੀ"),
-                                       QStringLiteral("हिन्दी")};
 
 QVariant toVariant(const json &value)
 {
@@ -30,21 +26,17 @@ QVariant toVariant(const json &value)
         .value(0);
 }
 
-int countOf(const json &entry, const char *key)
+// What a list answer of the setup loads means: the list, nothing ("success": false, which these
+// loads leave unreported), or the error line.
+struct ListAnswer
 {
-    const auto it = entry.find(key);
-    return it != entry.end() && it->is_number() ? it->get<int>() : 0;
-}
-
-// The answer of a GET in the envelope: the payload, nothing (success false, which is left
-// unreported), or a failure word.
-struct BankAnswer
-{
-    std::optional<json> data;
+    std::optional<json> list;
     QString error;
 };
 
-BankAnswer readListAnswer(const ApiResult &response, const char *listKey, const QString &statusFailure)
+// The setup loads' outcome table: any status but 200 is the load's own failure words; a body that is
+// not the envelope, or an envelope without the list, is a network error.
+ListAnswer readListAnswer(const ApiResult &response, const char *listKey, const QString &statusFailure)
 {
     if (!response.answered())
         return {std::nullopt, kNetworkError};
@@ -56,13 +48,21 @@ BankAnswer readListAnswer(const ApiResult &response, const char *listKey, const 
         return {std::nullopt, kNetworkError};
     if (!success->get<bool>())
         return {std::nullopt, QString()};
-    const auto data = body.find("data");
-    if (data == body.end() || !data->is_object())
-        return {std::nullopt, kNetworkError};
-    const auto list = data->find(listKey);
-    if (list == data->end() || !list->is_array())
+    const json *data = jsonMember(body, "data");
+    const json *list = data ? jsonMember(*data, listKey) : nullptr;
+    if (!list || !list->is_array())
         return {std::nullopt, kNetworkError};
     return {*list, QString()};
+}
+
+std::optional<QDateTime> dateTimeOf(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    const QDateTime dt = value.toDateTime();
+    if (!dt.isValid())
+        return std::nullopt;
+    return dt.toLocalTime();
 }
 
 } // namespace
@@ -71,10 +71,10 @@ TeacherCreateQuizController::TeacherCreateQuizController(ApiClient *api, const C
     : LoadingController(api, parent), topicsController_(new TopicsController(nullptr, this)),
       topicTileModel_(new TopicTileModel(this)), clock_(clock ? clock : &Clock::system())
 {
-    initializeDefaultDates();
+    form_.setDefaultSchedule(now());
     const auto refreshTiles = [this] { topicTileModel_->update(topicTiles()); };
     connect(topicsController_, &TopicsController::availableTopicsChanged, this, refreshTiles);
-    connect(this, &LoadingController::changed, this, refreshTiles);
+    connect(this, &TeacherCreateQuizController::selectionChanged, this, refreshTiles);
 }
 
 int TopicTileModel::rowCount(const QModelIndex &parent) const
@@ -141,9 +141,22 @@ QDateTime TeacherCreateQuizController::now() const
     return clock_->now().toLocalTime();
 }
 
+void TeacherCreateQuizController::announce(int changes)
+{
+    if (changes & Selection)
+        Q_EMIT selectionChanged();
+    if (changes & Sizing)
+        Q_EMIT sizingChanged();
+    if (changes & Schedule)
+        Q_EMIT scheduleChanged();
+    if (changes & (Selection | Sizing))
+        Q_EMIT validityChanged();
+}
+
 QCoro::Task<> TeacherCreateQuizController::loadSchoolClasses()
 {
     QPointer<TeacherCreateQuizController> self(this);
+    const quint64 generation = beginLoad();
     setLoading(true);
     setErrorMessage(QString());
     Q_EMIT changed();
@@ -151,22 +164,22 @@ QCoro::Task<> TeacherCreateQuizController::loadSchoolClasses()
     ApiResult response;
     if (ApiClient *client = api())
         response = co_await client->get(QStringLiteral("/teacher/school-classes"), AuthMode::teacher, this);
-    if (!self)
+    if (!self || !isLatestLoad(generation))
         co_return;
 
-    BankAnswer answer = readListAnswer(response, "classes", kFailedClasses);
-    if (answer.data) {
-        QList<json> classes;
+    ListAnswer answer = readListAnswer(response, "classes", kFailedClasses);
+    if (answer.list) {
+        QList<SchoolClass> classes;
         QStringList names;
-        for (const json &entry : *answer.data) {
-            if (!entry.is_object()) {
+        for (const json &entry : *answer.list) {
+            std::optional<SchoolClass> schoolClass = SchoolClass::fromJson(entry);
+            if (!schoolClass) {
                 answer.error = kNetworkError;
                 break;
             }
-            classes.append(entry);
-            const QString name = jsonText(entry.value("class", json()));
-            if (!names.contains(name))
-                names.append(name);
+            if (!names.contains(schoolClass->className))
+                names.append(schoolClass->className);
+            classes.append(std::move(*schoolClass));
         }
         if (answer.error.isEmpty()) {
             const auto key = [](const QString &name) {
@@ -180,42 +193,55 @@ QCoro::Task<> TeacherCreateQuizController::loadSchoolClasses()
             topicsController_->setAvailableClasses(names);
         }
     }
+    classesFailed_ = !answer.error.isEmpty();
     setErrorMessage(answer.error);
     setLoading(false);
     Q_EMIT changed();
 }
 
+ViewState::State TeacherCreateQuizController::state() const
+{
+    if (isLoading())
+        return ViewState::Loading;
+    return classesFailed_ ? ViewState::Error : ViewState::Content;
+}
+
+void TeacherCreateQuizController::reloadQuestionBank()
+{
+    if (form_.className)
+        loadQuestionBankByClass(*form_.className);
+}
+
 void TeacherCreateQuizController::onClassSelected(const QString &className)
 {
-    selectedClass_ = className;
-    selectedSection_.reset();
-    selectedSubject_.reset();
+    form_.className = className;
+    form_.section.reset();
+    form_.subject.reset();
     clearTopicChoice();
-    selectedLanguage_ = QStringLiteral("English");
+    form_.language = QStringLiteral("English");
     loadAvailableSections(className);
     Q_EMIT sectionsChanged();
-    Q_EMIT changed();
+    announce(Selection | Sizing);
 }
 
 void TeacherCreateQuizController::loadAvailableSections(const QString &className)
 {
-    QList<json> sections;
-    for (const json &entry : std::as_const(schoolClasses_)) {
-        if (jsonText(entry.value("class", json())) == className)
+    QList<SchoolClass> sections;
+    for (const SchoolClass &entry : std::as_const(schoolClasses_)) {
+        if (entry.className == className)
             sections.append(entry);
     }
-    std::stable_sort(sections.begin(), sections.end(), [](const json &a, const json &b) {
-        return jsonText(a.value("section", json())) < jsonText(b.value("section", json()));
-    });
+    std::stable_sort(sections.begin(), sections.end(),
+                     [](const SchoolClass &a, const SchoolClass &b) { return a.section < b.section; });
     availableSections_ = std::move(sections);
 }
 
-void TeacherCreateQuizController::onSectionSelected(const json &section)
+void TeacherCreateQuizController::onSectionSelected(const SchoolClass &section)
 {
-    selectedSection_ = section;
-    Q_EMIT changed();
-    if (selectedClass_)
-        loadQuestionBankByClass(*selectedClass_);
+    form_.section = section;
+    announce(Selection);
+    if (form_.className)
+        loadQuestionBankByClass(*form_.className);
 }
 
 void TeacherCreateQuizController::selectSection(int index)
@@ -241,13 +267,16 @@ QCoro::Task<> TeacherCreateQuizController::loadQuestionBankByClass(QString class
     if (!self || request != bankRequest_)
         co_return;
 
-    BankAnswer answer = readListAnswer(response, "topics", kFailedBank);
-    if (answer.data) {
-        QList<json> entries;
-        for (const json &entry : *answer.data)
-            entries.append(entry);
-        if (auto topics = topicsFromJson(*answer.data)) {
-            questionBank_ = std::move(entries);
+    ListAnswer answer = readListAnswer(response, "topics", kFailedBank);
+    if (answer.list) {
+        QHash<qint64, QuestionBankCounts> counts;
+        std::optional<QList<Topic>> topics = topicsFromJson(*answer.list);
+        if (topics) {
+            for (const json &entry : *answer.list) {
+                if (const auto entryCounts = QuestionBankCounts::fromJson(entry))
+                    counts.insert(entryCounts->topicId, *entryCounts);
+            }
+            bankCounts_ = std::move(counts);
             bankTopics_ = std::move(*topics);
             updateTopicsController();
         } else {
@@ -261,7 +290,7 @@ QCoro::Task<> TeacherCreateQuizController::loadQuestionBankByClass(QString class
 
 void TeacherCreateQuizController::updateTopicsController()
 {
-    topicsController_->setAvailableClasses(selectedClass_ ? QStringList{*selectedClass_} : QStringList{});
+    topicsController_->setAvailableClasses(form_.className ? QStringList{*form_.className} : QStringList{});
     QList<Topic> subjects;
     QStringList seen;
     for (const Topic &t : std::as_const(bankTopics_)) {
@@ -275,43 +304,35 @@ void TeacherCreateQuizController::updateTopicsController()
 
 void TeacherCreateQuizController::onSubjectSelected(const QString &subject, const QVariant &)
 {
-    selectedSubject_ = subject;
+    form_.subject = subject;
     clearTopicChoice();
-    selectedLanguage_ = isLanguageSubject() ? QStringLiteral("all") : QStringLiteral("English");
-    Q_EMIT changed();
+    form_.language = form_.isLanguageSubject() ? QStringLiteral("all") : QStringLiteral("English");
+    announce(Selection | Sizing);
     updateTopicsForSubjectAndLanguage();
-}
-
-bool TeacherCreateQuizController::isLanguageSubject() const
-{
-    return selectedSubject_ && kLanguageSubjects.contains(*selectedSubject_);
 }
 
 void TeacherCreateQuizController::onLanguageSelected(const QString &language)
 {
-    selectedLanguage_ = language;
+    form_.language = language;
     clearTopicChoice();
-    Q_EMIT changed();
     updateTopicsForSubjectAndLanguage();
-    calculateTotalQuestions();
-    updateSliderLimits();
-    Q_EMIT changed();
+    recountAvailable();
+    announce(Selection | Sizing);
 }
 
 void TeacherCreateQuizController::clearTopicChoice()
 {
-    selectedTopics_.clear();
-    topicQuestionCounts_.clear();
-    totalAvailableQuestions_ = 0;
+    form_.topics.clear();
+    sizing_.withdraw();
 }
 
 void TeacherCreateQuizController::updateTopicsForSubjectAndLanguage()
 {
-    if (!selectedSubject_)
+    if (!form_.subject)
         return;
     QList<Topic> topics;
     for (const Topic &t : std::as_const(bankTopics_)) {
-        if (t.subject == *selectedSubject_ && t.topic && getQuestionCountForTopic(t) > 0)
+        if (t.subject == *form_.subject && t.topic && getQuestionCountForTopic(t) > 0)
             topics.append(t);
     }
     topicsController_->setAvailableTopics(topics);
@@ -319,38 +340,26 @@ void TeacherCreateQuizController::updateTopicsForSubjectAndLanguage()
 
 int TeacherCreateQuizController::getQuestionCountForTopic(const Topic &topic) const
 {
-    const auto entry = std::find_if(questionBank_.cbegin(), questionBank_.cend(), [&](const json &e) {
-        const auto id = e.find("id");
-        return id != e.end() && id->is_number_integer() && id->get<qint64>() == topic.id;
-    });
-    if (entry == questionBank_.cend())
-        return 0;
-    const int english = countOf(*entry, "total_english_questions");
-    const int punjabi = countOf(*entry, "total_punjabi_questions");
-    const int hindi = countOf(*entry, "total_hindi_questions");
-    if (selectedLanguage_ == QLatin1String("all"))
-        return english + punjabi + hindi;
-    if (selectedLanguage_ == QLatin1String("English"))
-        return english;
-    if (selectedLanguage_ == QLatin1String("Punjabi"))
-        return punjabi;
-    if (selectedLanguage_ == QLatin1String("Hindi"))
-        return hindi;
-    return 0;
+    const auto counts = bankCounts_.constFind(topic.id);
+    return counts == bankCounts_.cend() ? 0 : counts->forLanguage(form_.language);
+}
+
+void TeacherCreateQuizController::recountAvailable()
+{
+    qint64 total = 0;
+    for (const Topic &t : std::as_const(form_.topics))
+        total += getQuestionCountForTopic(t);
+    sizing_.setTotalAvailable(int(std::min<qint64>(total, std::numeric_limits<int>::max())));
 }
 
 void TeacherCreateQuizController::onTopicSelected(const Topic &topic, bool selected)
 {
-    if (selected) {
-        selectedTopics_.append(topic);
-        topicQuestionCounts_.insert(topic.id, getQuestionCountForTopic(topic));
-    } else {
-        selectedTopics_.removeIf([&](const Topic &t) { return t.id == topic.id; });
-        topicQuestionCounts_.remove(topic.id);
-    }
-    calculateTotalQuestions();
-    updateSliderLimits();
-    Q_EMIT changed();
+    if (selected)
+        form_.topics.append(topic);
+    else
+        form_.topics.removeIf([&](const Topic &t) { return t.id == topic.id; });
+    recountAvailable();
+    announce(Selection | Sizing);
 }
 
 void TeacherCreateQuizController::setTopicTicked(qint64 topicId, bool ticked)
@@ -363,149 +372,58 @@ void TeacherCreateQuizController::setTopicTicked(qint64 topicId, bool ticked)
     }
 }
 
-void TeacherCreateQuizController::calculateTotalQuestions()
-{
-    int total = 0;
-    for (const int count : std::as_const(topicQuestionCounts_))
-        total += count;
-    totalAvailableQuestions_ = total;
-}
-
-int TeacherCreateQuizController::bufferLimit() const
-{
-    return std::clamp(totalAvailableQuestions_ - int(std::floor(numberOfQuestions_)), 0, 10);
-}
-
-void TeacherCreateQuizController::updateSliderLimits()
-{
-    const int total = totalAvailableQuestions_;
-    if (total < 10) {
-        numberOfQuestions_ = 10;
-        bufferQuestions_ = 0;
-        return;
-    }
-    const int largestSize = std::min(total, 30);
-    if (numberOfQuestions_ > largestSize)
-        numberOfQuestions_ = largestSize;
-    if (numberOfQuestions_ < 10)
-        numberOfQuestions_ = 10;
-    const int largestBuffer = bufferLimit();
-    if (bufferQuestions_ > largestBuffer)
-        bufferQuestions_ = largestBuffer;
-    if (bufferQuestions_ < 0)
-        bufferQuestions_ = 0;
-}
-
 void TeacherCreateQuizController::updateNumberOfQuestions(double value)
 {
-    // Snap first, then limit: with 13 questions available a chosen 13 becomes 15 and then 13.
-    numberOfQuestions_ = std::round(value / 5.0) * 5.0;
-    updateSliderLimits();
-    Q_EMIT changed();
+    sizing_.chooseSize(value);
+    announce(Sizing);
 }
 
 void TeacherCreateQuizController::updateBufferQuestions(double value)
 {
-    bufferQuestions_ = value;
-    Q_EMIT changed();
+    sizing_.chooseBuffer(value);
+    announce(Sizing);
 }
-
-double TeacherCreateQuizController::getQuestionsPerTopic() const
-{
-    if (selectedTopics_.isEmpty())
-        return 0;
-    return (numberOfQuestions_ + bufferQuestions_) / double(selectedTopics_.size());
-}
-
-void TeacherCreateQuizController::initializeDefaultDates()
-{
-    const QDateTime current = now();
-    startsAt_ = current;
-    endsAt_ = QDateTime(current.date(), QTime(23, 59, 59));
-}
-
-namespace {
-std::optional<QDateTime> dateTimeOf(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return std::nullopt;
-    const QDateTime dt = value.toDateTime();
-    if (!dt.isValid())
-        return std::nullopt;
-    return dt.toLocalTime();
-}
-} // namespace
 
 void TeacherCreateQuizController::updateStartsAt(const QVariant &value)
 {
-    startsAt_ = dateTimeOf(value);
-    if (startsAt_ && endsAt_ && *endsAt_ < *startsAt_)
-        endsAt_.reset();
-    Q_EMIT changed();
+    form_.startsAt = dateTimeOf(value);
+    if (form_.startsAt && form_.endsAt && *form_.endsAt < *form_.startsAt)
+        form_.endsAt.reset();
+    // The refused end is gone with the start it was refused against.
+    scheduleError_.clear();
+    announce(Schedule);
 }
 
 void TeacherCreateQuizController::updateEndsAt(const QVariant &value)
 {
     const auto end = dateTimeOf(value);
-    if (startsAt_ && end && *end < *startsAt_) {
-        setErrorMessage(kEndBeforeStart);
-        Q_EMIT changed();
-        return;
+    if (form_.startsAt && end && *end < *form_.startsAt) {
+        scheduleError_ = kEndBeforeStart;
+    } else {
+        form_.endsAt = end;
+        scheduleError_.clear();
     }
-    endsAt_ = end;
-    setErrorMessage(QString());
-    Q_EMIT changed();
-}
-
-bool TeacherCreateQuizController::canCreateQuiz() const
-{
-    return selectedClass_ && selectedSection_ && selectedSubject_ && !selectedTopics_.isEmpty() &&
-           totalAvailableQuestions_ >= 10 && numberOfQuestions_ >= 10 &&
-           numberOfQuestions_ + bufferQuestions_ <= totalAvailableQuestions_;
-}
-
-json TeacherCreateQuizController::createQuizBody() const
-{
-    // Digits and calendar fixed to English, whatever the teacher's locale.
-    const auto format = [](const QDateTime &dt) {
-        return toStd(QLocale::c().toString(dt.toLocalTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    };
-    json body = json::object();
-    body["school_class_id"] = selectedSection_ ? selectedSection_->value("id", json()) : json();
-    json ids = json::array();
-    for (const Topic &t : selectedTopics_)
-        ids.push_back(t.id);
-    body["topic_ids"] = ids;
-    body["language"] = toStd(selectedLanguage_);
-    const int size = int(std::floor(numberOfQuestions_));
-    body["no_of_questions"] = size;
-    body["buffer"] = int(std::floor(bufferQuestions_));
-    body["quiz_size"] = size;
-    body["show_result"] = false;
-    if (startsAt_)
-        body["starts_at"] = format(*startsAt_);
-    if (endsAt_)
-        body["ends_at"] = format(*endsAt_);
-    return body;
+    announce(Schedule);
 }
 
 QCoro::Task<bool> TeacherCreateQuizController::createQuiz()
 {
-    if (!canCreateQuiz() || !selectedSection_)
+    if (!canCreateQuiz())
         co_return false;
     QPointer<TeacherCreateQuizController> self(this);
     isCreating_ = true;
     setErrorMessage(QString());
-    Q_EMIT changed();
+    Q_EMIT creatingChanged();
 
     const QByteArray body = QByteArray::fromStdString(createQuizBody().dump());
     ApiResult response;
     if (ApiClient *client = api())
-        response =
-            co_await client->post(QStringLiteral("/teacher/create-quiz"), AuthMode::teacher, body, this);
+        response = co_await client->post(QStringLiteral("/teacher/create-quiz"), AuthMode::teacher, body, this);
     if (!self)
         co_return false;
 
+    // The outcome table: 201 made it; otherwise the server's "error" text, the fallback words when it
+    // has none, and the network words for an answer that is not JSON or an "error" that is not text.
     bool created = false;
     QString error;
     if (!response.answered()) {
@@ -513,11 +431,10 @@ QCoro::Task<bool> TeacherCreateQuizController::createQuiz()
     } else if (response.status == 201) {
         created = true;
     } else {
-        const json answer = response.body.value_or(json());
-        const auto text = answer.is_object() ? answer.find("error") : answer.end();
+        const json *text = response.body ? jsonMember(*response.body, "error") : nullptr;
         if (!response.body)
             error = kNetworkError;
-        else if (!answer.is_object() || text == answer.end() || text->is_null())
+        else if (!text)
             error = kFailedCreate;
         else if (!text->is_string())
             error = kNetworkError;
@@ -526,7 +443,7 @@ QCoro::Task<bool> TeacherCreateQuizController::createQuiz()
     }
     isCreating_ = false;
     setErrorMessage(error);
-    Q_EMIT changed();
+    Q_EMIT creatingChanged();
     co_return created;
 }
 
@@ -548,44 +465,23 @@ void TeacherCreateQuizController::submit()
 
 void TeacherCreateQuizController::resetForm()
 {
-    selectedClass_.reset();
-    selectedSection_.reset();
-    selectedSubject_.reset();
-    selectedLanguage_ = QStringLiteral("English");
-    clearTopicChoice();
-    numberOfQuestions_ = 10;
-    bufferQuestions_ = 5;
-    questionBank_.clear();
+    form_ = QuizSetupForm();
+    form_.setDefaultSchedule(now());
+    sizing_.reset();
+    scheduleError_.clear();
+    bankCounts_.clear();
     bankTopics_.clear();
     availableSections_.clear();
     Q_EMIT sectionsChanged();
     setErrorMessage(QString());
-    initializeDefaultDates();
     topicsController_->setAvailableTopics({});
-    Q_EMIT changed();
-}
-
-QString TeacherCreateQuizController::topicDisplayName(const Topic &topic) const
-{
-    const QString english = topic.topic.value_or(QString());
-    if (selectedLanguage_ == QLatin1String("Punjabi") && topic.topicAlt1 && !topic.topicAlt1->isEmpty())
-        return *topic.topicAlt1;
-    if (selectedLanguage_ == QLatin1String("Hindi") && topic.topicAlt2 && !topic.topicAlt2->isEmpty())
-        return *topic.topicAlt2;
-    return english;
-}
-
-QString TeacherCreateQuizController::formatDateTime(const std::optional<QDateTime> &value)
-{
-    if (!value)
-        return QStringLiteral("Not set");
-    return QLocale::c().toString(value->toLocalTime(), QStringLiteral("dd/MM/yyyy HH:mm"));
+    announce(Selection | Sizing | Schedule);
 }
 
 QVariantMap TeacherCreateQuizController::pickerSetup(bool forEnd) const
 {
     const QDateTime current = now();
-    const QDateTime value = (forEnd ? endsAt_ : startsAt_).value_or(current).toLocalTime();
+    const QDateTime value = (forEnd ? form_.endsAt : form_.startsAt).value_or(current).toLocalTime();
     const auto key = [](const QDate &d) { return d.year() * 10000 + d.month() * 100 + d.day(); };
     return {
         {QStringLiteral("year"), value.date().year()},
@@ -602,11 +498,11 @@ QVariantList TeacherCreateQuizController::sectionButtons() const
 {
     QVariantList buttons;
     for (qsizetype i = 0; i < availableSections_.size(); ++i) {
-        const json &entry = availableSections_.at(i);
+        const SchoolClass &entry = availableSections_.at(i);
         buttons.append(QVariantMap{
             {QStringLiteral("index"), int(i)},
-            {QStringLiteral("text"), jsonText(entry.value("section", json()))},
-            {QStringLiteral("id"), toVariant(entry.value("id", json()))},
+            {QStringLiteral("text"), entry.section},
+            {QStringLiteral("id"), toVariant(entry.id)},
         });
     }
     return buttons;
@@ -614,7 +510,7 @@ QVariantList TeacherCreateQuizController::sectionButtons() const
 
 QVariant TeacherCreateQuizController::selectedSectionId() const
 {
-    return selectedSection_ ? toVariant(selectedSection_->value("id", json())) : QVariant();
+    return form_.section ? toVariant(form_.section->id) : QVariant();
 }
 
 QVariantList TeacherCreateQuizController::languageButtons()
@@ -635,101 +531,12 @@ QVariantList TeacherCreateQuizController::topicTiles() const
     QVariantList tiles;
     for (const Topic &t : topicsController_->availableTopics()) {
         const QString name = topicDisplayName(t);
-        const int count = getQuestionCountForTopic(t);
-        const bool ticked = std::any_of(selectedTopics_.cbegin(), selectedTopics_.cend(),
-                                        [&](const Topic &s) { return s.id == t.id; });
         tiles.append(QVariantMap{
             {QStringLiteral("topicId"), t.id},
             {QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Unknown Topic") : name},
-            {QStringLiteral("countText"), QStringLiteral("%1 questions available").arg(count)},
-            {QStringLiteral("ticked"), ticked},
+            {QStringLiteral("countText"), QStringLiteral("%1 questions available").arg(getQuestionCountForTopic(t))},
+            {QStringLiteral("ticked"), form_.isTicked(t.id)},
         });
     }
     return tiles;
-}
-
-QString TeacherCreateQuizController::numberOfQuestionsLabel() const
-{
-    return QStringLiteral("Number of Questions: %1").arg(int(std::floor(numberOfQuestions_)));
-}
-
-QString TeacherCreateQuizController::bufferQuestionsLabel() const
-{
-    return QStringLiteral("Buffer Questions: %1").arg(int(std::floor(bufferQuestions_)));
-}
-
-double TeacherCreateQuizController::sizeSliderTo() const
-{
-    return sizeSliderEnabled() ? std::min(totalAvailableQuestions_, 30) : 15;
-}
-
-double TeacherCreateQuizController::sizeSliderValue() const
-{
-    return sizeSliderEnabled() ? std::clamp(numberOfQuestions_, 10.0, sizeSliderTo()) : 10;
-}
-
-double TeacherCreateQuizController::sizeSliderStepSize() const
-{
-    if (!sizeSliderEnabled())
-        return 5;
-    const int largest = std::min(totalAvailableQuestions_, 30);
-    const int divisions = largest <= 10 ? 1 : std::clamp((largest - 10) / 5, 1, 999);
-    return double(largest - 10) / divisions;
-}
-
-QString TeacherCreateQuizController::sizeError() const
-{
-    return sizeSliderEnabled()
-               ? QString()
-               : QStringLiteral("Please select more topics. Currently available: %1 questions")
-                     .arg(totalAvailableQuestions_);
-}
-
-bool TeacherCreateQuizController::bufferSliderEnabled() const
-{
-    return totalAvailableQuestions_ >= 10 && bufferLimit() > 0;
-}
-
-double TeacherCreateQuizController::bufferSliderTo() const
-{
-    // A disabled slider still needs a range to sit at 0 in.
-    return bufferSliderEnabled() ? bufferLimit() : 10;
-}
-
-double TeacherCreateQuizController::bufferSliderValue() const
-{
-    return bufferSliderEnabled() ? std::clamp(bufferQuestions_, 0.0, double(bufferLimit())) : 0;
-}
-
-QString TeacherCreateQuizController::bufferError() const
-{
-    return totalAvailableQuestions_ < 10 ? QStringLiteral("Select more topics to enable buffer questions")
-                                         : QString();
-}
-
-QString TeacherCreateQuizController::bufferInfo() const
-{
-    return totalAvailableQuestions_ >= 10 && bufferLimit() == 0
-               ? QStringLiteral("No buffer questions available for selected topics")
-               : QString();
-}
-
-QString TeacherCreateQuizController::totalPoolText() const
-{
-    return QString::number(int(std::floor(numberOfQuestions_ + bufferQuestions_)));
-}
-
-QString TeacherCreateQuizController::perAttemptText() const
-{
-    return QString::number(int(std::floor(numberOfQuestions_)));
-}
-
-QString TeacherCreateQuizController::perTopicText() const
-{
-    return QLocale::c().toString(getQuestionsPerTopic(), 'f', 1);
-}
-
-QString TeacherCreateQuizController::availableText() const
-{
-    return QString::number(totalAvailableQuestions_);
 }

@@ -29,7 +29,7 @@ public:
 
     bool isLoading() const { return isLoading_; }
     QString errorMessage() const { return errorMessage_; }
-    ViewState::State state() const;
+    virtual ViewState::State state() const;
 
     ApiClient *api() const { return api_; }
     void setApi(ApiClient *api);

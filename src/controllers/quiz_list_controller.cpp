@@ -97,45 +97,110 @@ int compareNumbers(const QString &a, const QString &b)
 
 } // namespace
 
-// ---- The groups as rows ----
+// ---- The rows ----
 
-QuizGroupModel::QuizGroupModel(QuizListController *controller) : controller_(controller)
+QuizRowModel::QuizRowModel(QuizListController *controller) : controller_(controller)
 {
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
 }
 
-int QuizGroupModel::rowCount(const QModelIndex &parent) const
+int QuizRowModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : controller_->groupCount();
+    return parent.isValid() ? 0 : int(rows_.size());
 }
 
-QVariant QuizGroupModel::data(const QModelIndex &index, int role) const
+QVariant QuizRowModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid)) {
         return {};
     }
-    const QuizGroup &group = controller_->groupedQuizzes().at(index.row());
+    const Row &row = rows_.at(index.row());
+    const QuizGroup &group = controller_->groupedQuizzes().at(row.group);
     switch (role) {
+    case KindRole:
+        return row.index < 0 ? QStringLiteral("header") : QStringLiteral("card");
     case TitleRole:
         return group.title;
     case ExpandedRole:
         return controller_->expandedClasses().contains(group.title);
-    case QuizzesRole: {
-        QVariantList cards;
-        cards.reserve(group.quizzes.size());
-        for (const json &quiz : group.quizzes) {
-            cards << QuizListController::quizCard(quiz);
-        }
-        return cards;
-    }
+    case GroupRole:
+        return row.group;
+    case IndexRole:
+        return row.index;
+    case QuizRole:
+        return row.index < 0 ? QVariant() : QVariant(QuizListController::quizCard(group.quizzes.at(row.index)));
+    case LastRole:
+        return row.index >= 0 && row.index == group.quizzes.size() - 1;
     default:
         return {};
     }
 }
 
-QHash<int, QByteArray> QuizGroupModel::roleNames() const
+QHash<int, QByteArray> QuizRowModel::roleNames() const
 {
-    return {{TitleRole, "title"}, {ExpandedRole, "expanded"}, {QuizzesRole, "quizzes"}};
+    return {{KindRole, "kind"},   {TitleRole, "title"}, {ExpandedRole, "expanded"}, {GroupRole, "group"},
+            {IndexRole, "index"}, {QuizRole, "quiz"},   {LastRole, "last"}};
+}
+
+int QuizRowModel::headerRow(int group) const
+{
+    for (qsizetype row = 0; row < rows_.size(); ++row) {
+        if (rows_[row].group == group && rows_[row].index < 0) {
+            return int(row);
+        }
+    }
+    return -1;
+}
+
+void QuizRowModel::rebuild()
+{
+    beginResetModel();
+    rows_.clear();
+    const QList<QuizGroup> &groups = controller_->groupedQuizzes();
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        rows_.append({int(g), -1});
+        if (controller_->expandedClasses().contains(groups[g].title)) {
+            for (qsizetype i = 0; i < groups[g].quizzes.size(); ++i) {
+                rows_.append({int(g), int(i)});
+            }
+        }
+    }
+    endResetModel();
+}
+
+void QuizRowModel::open(int group)
+{
+    const int header = headerRow(group);
+    const int count = int(controller_->groupedQuizzes().at(group).quizzes.size());
+    Q_EMIT dataChanged(index(header), index(header), {ExpandedRole});
+    if (count == 0) {
+        return;
+    }
+    beginInsertRows({}, header + 1, header + count);
+    QList<Row> cards;
+    cards.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        cards.append({group, i});
+    }
+    rows_.insert(header + 1, count, Row{});
+    std::copy(cards.cbegin(), cards.cend(), rows_.begin() + header + 1);
+    endInsertRows();
+}
+
+void QuizRowModel::close(int group)
+{
+    const int header = headerRow(group);
+    Q_EMIT dataChanged(index(header), index(header), {ExpandedRole});
+    int last = header;
+    while (last + 1 < rows_.size() && rows_[last + 1].group == group) {
+        ++last;
+    }
+    if (last == header) {
+        return;
+    }
+    beginRemoveRows({}, header + 1, last);
+    rows_.remove(header + 1, last - header);
+    endRemoveRows();
 }
 
 // ---- The controller ----
@@ -222,13 +287,12 @@ void QuizListController::groupQuizzes(const json &quizzes)
         return groupComesBefore(a.title, b.title);
     });
 
-    model_.beginResetModel();
     groups_ = std::move(groups);
     expanded_.clear();
     if (!groups_.isEmpty()) {
         expanded_.insert(groups_.front().title);
     }
-    model_.endResetModel();
+    model_.rebuild();
     Q_EMIT changed();
 }
 
@@ -245,10 +309,13 @@ QStringList QuizListController::expandedClassList() const
 
 void QuizListController::announceExpansion(const QSet<QString> &before)
 {
-    for (qsizetype row = 0; row < groups_.size(); ++row) {
-        if (before.contains(groups_[row].title) != expanded_.contains(groups_[row].title)) {
-            const QModelIndex index = model_.index(int(row));
-            Q_EMIT model_.dataChanged(index, index, {QuizGroupModel::ExpandedRole});
+    for (qsizetype group = 0; group < groups_.size(); ++group) {
+        const bool wasOpen = before.contains(groups_[group].title);
+        const bool isOpen = expanded_.contains(groups_[group].title);
+        if (wasOpen && !isOpen) {
+            model_.close(int(group));
+        } else if (!wasOpen && isOpen) {
+            model_.open(int(group));
         }
     }
     Q_EMIT changed();

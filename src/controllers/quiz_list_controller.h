@@ -25,23 +25,46 @@ struct QuizGroup
     QList<json> quizzes;
 };
 
-// The groups as the list screen shows them, one row per group.
-class QuizGroupModel : public QAbstractListModel
+// The list screen's rows: each group's header, followed by its quiz cards while the group is open.
+// One flat list, so the view makes delegates only for the rows it shows and reuses them; a card's
+// texts are worked out when its row is shown.
+class QuizRowModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by QuizListController")
 public:
-    enum Role { TitleRole = Qt::UserRole + 1, ExpandedRole, QuizzesRole };
+    enum Role {
+        KindRole = Qt::UserRole + 1, // "header" or "card"
+        TitleRole,                   // the group's title
+        ExpandedRole,                // the group is open
+        GroupRole,                   // the group's place
+        IndexRole,                   // the quiz's place in its group; -1 on a header
+        QuizRole,                    // a card's texts (QuizListController::quizCard)
+        LastRole,                    // the last card of its group
+    };
 
-    explicit QuizGroupModel(QuizListController *controller);
+    explicit QuizRowModel(QuizListController *controller);
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    // The row of a group's header.
+    int headerRow(int group) const;
+
 private:
     friend class QuizListController;
+    struct Row
+    {
+        int group;
+        int index; // -1: the header
+    };
+    void rebuild();
+    void open(int group);
+    void close(int group);
+
     QuizListController *controller_;
+    QList<Row> rows_;
 };
 
 // How one question-paper download ended.
@@ -60,7 +83,7 @@ class QuizListController : public LoadingController, public QQmlParserStatus
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QuizGroupModel *groups READ groups CONSTANT)
+    Q_PROPERTY(QuizRowModel *rows READ rows CONSTANT)
     Q_PROPERTY(int groupCount READ groupCount NOTIFY changed)
     Q_PROPERTY(QStringList expandedClasses READ expandedClassList NOTIFY changed)
     Q_PROPERTY(bool isDownloading READ isDownloading NOTIFY changed)
@@ -74,7 +97,7 @@ public:
     static inline const QString kFolderPickerTitle = QStringLiteral("Select folder to save Quiz PDF");
 
     const QList<QuizGroup> &groupedQuizzes() const { return groups_; }
-    QuizGroupModel *groups() { return &model_; }
+    QuizRowModel *rows() { return &model_; }
     int groupCount() const { return int(groups_.size()); }
     const QSet<QString> &expandedClasses() const { return expanded_; }
     bool isDownloading() const { return isDownloading_; }
@@ -132,5 +155,5 @@ private:
     QPointer<FolderPicker> folderPicker_;
     const Clock *clock_;
     RandomSource *random_;
-    QuizGroupModel model_{this};
+    QuizRowModel model_{this};
 };

@@ -11,15 +11,18 @@ ApplicationWindow {
     height: 700
     minimumWidth: 1200
     minimumHeight: 700
-    x: Math.max(0, (Screen.width - width) / 2)
-    y: Math.max(0, (Screen.height - height) / 2)
     visible: true
     visibility: Window.Windowed
     title: "Orvanta TEACHER"
     color: "transparent"
     font.family: AppTheme.fontFamily
 
-    Component.onCompleted: requestActivate()
+    // Centred once when the native window is ready; after that it stays where the teacher puts it.
+    Component.onCompleted: {
+        x = Screen.virtualX + Math.max(0, (Screen.width - width) / 2)
+        y = Screen.virtualY + Math.max(0, (Screen.height - height) / 2)
+        requestActivate()
+    }
 
     AppShell {
         anchors.fill: parent

@@ -43,9 +43,19 @@ Item {
         }
         function headerButtonsShown() { return findChild(screen(), "quizListHeaderButtons").visible }
 
-        function shownCards() {
-            return findAll(findChild(screen(), "quizGroupList"), "downloadButton").filter(b => b.visible)
+        // The card rows the list holds now (pooled delegates waiting for reuse are not rows).
+        function cardRows() {
+            const list = findChild(screen(), "quizGroupList")
+            const rows = []
+            for (let i = 0; i < list.count; ++i) {
+                const row = list.itemAtIndex(i)
+                if (row && row.quiz !== undefined)
+                    rows.push(row)
+            }
+            return rows
         }
+        function cardsShownFor(title) { return cardRows().filter(row => row.title === title).length }
+        function shownCards() { return cardRows().map(row => findChild(row, "downloadButton")) }
 
         // The teacher picks a folder in the open dialog.
         function chooseFolder(url) {
@@ -94,21 +104,21 @@ Item {
             compare(controller().groupCount, 6)
             // Only the first group is open, showing its one card.
             compare(controller().expandedClasses, ["Class 8 C"])
-            tryCompare(findChild(screen(), "quizCards-Class 8 C"), "visible", true)
+            tryVerify(() => cardsShownFor("Class 8 C") > 0)
             compare(shownCards().length, 1)
-            verify(!findChild(screen(), "quizCards-Class 9 A").visible)
+            verify(cardsShownFor("Class 9 A") === 0)
 
             // A header toggles its group.
             click(findChild(screen(), "classHeader-Class 9 A"))
             compare(controller().expandedClasses, ["Class 8 C", "Class 9 A"])
-            tryCompare(findChild(screen(), "quizCards-Class 9 A"), "visible", true)
+            tryVerify(() => cardsShownFor("Class 9 A") > 0)
             click(findChild(screen(), "classHeader-Class 8 C"))
             compare(controller().expandedClasses, ["Class 9 A"])
-            tryCompare(findChild(screen(), "quizCards-Class 8 C"), "visible", false)
+            tryVerify(() => cardsShownFor("Class 8 C") === 0)
 
             click(findChild(screen(), "collapseAllButton"))
             compare(controller().expandedClasses, [])
-            compare(shownCards().length, 0)
+            tryVerify(() => shownCards().length === 0)
 
             click(findChild(screen(), "expandAllButton"))
             compare(controller().expandedClasses.length, 6)

@@ -121,8 +121,8 @@ private Q_SLOTS:
 
         c.onClassSelected(QStringLiteral("10"));
         QCOMPARE(c.availableSections().size(), 2);
-        QVERIFY(c.availableSections().at(0)["id"] == json(5));
-        QVERIFY(c.availableSections().at(1)["id"] == json(1));
+        QVERIFY(c.availableSections().at(0).id == json(5));
+        QVERIFY(c.availableSections().at(1).id == json(1));
         // A number from the server matches the class as text.
         c.onClassSelected(QStringLiteral("6"));
         QCOMPARE(c.availableSections().size(), 1);
@@ -327,10 +327,11 @@ private Q_SLOTS:
         QCOMPARE(c.endsAtText(), QStringLiteral("Not set"));
         c.updateEndsAt(start.addSecs(3600));
         c.updateEndsAt(start.addSecs(-60));
-        QCOMPARE(c.errorMessage(), QStringLiteral("End time cannot be before start time"));
+        QCOMPARE(c.scheduleError(), QStringLiteral("End time cannot be before start time"));
+        QVERIFY(c.errorMessage().isEmpty()); // not a load error
         QCOMPARE(*c.endsAt(), start.addSecs(3600));
         c.updateEndsAt(start); // equal is fine
-        QVERIFY(c.errorMessage().isEmpty());
+        QVERIFY(c.scheduleError().isEmpty());
         QCOMPARE(*c.endsAt(), start);
         c.updateStartsAt(QVariant());
         c.updateEndsAt(start.addSecs(-7200)); // no start: any end
@@ -439,7 +440,7 @@ private Q_SLOTS:
         QVERIFY(c->canCreateQuiz());
         QVERIFY2(QCoro::waitFor(c->createQuiz()), qPrintable(c->errorMessage()));
         const json sent = json::parse(server->requests().back().body);
-        QVERIFY(sent["school_class_id"] == c->selectedSection()->at("id"));
+        QVERIFY(sent["school_class_id"] == c->selectedSection()->id);
 
         c->resetForm();
         QVERIFY(c->selectedClass().isEmpty());

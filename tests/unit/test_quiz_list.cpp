@@ -161,7 +161,14 @@ private Q_SLOTS:
             records += int(group.quizzes.size());
         }
         QCOMPARE(records, 15);
-        QCOMPARE(list->groups()->rowCount(), 6);
+        // One header row per group, then the open group's cards.
+        QuizRowModel *rows = list->rows();
+        int headers = 0;
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            headers += rows->data(rows->index(row), QuizRowModel::KindRole).toString() == "header";
+        }
+        QCOMPARE(headers, 6);
+        QCOMPARE(rows->rowCount(), 6 + int(list->groupedQuizzes().front().quizzes.size()));
         QVERIFY(changes.count() >= 2);
     }
 
@@ -351,15 +358,20 @@ private Q_SLOTS:
     {
         auto list = listOf(json::array({quiz("9", "A", 1), quiz("10", "A", 2), quiz("11", "A", 3)}));
         QSignalSpy changes(list.get(), &QuizListController::changed);
-        QSignalSpy rows(list->groups(), &QAbstractItemModel::dataChanged);
+        QSignalSpy rows(list->rows(), &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(list->rows(), &QAbstractItemModel::rowsInserted);
         QCOMPARE(list->expandedClasses(), QSet<QString>{"Class 9 A"});
 
         list->toggleClass(QStringLiteral("Class 10 A"));
         QCOMPARE(list->expandedClasses(), QSet<QString>({"Class 9 A", "Class 10 A"}));
         QCOMPARE(changes.count(), 1);
         QCOMPARE(rows.count(), 1);
-        QCOMPARE(rows.last().at(0).toModelIndex().row(), 1);
-        QVERIFY(list->groups()->data(list->groups()->index(1), QuizGroupModel::ExpandedRole).toBool());
+        QCOMPARE(rows.last().at(0).toModelIndex().row(), list->rows()->headerRow(1));
+        QVERIFY(list->rows()->data(list->rows()->index(list->rows()->headerRow(1)), QuizRowModel::ExpandedRole).toBool());
+        // The group's card follows its header; nothing else was rebuilt.
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(list->rows()->data(list->rows()->index(list->rows()->headerRow(1) + 1), QuizRowModel::KindRole),
+                 QVariant(QStringLiteral("card")));
 
         list->toggleClass(QStringLiteral("Class 9 A"));
         QCOMPARE(list->expandedClasses(), QSet<QString>{"Class 10 A"});

@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import QtQuick.Layouts
+import Qt.labs.qmlmodels
 import Orvanta
 
 // Parts inside contentItem carry ids for their siblings; building them at once is intended.
@@ -92,17 +93,68 @@ Item {
                 anchors.rightMargin: 20
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                model: screen.controller.groups
+                model: screen.controller.rows
                 cacheBuffer: 400
+
+                reuseItems: true
 
                 ScrollBar.vertical: ScrollBar {}
 
-                delegate: ClassSection {
-                    width: ListView.view.width
-                    controller: screen.controller
-                    cardWidth: screen.controller.cardWidth(Window.width)
-                    onResultsRequested: (quizData) => screen.viewResults(quizData)
-                    onReviewRequested: (quizId) => screen.openReview(quizId)
+                delegate: DelegateChooser {
+                    role: "kind"
+
+                    DelegateChoice {
+                        roleValue: "header"
+
+                        Item {
+                            id: headerRow
+
+                            required property string title
+                            required property bool expanded
+
+                            width: ListView.view.width
+                            // A closed group keeps 12 below it; an open one 12 before its cards.
+                            height: classHeader.height + 12
+
+                            ClassHeader {
+                                id: classHeader
+
+                                width: parent.width
+                                title: headerRow.title
+                                expanded: headerRow.expanded
+                                onActivated: screen.controller.toggleClass(headerRow.title)
+                            }
+                        }
+                    }
+                    DelegateChoice {
+                        roleValue: "card"
+
+                        Item {
+                            id: cardRow
+
+                            required property string title
+                            required property int group
+                            required property int index
+                            required property var quiz
+                            required property bool last
+
+                            width: ListView.view.width
+                            // 12 between the cards of a group, 20 after its last.
+                            height: card.implicitHeight + (last ? 20 : 12)
+
+                            QuizCard {
+                                id: card
+
+                                width: Math.min(screen.controller.cardWidth(Window.width), parent.width)
+                                groupTitle: cardRow.title
+                                quiz: cardRow.quiz
+                                downloading: screen.controller.isDownloading
+                                onDownloadClicked: screen.controller.downloadPaper(cardRow.group, cardRow.index)
+                                onResultsClicked: screen.viewResults(screen.controller.resultsNavigation(cardRow.group, cardRow.index))
+                                onReviewClicked: screen.openReview(cardRow.quiz.quizId)
+                            }
+                        }
+                    }
                 }
             }
         }
@@ -141,60 +193,6 @@ Item {
                 height: reviewPage.availableHeight
                 quizId: reviewPage.quizId
                 onCloseRequested: reviewPage.close()
-            }
-        }
-    }
-
-    // One class-and-section group: its header and, while open, its quiz cards.
-    component ClassSection: Column {
-        id: section
-
-        required property int index
-        required property string title
-        required property bool expanded
-        required property var quizzes
-        required property QuizListController controller
-        property real cardWidth: 0
-
-        signal resultsRequested(var quizData)
-        signal reviewRequested(var quizId)
-
-        objectName: "classSection-" + title
-        bottomPadding: expanded ? 20 : 12
-
-        ClassHeader {
-            width: parent.width
-            title: section.title
-            expanded: section.expanded
-            onActivated: section.controller.toggleClass(section.title)
-        }
-
-        Item {
-            width: parent.width
-            height: 12
-            visible: section.expanded
-        }
-
-        Flow {
-            objectName: "quizCards-" + section.title
-            width: parent.width
-            spacing: 12
-            visible: section.expanded
-
-            Repeater {
-                model: section.expanded ? section.quizzes : []
-
-                QuizCard {
-                    required property var modelData
-                    required property int index
-
-                    width: Math.min(section.cardWidth, section.width)
-                    quiz: modelData
-                    downloading: section.controller.isDownloading
-                    onDownloadClicked: section.controller.downloadPaper(section.index, index)
-                    onResultsClicked: section.resultsRequested(section.controller.resultsNavigation(section.index, index))
-                    onReviewClicked: section.reviewRequested(modelData.quizId)
-                }
             }
         }
     }
@@ -238,199 +236,6 @@ Item {
                     textStyle: AppTheme.heading3
                     color: AppTheme.brand
                     text: header.title
-                }
-            }
-        }
-    }
-
-    component QuizCard: Rectangle {
-        id: card
-
-        property var quiz
-        property bool downloading: false
-        readonly property bool hovered: cardHover.hovered
-
-        signal downloadClicked()
-        signal resultsClicked()
-        signal reviewClicked()
-
-        objectName: "quizCard-" + quiz.quizId
-        implicitHeight: cardColumn.implicitHeight + 32
-        radius: 10
-        color: AppTheme.surface
-        border.width: hovered ? 2 : 1
-        border.color: hovered ? AppTheme.brand : AppTheme.border
-        Behavior on border.color { ColorAnimation { duration: 150 } }
-
-        HoverHandler { id: cardHover }
-
-        // A soft brand-red glow around the card under the pointer.
-        Repeater {
-            model: 3
-
-            Rectangle {
-                required property int index
-
-                z: -1
-                anchors.fill: parent
-                anchors.margins: -2 - 2 * index
-                anchors.topMargin: -1 - 2 * index
-                anchors.bottomMargin: -3 - 3 * index
-                radius: card.radius + 2 + 2 * index
-                color: "transparent"
-                border.width: 2
-                border.color: Qt.rgba(254 / 255, 0, 0, (card.hovered ? 0.10 : 0) / (index + 1))
-                Behavior on border.color { ColorAnimation { duration: 150 } }
-            }
-        }
-
-        ColumnLayout {
-            id: cardColumn
-
-            anchors.fill: parent
-            anchors.margins: 16
-            spacing: 12
-
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 12
-
-                StyledText {
-                    objectName: "quizTitle"
-                    Layout.fillWidth: true
-                    textStyle: AppTheme.heading3
-                    fixedWeight: 700
-                    text: card.quiz.title
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                }
-                Rectangle {
-                    implicitWidth: badgeRow.implicitWidth + 16
-                    implicitHeight: badgeRow.implicitHeight + 8
-                    radius: 6
-                    color: AppTheme.brandTint5
-                    border.width: 1
-                    border.color: AppTheme.brandTint20
-
-                    Row {
-                        id: badgeRow
-
-                        anchors.centerIn: parent
-                        spacing: 6
-
-                        StyledText {
-                            anchors.verticalCenter: parent.verticalCenter
-                            textStyle: AppTheme.caption
-                            fixedWeight: 600
-                            color: AppTheme.brand
-                            text: "Questions"
-                        }
-                        Chip { objectName: "quizSizeChip"; text: card.quiz.quizSizeText }
-                        Chip { objectName: "poolSizeChip"; text: card.quiz.poolSizeText }
-                    }
-                }
-            }
-
-            Flow {
-                objectName: "topicChips"
-                Layout.fillWidth: true
-                spacing: 6
-                visible: card.quiz.topics.length > 0
-
-                Repeater {
-                    model: card.quiz.topics
-
-                    Rectangle {
-                        required property string modelData
-
-                        implicitWidth: Math.min(topicText.implicitWidth + 20, card.width - 32)
-                        implicitHeight: topicText.implicitHeight + 8
-                        radius: 12
-                        color: AppTheme.background
-                        border.width: 1
-                        border.color: AppTheme.border
-
-                        StyledText {
-                            id: topicText
-
-                            anchors.centerIn: parent
-                            width: Math.min(implicitWidth, parent.width - 20)
-                            textStyle: AppTheme.caption
-                            color: AppTheme.textPrimary
-                            text: parent.modelData
-                            elide: Text.ElideRight
-                        }
-                    }
-                }
-            }
-
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 12
-
-                StatBadge {
-                    objectName: "attemptsBadge"
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    iconName: "people"
-                    tone: AppTheme.brand
-                    value: card.quiz.attempts
-                    label: "Attempts"
-                }
-                StatBadge {
-                    objectName: "averageBadge"
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    iconName: "analytics"
-                    tone: AppTheme.success
-                    value: card.quiz.average
-                    label: "Average"
-                }
-            }
-
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 8
-
-                Column {
-                    Layout.fillWidth: true
-                    spacing: 2
-
-                    StyledText {
-                        objectName: "quizIdText"
-                        textStyle: AppTheme.caption
-                        text: card.quiz.idText
-                    }
-                    StyledText {
-                        objectName: "createdDate"
-                        textStyle: AppTheme.caption
-                        text: card.quiz.createdDate
-                    }
-                }
-                ToneButton {
-                    objectName: "downloadButton"
-                    iconName: "download"
-                    caption: "Download"
-                    tone: AppTheme.warning
-                    busy: card.downloading
-                    enabled: card.quiz.hasActions
-                    onActivated: card.downloadClicked()
-                }
-                ToneButton {
-                    objectName: "resultsButton"
-                    iconName: "assignment"
-                    caption: "Results"
-                    tone: AppTheme.success
-                    enabled: card.quiz.hasActions
-                    onActivated: card.resultsClicked()
-                }
-                ToneButton {
-                    objectName: "reviewButton"
-                    iconName: "visibility"
-                    caption: "Review"
-                    tone: AppTheme.brand
-                    enabled: card.quiz.hasActions
-                    onActivated: card.reviewClicked()
                 }
             }
         }

@@ -135,29 +135,23 @@ Item {
                     KeyNavigation.tab: loginButton
                 }
 
-                AbstractButton {
+                ButtonBase {
                     id: loginButton
 
                     objectName: "loginButton"
                     Layout.fillWidth: true
                     Layout.topMargin: 32
                     implicitHeight: 48
-                    hoverEnabled: true
+                    caption: "Login"
+                    focusRadius: 5
                     enabled: !screen.form.isLoading
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Login"
-                    onClicked: screen.form.submitLogin()
-                    Keys.onReturnPressed: screen.form.submitLogin()
-                    Keys.onEnterPressed: screen.form.submitLogin()
-
-                    HoverHandler { cursorShape: loginButton.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
+                    Accessible.description: screen.form.isLoading ? "Signing in" : ""
+                    onActivated: screen.form.submitLogin()
 
                     background: Rectangle {
                         radius: 5
                         color: screen.form.isLoading ? Qt.rgba(254 / 255, 0, 0, 0.7)
-                             : loginButton.hovered ? AppTheme.brandHover : AppTheme.brand
-                        border.width: loginButton.visualFocus ? 2 : 0
-                        border.color: AppTheme.textPrimary
+                             : loginButton.lit ? AppTheme.brandHover : AppTheme.brand
                         Behavior on color { ColorAnimation { duration: 150 } }
                     }
                     contentItem: Item {
@@ -169,14 +163,11 @@ Item {
                             color: "white"
                             text: "Login"
                         }
-                        BusyIndicator {
+                        Spinner {
                             objectName: "loginSpinner"
                             anchors.centerIn: parent
-                            width: 20
-                            height: 20
                             visible: screen.form.isLoading
-                            running: visible
-                            contentItem: Spinner {}
+                            tone: "white"
                         }
                     }
                 }
@@ -250,7 +241,7 @@ Item {
                 color: input.activeFocus ? AppTheme.brand : AppTheme.textSecondary
             }
 
-            AbstractButton {
+            IconButton {
                 objectName: field.objectName + "Toggle"
                 visible: field.trailingIcon.length > 0
                 anchors.right: parent.right
@@ -258,16 +249,11 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 30
                 height: 30
+                // Keeps Tab going from the password to the login button; the toggle is one click.
                 focusPolicy: Qt.NoFocus
-                Accessible.role: Accessible.Button
-                Accessible.name: field.trailingName
-                onClicked: field.trailingClicked()
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
-                background: null
-                contentItem: Icon {
-                    name: field.trailingIcon
-                    color: AppTheme.textSecondary
-                }
+                iconName: field.trailingIcon
+                caption: field.trailingName
+                onActivated: field.trailingClicked()
             }
         }
 
@@ -279,32 +265,6 @@ Item {
             color: AppTheme.error
             text: field.errorText
             wrapMode: Text.Wrap
-        }
-    }
-
-    // A white ring with a gap, turning: the button's busy look.
-    component Spinner: Item {
-        implicitWidth: 20
-        implicitHeight: 20
-
-        Canvas {
-            anchors.fill: parent
-            onPaint: {
-                const ctx = getContext("2d")
-                ctx.reset()
-                ctx.strokeStyle = "white"
-                ctx.lineWidth = 2
-                ctx.beginPath()
-                ctx.arc(width / 2, height / 2, width / 2 - 1, 0, Math.PI * 1.5)
-                ctx.stroke()
-            }
-            RotationAnimator on rotation {
-                from: 0
-                to: 360
-                duration: 900
-                loops: Animation.Infinite
-                running: true
-            }
         }
     }
 }

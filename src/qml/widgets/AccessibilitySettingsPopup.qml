@@ -61,23 +61,11 @@ Dialog {
                 textStyle: AppTheme.heading3
                 text: "Accessibility Settings"
             }
-            AbstractButton {
-                id: closeButton
-
+            IconButton {
                 objectName: "accessibilityClose"
-                implicitWidth: 32
-                implicitHeight: 32
-                hoverEnabled: true
-                Accessible.role: Accessible.Button
-                Accessible.name: "Close"
-                onClicked: popup.close()
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
-                background: Rectangle {
-                    radius: 5
-                    color: closeButton.hovered ? AppTheme.hover : "transparent"
-                    Behavior on color { ColorAnimation { duration: 150 } }
-                }
-                contentItem: Icon { name: "close"; color: AppTheme.textSecondary }
+                iconName: "close"
+                caption: "Close"
+                onActivated: popup.close()
             }
         }
 
@@ -255,44 +243,29 @@ Dialog {
             Layout.topMargin: 24
             spacing: 8
 
-            TextButton {
+            DialogButton {
                 objectName: "accessibilityReset"
                 caption: "Reset"
-                onClicked: popup.form.reset()
+                flat: true
+                implicitWidth: Math.max(72, implicitContentWidth + 24)
+                onActivated: popup.form.reset()
             }
-            TextButton {
+            DialogButton {
                 objectName: "accessibilityCancel"
                 caption: "Cancel"
-                onClicked: popup.close()
+                flat: true
+                implicitWidth: Math.max(72, implicitContentWidth + 24)
+                onActivated: popup.close()
             }
-            AbstractButton {
-                id: applyButton
-
+            DialogButton {
                 objectName: "accessibilityApply"
                 implicitWidth: 96
-                implicitHeight: 40
-                hoverEnabled: true
-                Accessible.role: Accessible.Button
-                Accessible.name: "Apply"
-                onClicked: {
+                caption: "Apply"
+                primary: true
+                onActivated: {
                     popup.form.apply()
                     // The shell may have been rebuilt, taking this dialog with it.
                     if (popup) popup.close()
-                }
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
-                background: Rectangle {
-                    radius: 5
-                    color: applyButton.hovered ? AppTheme.brandHover : AppTheme.brand
-                    Behavior on color { ColorAnimation { duration: 150 } }
-                }
-                contentItem: Item {
-                    StyledText {
-                        anchors.centerIn: parent
-                        textStyle: AppTheme.label
-                        fixedWeight: 600
-                        color: "white"
-                        text: "Apply"
-                    }
                 }
             }
         }
@@ -302,34 +275,6 @@ Dialog {
             Layout.topMargin: 8
             textStyle: AppTheme.caption
             text: "App will restart to apply changes"
-        }
-    }
-
-    component TextButton: AbstractButton {
-        id: textButton
-
-        property string caption
-
-        implicitWidth: Math.max(72, label.implicitWidth + 24)
-        implicitHeight: 40
-        hoverEnabled: true
-        Accessible.role: Accessible.Button
-        Accessible.name: caption
-        HoverHandler { cursorShape: Qt.PointingHandCursor }
-        background: Rectangle {
-            radius: 5
-            color: textButton.hovered ? AppTheme.hover : "transparent"
-            Behavior on color { ColorAnimation { duration: 150 } }
-        }
-        contentItem: Item {
-            StyledText {
-                id: label
-                anchors.centerIn: parent
-                textStyle: AppTheme.label
-                fixedWeight: 600
-                color: AppTheme.textSecondary
-                text: textButton.caption
-            }
         }
     }
 }

@@ -10,6 +10,8 @@ ButtonBase {
 
     property bool primary: false
     property bool destructive: false
+    // Text only, no outline: the quieter choices beside a primary one.
+    property bool flat: false
 
     implicitHeight: 40
     implicitWidth: Math.max(88, captionText.implicitWidth + 32)
@@ -21,7 +23,7 @@ ButtonBase {
              : button.destructive ? (button.lit ? AppTheme.errorHover : AppTheme.error)
              : (button.lit ? AppTheme.brandHover : AppTheme.brand)
         opacity: button.enabled ? 1 : 0.5
-        border.width: button.primary ? 0 : 1
+        border.width: button.primary || button.flat ? 0 : 1
         border.color: AppTheme.border
         Behavior on color { ColorAnimation { duration: 150 } }
     }
@@ -32,7 +34,7 @@ ButtonBase {
             anchors.centerIn: parent
             textStyle: AppTheme.label
             fixedWeight: 600
-            color: button.primary ? "white" : AppTheme.textPrimary
+            color: button.primary ? "white" : button.flat ? AppTheme.textSecondary : AppTheme.textPrimary
             text: button.caption
         }
     }

@@ -136,29 +136,14 @@ Popup {
                     }
                 }
 
-                AbstractButton {
-                    id: closeButton
-
+                IconButton {
                     objectName: "notificationClose"
                     width: 24
                     height: 24
-                    hoverEnabled: true
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Close notification"
-                    onClicked: NotificationService.notifications.dismiss(card.itemId)
-
-                    HoverHandler { cursorShape: Qt.PointingHandCursor }
-
-                    background: Rectangle {
-                        radius: 2
-                        color: cardHover.hovered ? AppTheme.hover : "transparent"
-                        Behavior on color { ColorAnimation { duration: 150 } }
-                    }
-                    contentItem: Icon {
-                        name: "close"
-                        size: 14
-                        color: AppTheme.textSecondary
-                    }
+                    iconName: "close"
+                    iconSize: 14
+                    caption: "Close notification"
+                    onActivated: NotificationService.notifications.dismiss(card.itemId)
                 }
             }
         }
