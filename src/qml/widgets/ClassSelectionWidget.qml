@@ -114,7 +114,7 @@ Item {
         }
     }
 
-    component ClassButton: AbstractButton {
+    component ClassButton: ButtonBase {
         id: button
 
         property string label
@@ -125,16 +125,15 @@ Item {
         // Equal shares of the row, whatever the labels.
         Layout.fillWidth: true
         Layout.preferredWidth: 1
-        hoverEnabled: true
         leftPadding: special ? 16 : 12
         rightPadding: special ? 16 : 12
         topPadding: 12
         bottomPadding: 12
-        Accessible.role: Accessible.Button
-        Accessible.name: label
-        onClicked: if (!selected) tapped()
-
-        HoverHandler { cursorShape: button.selected ? Qt.ArrowCursor : Qt.PointingHandCursor }
+        focusRadius: 5
+        caption: label
+        Accessible.checkable: true
+        Accessible.checked: selected
+        onActivated: if (!selected) tapped()
 
         contentItem: StyledText {
             textStyle: AppTheme.body
@@ -149,10 +148,10 @@ Item {
         }
         background: Rectangle {
             radius: 5
-            color: button.selected ? Qt.rgba(254 / 255, 0, 0, 26 / 255)
-                 : button.hovered ? AppTheme.hover : AppTheme.surface
+            color: button.selected ? AppTheme.brandTint10
+                 : button.lit ? AppTheme.hover : AppTheme.surface
             border.width: button.selected ? 2 : 1
-            border.color: button.selected ? AppTheme.brand : button.hovered ? AppTheme.textSecondary : AppTheme.border
+            border.color: button.selected ? AppTheme.brand : button.lit ? AppTheme.textSecondary : AppTheme.border
             Behavior on color { ColorAnimation { duration: 150 } }
             Behavior on border.color { ColorAnimation { duration: 150 } }
         }

@@ -92,12 +92,12 @@ Dialog {
         RowLayout {
             Layout.fillWidth: true
 
-            NavButton {
+            IconButton {
                 objectName: "previousMonth"
                 iconName: "chevron_left"
-                tip: "Previous month"
+                caption: "Previous month"
                 enabled: dialog.keyOf(dialog.shownYear, dialog.shownMonth + 1, 1) > dialog.firstDay
-                onClicked: dialog.showMonth(-1)
+                onActivated: dialog.showMonth(-1)
             }
             StyledText {
                 objectName: "monthTitle"
@@ -107,12 +107,12 @@ Dialog {
                 fixedWeight: 600
                 text: new Date(dialog.shownYear, dialog.shownMonth, 1).toLocaleDateString(Qt.locale("en_GB"), "MMMM yyyy")
             }
-            NavButton {
+            IconButton {
                 objectName: "nextMonth"
                 iconName: "chevron_right"
-                tip: "Next month"
+                caption: "Next month"
                 enabled: dialog.keyOf(dialog.shownYear, dialog.shownMonth + 1, 31) < dialog.lastDay
-                onClicked: dialog.showMonth(1)
+                onActivated: dialog.showMonth(1)
             }
         }
 
@@ -185,67 +185,14 @@ Dialog {
             DialogButton {
                 objectName: "dateCancel"
                 caption: "Cancel"
-                onClicked: dialog.close()
+                onActivated: dialog.close()
             }
             DialogButton {
                 objectName: "dateOk"
                 caption: "OK"
                 primary: true
-                onClicked: dialog.pick()
+                onActivated: dialog.pick()
             }
-        }
-    }
-
-    component NavButton: AbstractButton {
-        id: nav
-
-        property string iconName
-        property string tip
-
-        implicitWidth: 32
-        implicitHeight: 32
-        hoverEnabled: true
-        Accessible.role: Accessible.Button
-        Accessible.name: tip
-        HoverHandler { cursorShape: nav.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
-        background: Rectangle {
-            radius: 5
-            color: nav.hovered ? AppTheme.hover : "transparent"
-            Behavior on color { ColorAnimation { duration: 150 } }
-        }
-        contentItem: Icon {
-            name: nav.iconName
-            size: 22
-            color: nav.enabled ? AppTheme.textPrimary : AppTheme.border
-        }
-    }
-
-    component DialogButton: AbstractButton {
-        id: button
-
-        property string caption
-        property bool primary: false
-
-        implicitHeight: 36
-        leftPadding: 16
-        rightPadding: 16
-        hoverEnabled: true
-        Accessible.role: Accessible.Button
-        Accessible.name: caption
-        HoverHandler { cursorShape: Qt.PointingHandCursor }
-        background: Rectangle {
-            radius: 5
-            color: button.primary ? (button.hovered ? AppTheme.brandHover : AppTheme.brand)
-                                  : (button.hovered ? AppTheme.hover : "transparent")
-            border.color: button.primary ? "transparent" : AppTheme.border
-            Behavior on color { ColorAnimation { duration: 150 } }
-        }
-        contentItem: StyledText {
-            horizontalAlignment: Text.AlignHCenter
-            textStyle: AppTheme.label
-            fixedWeight: 600
-            color: button.primary ? "white" : AppTheme.textPrimary
-            text: button.caption
         }
     }
 }

@@ -30,6 +30,7 @@ ButtonBase {
             name: button.iconName
             size: button.iconSize
             color: button.iconColor
+            opacity: button.enabled ? 1 : 0.4
         }
     }
 }

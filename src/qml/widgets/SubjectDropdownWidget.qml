@@ -44,7 +44,7 @@ Item {
         }
     }
 
-    component CustomDropdown: AbstractButton {
+    component CustomDropdown: ButtonBase {
         id: dropdown
 
         property var items: []
@@ -56,14 +56,12 @@ Item {
 
         objectName: "subjectDropdown"
         implicitHeight: 48
-        hoverEnabled: true
         leftPadding: 12
         rightPadding: 12
+        focusRadius: 5
+        caption: value.length > 0 ? value : hint
         Accessible.role: Accessible.ComboBox
-        Accessible.name: value.length > 0 ? value : hint
-        onClicked: list.opened ? list.close() : list.open()
-
-        HoverHandler { cursorShape: dropdown.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
+        onActivated: list.opened ? list.close() : list.open()
 
         contentItem: RowLayout {
             spacing: 8
@@ -87,7 +85,7 @@ Item {
             color: dropdown.enabled ? AppTheme.surface : AppTheme.hover
             border.width: dropdown.open ? 2 : 1
             border.color: dropdown.open ? AppTheme.brand
-                        : dropdown.enabled && dropdown.hovered ? AppTheme.textSecondary : AppTheme.border
+                        : dropdown.lit ? AppTheme.textSecondary : AppTheme.border
             Behavior on border.color { ColorAnimation { duration: 150 } }
         }
 
@@ -113,7 +111,7 @@ Item {
                     anchors.topMargin: 2
                     anchors.bottomMargin: -3
                     radius: 5
-                    color: "#1F000000"
+                    color: AppTheme.tint("black", 0.12)
                 }
                 Rectangle {
                     anchors.fill: parent
@@ -160,7 +158,7 @@ Item {
         }
     }
 
-    component DropdownItem: AbstractButton {
+    component DropdownItem: ButtonBase {
         id: item
 
         property bool selected: false
@@ -168,14 +166,14 @@ Item {
 
         objectName: "subjectItem-" + text
         implicitHeight: 40
-        hoverEnabled: true
         leftPadding: 12
         rightPadding: 12
+        focusRadius: 0
+        caption: text
         Accessible.role: Accessible.ListItem
-        Accessible.name: text
-        onClicked: tapped()
-
-        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        Accessible.selectable: true
+        Accessible.selected: selected
+        onActivated: tapped()
 
         contentItem: RowLayout {
             spacing: 8
@@ -195,7 +193,7 @@ Item {
             }
         }
         background: Rectangle {
-            color: item.hovered ? AppTheme.hover : "transparent"
+            color: item.lit ? AppTheme.hover : "transparent"
             Behavior on color { ColorAnimation { duration: 150 } }
         }
     }

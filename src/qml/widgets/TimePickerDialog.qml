@@ -72,16 +72,16 @@ Dialog {
         RowLayout {
             Layout.alignment: Qt.AlignRight
             spacing: 8
-            TimeButton {
+            DialogButton {
                 objectName: "timeCancel"
                 caption: "Cancel"
-                onClicked: dialog.close()
+                onActivated: dialog.close()
             }
-            TimeButton {
+            DialogButton {
                 objectName: "timeOk"
                 caption: "OK"
                 primary: true
-                onClicked: dialog.pick()
+                onActivated: dialog.pick()
             }
         }
     }
@@ -122,38 +122,9 @@ Dialog {
             width: parent.width
             height: wheel.height / wheel.visibleItemCount
             radius: 5
-            color: Qt.rgba(254 / 255, 0, 0, 26 / 255)
+            color: AppTheme.brandTint10
             border.width: wheel.activeFocus ? 2 : 0
             border.color: AppTheme.brand
-        }
-    }
-
-    component TimeButton: AbstractButton {
-        id: button
-
-        property string caption
-        property bool primary: false
-
-        implicitHeight: 36
-        leftPadding: 16
-        rightPadding: 16
-        hoverEnabled: true
-        Accessible.role: Accessible.Button
-        Accessible.name: caption
-        HoverHandler { cursorShape: Qt.PointingHandCursor }
-        background: Rectangle {
-            radius: 5
-            color: button.primary ? (button.hovered ? AppTheme.brandHover : AppTheme.brand)
-                                  : (button.hovered ? AppTheme.hover : "transparent")
-            border.color: button.primary ? "transparent" : AppTheme.border
-            Behavior on color { ColorAnimation { duration: 150 } }
-        }
-        contentItem: StyledText {
-            horizontalAlignment: Text.AlignHCenter
-            textStyle: AppTheme.label
-            fixedWeight: 600
-            color: button.primary ? "white" : AppTheme.textPrimary
-            text: button.caption
         }
     }
 }
