@@ -6,6 +6,7 @@
 #include "utils/assets.h"
 #include "services/auth_service.h"
 #include "services/auth_storage.h"
+#include "controllers/submission_logs_controller.h"
 #include "demo_server.h"
 #include "utils/json.h"
 #include "services/notification_service.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -259,6 +261,94 @@ void renderQuizList(demo::DemoServer &server)
     QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
 }
 
+// The submission logs: loading, the first page with the summary and pending box, a further page on
+// its way, processed and rejected cards further down, the end of the list, and the error block.
+void renderSubmissionLogs(demo::DemoServer &server, const QString &suffix)
+{
+    // The first page as the server has it, answered slowly so that the spinner shows.
+    httplib::Client client(server.baseUrl().substr(0, server.baseUrl().rfind("/api")));
+    const httplib::Headers headers{
+        {"Authorization", "Bearer " + server.issueTeacherToken("demo.teacher@orvanta.test")}};
+    auto page = [&](int number) {
+        const auto answer =
+            client.Get("/api/teacher/my-submission-logs?page=" + std::to_string(number), headers);
+        return answer ? answer->body : std::string();
+    };
+    const auto slowly = [](std::string body) {
+        return demo::ScriptedAnswer{200, std::move(body), "application/json",
+                                    std::chrono::milliseconds(1500)};
+    };
+    server.enqueue("GET", "/teacher/my-submission-logs", slowly(page(1)));
+
+    settle(); // a shell rebuilt for new accessibility values drops the old screens first
+    waitFor("teacherLogin");
+    login();
+    waitFor("submissionLogsScreen");
+    NotificationService::instance()->notifications()->clear();
+    QPointer<QObject> logs = controllerOf("submissionLogsScreen", "controller");
+    if (!logs) {
+        std::fprintf(stderr, "submission logs not shown\n");
+        return;
+    }
+    auto read = [&](const char *name) { return logs ? logs->property(name) : QVariant(); };
+    shot(QStringLiteral("submission-logs-loading") + suffix);
+    (void)QTest::qWaitFor([&] { return read("submissionCount").toInt() > 0; }, 5000);
+    shot(QStringLiteral("submission-logs") + suffix);
+
+    QQuickItem *list = findItem(window->contentItem(), QStringLiteral("submissionList"));
+    list->forceActiveFocus(Qt::TabFocusReason);
+    shot(QStringLiteral("submission-logs-list-focus") + suffix);
+
+    // Twice: the rows made on the way change the estimated length of the list.
+    auto toEnd = [&] {
+        for (int pass = 0; pass < 2; ++pass) {
+            QMetaObject::invokeMethod(list, "positionViewAtEnd");
+            settle(100);
+        }
+    };
+    server.enqueue("GET", "/teacher/my-submission-logs", slowly(page(2)));
+    toEnd();
+    shot(QStringLiteral("submission-logs-loading-more") + suffix);
+    (void)QTest::qWaitFor([&] { return read("submissionCount").toInt() >= 20; }, 5000);
+    toEnd();
+    (void)QTest::qWaitFor([&] { return read("submissionCount").toInt() >= 30; }, 5000);
+
+    // The first row with a rejected card, at the bottom, under processed ones.
+    auto *rows = read("rows").value<SubmissionRowModel *>();
+    for (int row = 0; rows && row < rows->rowCount(); ++row) {
+        const QModelIndex index = rows->index(row);
+        if (rows->data(index, SubmissionRowModel::FirstRole).toMap().value("status") == "rejected" ||
+            rows->data(index, SubmissionRowModel::SecondRole).toMap().value("status") == "rejected") {
+            // Twice: the first pass makes the rows around it, whose heights move it.
+            for (int pass = 0; pass < 2; ++pass) {
+                QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row),
+                                          Q_ARG(int, 2 /* ListView.End */));
+                settle(100);
+            }
+            break;
+        }
+    }
+    shot(QStringLiteral("submission-logs-rejected") + suffix);
+
+    while (read("hasMore").toBool()) {
+        const int before = read("submissionCount").toInt();
+        toEnd();
+        if (!QTest::qWaitFor([&] { return read("submissionCount").toInt() > before; }, 5000)) {
+            break;
+        }
+    }
+    toEnd();
+    shot(QStringLiteral("submission-logs-end") + suffix);
+
+    server.enqueue("GET", "/teacher/my-submission-logs", {500, "<html>Bad gateway</html>", "text/html"});
+    QMetaObject::invokeMethod(logs, "refresh");
+    (void)QTest::qWaitFor([&] { return !read("errorMessage").toString().isEmpty(); }, 5000);
+    shot(QStringLiteral("submission-logs-error") + suffix);
+
+    QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "logout");
+    (void)QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -300,9 +390,11 @@ int main(int argc, char *argv[])
 
     renderQuizSetup(server);
     renderQuizList(server);
+    renderSubmissionLogs(server, QString());
     renderSet(QString());
     AccessibilitySettingsService::instance().setFontScale(1.5);
     AccessibilitySettingsService::instance().setBoldText(true);
+    renderSubmissionLogs(server, QStringLiteral("-150-bold"));
     renderSet(QStringLiteral("-150-bold"));
     AccessibilitySettingsService::instance().resetToDefaults();
     return 0;

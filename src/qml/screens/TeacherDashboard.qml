@@ -68,7 +68,7 @@ Item {
     // The section screens, each created when its key is entered and dropped when another opens.
     Component {
         id: submissionsLogScreen
-        SectionPlaceholder { sectionKey: Sections.submissionsLog; title: "Submissions Log" }
+        SubmissionLogsScreen {}
     }
     Component {
         id: submitQuestionsScreen

@@ -1,0 +1,186 @@
+#pragma once
+
+#include "controllers/loading_controller.h"
+#include "models/teacher_model.h"
+
+#include <QAbstractListModel>
+#include <QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class Clock;
+class SubmissionLogsController;
+
+// The loaded submission records, one row each, in server order, every value ready to show.
+class SubmissionLogModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by SubmissionLogsController")
+public:
+    enum Role {
+        StatusRole = Qt::UserRole + 1,
+        StatusLabelRole,
+        DateTextRole,
+        TitleRole,
+        ChapterRole,
+        DetailsRole,
+        RejectionTextRole,
+        ReviewTextRole,
+        DescriptionRole,
+    };
+
+    explicit SubmissionLogModel(SubmissionLogsController *controller);
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    friend class SubmissionLogsController;
+    SubmissionLogsController *controller_;
+};
+
+// The same records as the rows of the two-column grid: row i holds records 2i and 2i + 1.
+class SubmissionRowModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by SubmissionLogsController")
+public:
+    enum Role { FirstRole = Qt::UserRole + 1, SecondRole, HasSecondRole };
+
+    explicit SubmissionRowModel(SubmissionLogsController *controller);
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    friend class SubmissionLogsController;
+    SubmissionLogsController *controller_;
+};
+
+// The teacher's past question submissions, page by page, with the summary of all of them. The state
+// of the submission logs screen: created by it, loads the first page once the screen is built, the
+// next page when the list is scrolled near its end, and goes with the screen.
+class SubmissionLogsController : public LoadingController, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(SubmissionLogModel *submissions READ submissions CONSTANT)
+    Q_PROPERTY(SubmissionRowModel *rows READ rows CONSTANT)
+    Q_PROPERTY(int submissionCount READ submissionCount NOTIFY changed)
+    Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY changed)
+    Q_PROPERTY(int currentPage READ currentPage NOTIFY changed)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
+    Q_PROPERTY(bool noMoreToLoad READ noMoreToLoad NOTIFY changed)
+    // The summary header, shown while a summary is held.
+    Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY changed)
+    Q_PROPERTY(QString totalSubmissionsText READ totalSubmissionsText NOTIFY changed)
+    Q_PROPERTY(QString totalQuestionsText READ totalQuestionsText NOTIFY changed)
+    Q_PROPERTY(QString acceptedText READ acceptedText NOTIFY changed)
+    Q_PROPERTY(QString acceptanceRateText READ acceptanceRateText NOTIFY changed)
+    Q_PROPERTY(int pendingCount READ pendingCount NOTIFY changed)
+    Q_PROPERTY(QString pendingText READ pendingText NOTIFY changed)
+public:
+    // How a submission is shown, from the server's status and its counts.
+    enum class ShownStatus { Processed, Rejected, UnderReview, Pending };
+
+    // For QML: the real clock and the stored teacher record, read now.
+    explicit SubmissionLogsController(QObject *parent = nullptr);
+    SubmissionLogsController(ApiClient *api, std::optional<Teacher> teacher, const Clock &clock,
+                             QObject *parent = nullptr);
+
+    // Pages are asked for only this close to the end of the list (logical pixels) ...
+    static constexpr double kLazyLoadDistance = 600;
+    // ... and only once this many records are loaded.
+    static constexpr int kLazyLoadMinimum = 5;
+
+    SubmissionLogModel *submissions() { return &records_; }
+    SubmissionRowModel *rows() { return &gridRows_; }
+    const QList<json> &submissionRecords() const { return submissions_; }
+    int submissionCount() const { return int(submissions_.size()); }
+    bool isLoadingMore() const { return isLoadingMore_; }
+    int currentPage() const { return currentPage_; }
+    bool hasMore() const { return hasMore_; }
+    bool noMoreToLoad() const { return !hasMore_ && !submissions_.isEmpty(); }
+    const std::optional<json> &summary() const { return summary_; }
+    const std::optional<Teacher> &teacher() const { return teacher_; }
+
+    bool hasSummary() const { return summary_.has_value(); }
+    QString totalSubmissionsText() const;
+    QString totalQuestionsText() const;
+    QString acceptedText() const;
+    QString acceptanceRateText() const;
+    int pendingCount() const;
+    QString pendingText() const { return pendingText(pendingCount()); }
+
+    bool hasContent() const override { return !submissions_.isEmpty(); }
+
+    // Loads the current page: a first page replaces the list and the summary, a further one appends.
+    QCoro::Task<> fetchSubmissionLogs(bool isLoadMore = false);
+    // The next page, unless one is loading or the last page is loaded.
+    QCoro::Task<> loadMoreSubmissions();
+    // Starts again from page 1; the summary stays until the new one arrives.
+    QCoro::Task<> refreshSubmissions();
+    // "Refresh" and "Retry".
+    Q_INVOKABLE void refresh();
+
+    // The list moved: offset and greatest offset of its scrolling, in logical pixels.
+    Q_INVOKABLE void onScroll(double offset, double maxOffset);
+    // The list's content or height changed. When nothing is left to scroll, no movement can come, so
+    // the end counts as reached, once for each count of records.
+    Q_INVOKABLE void onExtentChanged(double offset, double maxOffset);
+
+    // What one card shows: status, statusLabel, dateText, title, chapter, details, rejectionText,
+    // reviewText, and all of it as one description.
+    QVariantMap submissionCard(const json &record) const;
+    static ShownStatus shownStatus(const json &record);
+    static QString statusKey(ShownStatus status);
+    static QString getStatusLabel(ShownStatus status);
+    static QString getLanguageFromSubject(const QString &subject, const QString &language);
+    // "Just now", "N minute(s)/hour(s)/day(s) ago" within 8 days, else "d/M/yyyy"; "Unknown" when
+    // the text is not a date-time.
+    static QString formatDate(const QString &text, const QDateTime &now);
+    QString formatDate(const QString &text) const;
+    // "{count} submission{s}".
+    static QString pendingText(int count);
+    // The questions the summary counts, with the teacher's own count's excess: "40 (+15)".
+    static QString totalQuestionsText(qint64 submitted, std::optional<qint64> questionsCount);
+    // What a record lacks to be drawn in full ("topic" missing, ...); empty when it is whole.
+    static QStringList recordFaults(const json &record);
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    // Takes the page of a status 200 answer: a first page replaces the list and the summary, a further
+    // one appends. Returns the error line, empty when the page was taken.
+    QString applyPage(const ApiResult &result, bool isLoadMore);
+
+private:
+    void replaceSubmissions(QList<json> records);
+    void appendSubmissions(QList<json> records);
+    void reportFaults(qsizetype from);
+    qint64 summaryInteger(const char *key) const;
+
+    QList<json> submissions_;
+    std::optional<json> summary_;
+    bool isLoadingMore_ = false;
+    int currentPage_ = 1;
+    bool hasMore_ = true;
+    std::optional<Teacher> teacher_;
+    const Clock *clock_;
+    // The first-page load the list belongs to; a further page of an earlier one is dropped.
+    quint64 listGeneration_ = 0;
+    // The record count when the end was last reached without scrolling.
+    qsizetype extentTriggerCount_ = -1;
+    SubmissionLogModel records_{this};
+    SubmissionRowModel gridRows_{this};
+};
