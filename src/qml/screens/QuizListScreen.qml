@@ -31,6 +31,8 @@ Item {
     }
 
     ColumnLayout {
+        id: listContent
+
         anchors.fill: parent
         spacing: 0
 
@@ -128,8 +130,17 @@ Item {
         padding: 0
         modal: true
         dim: false
+        focus: true
         closePolicy: Popup.CloseOnEscape
         background: null
+
+        // The page covers the list, so the list leaves the accessibility tree while it is open.
+        Binding {
+            target: listContent
+            property: "visible"
+            value: false
+            when: reviewPage.visible
+        }
 
         // Made while the page is open and dropped when it closes. (A Loader can't make a component
         // bound to this file in Qt 6.4: it gives the item a context of its own.)
