@@ -333,6 +333,11 @@ Item {
             compare(item("studentsNoData").text, "No student data available")
             keyClick(Qt.Key_Left)
             compare(item("studentsEmpty").text, "No students assigned\nthis question")
+            // Closed by keyboard, the keyboard is back on the card's Review button.
+            keyClick(Qt.Key_Escape)
+            tryCompare(page, "visible", false)
+            tryCompare(button, "activeFocus", true)
+            verify(button.visualFocus)
         }
     }
 }
