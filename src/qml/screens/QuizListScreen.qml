@@ -31,10 +31,10 @@ Item {
     }
 
     ColumnLayout {
-        id: listContent
-
         anchors.fill: parent
         spacing: 0
+        // Covered by the review page while it is open, and out of the accessibility tree with it.
+        visible: !reviewPage.visible
 
         RowLayout {
             Layout.fillWidth: true
@@ -133,14 +133,6 @@ Item {
         focus: true
         closePolicy: Popup.CloseOnEscape
         background: null
-
-        // The page covers the list, so the list leaves the accessibility tree while it is open.
-        Binding {
-            target: listContent
-            property: "visible"
-            value: false
-            when: reviewPage.visible
-        }
 
         // Closing gives the keyboard back to where it was on the list (the card's Review button).
         property Item returnFocus: null
