@@ -445,7 +445,8 @@ Platform::Outcome Platform::outcomeOf(const QuizSeed &quiz) const
 {
     // Who got which question is not stored: it follows from the scores, the same way every time.
     Outcome outcome;
-    const int poolCount = static_cast<int>(quiz.pool.size());
+    // Questions of the buffer that were never needed reach nobody.
+    const int poolCount = static_cast<int>(quiz.pool.size()) - quiz.unusedBuffer;
     for (const StudentSeed *student : studentsOf(quiz.schoolClassId)) {
         const auto score = quiz.scores.find(student->id);
         if (score == quiz.scores.end())
@@ -607,7 +608,8 @@ ApiResponse Platform::quizDetails(const std::string &quizId, const TeacherSeed &
         for (const auto &[studentId, positions] : outcome.assigned) {
             if (std::find(positions.begin(), positions.end(), position) == positions.end())
                 continue;
-            const json who = json{{"id", studentId}, {"name", students.at(studentId)->name}};
+            const json id = quiz->studentIdsAsText ? json(std::to_string(studentId)) : json(studentId);
+            const json who = json{{"id", id}, {"name", students.at(studentId)->name}};
             assigned.push_back(who);
             if (outcome.correct.at(studentId).count(position))
                 correct.push_back(who);
@@ -628,7 +630,8 @@ ApiResponse Platform::quizDetails(const std::string &quizId, const TeacherSeed &
         entry["options"] = options;
         entry["explanation"] = q.explanation.empty() ? json(nullptr) : json(q.explanation);
         entry["stats"] = stats;
-        entry["students"] = json{{"assigned", assigned}, {"correct", correct}};
+        if (position < static_cast<int>(quiz->pool.size()) - quiz->studentsLeftOut)
+            entry["students"] = json{{"assigned", assigned}, {"correct", correct}};
         questions.push_back(entry);
     }
     return success(200, json{{"quiz_info", quizJson(*quiz, nowSeconds())}, {"questions", questions}},

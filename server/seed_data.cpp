@@ -262,12 +262,15 @@ void loadQuestions(Seed &seed, const std::string &dir)
             const json &options = member(entry, "options", at);
             if (!options.is_array() || options.size() < 2 || options.size() > 4)
                 fail(at + ": \"options\" must hold two to four texts, the correct one first");
-            bool first = true;
+            // The correct ones first: one unless "correct" says how many.
+            const long long correct = entry.contains("correct") ? integer(entry, "correct", at) : 1;
+            if (correct < 1 || correct >= static_cast<long long>(options.size()))
+                fail(at + ": \"correct\" must leave at least one wrong option");
             for (const json &option : options) {
                 if (!option.is_string())
                     fail(at + ": options must be texts");
-                q.options.push_back({optionId++, option.get<std::string>(), first});
-                first = false;
+                const bool isCorrect = static_cast<long long>(q.options.size()) < correct;
+                q.options.push_back({optionId++, option.get<std::string>(), isCorrect});
             }
         }
         q.id = entry.contains("question_id")
@@ -362,6 +365,14 @@ void loadQuizzes(Seed &seed, const std::string &dir)
             fail(at + ": only " + std::to_string(q.pool.size()) + " questions are written for its topics, " +
                  std::to_string(q.quizSize + q.buffer) + " needed");
         q.poolSize = static_cast<int>(q.pool.size());
+        q.unusedBuffer = entry.contains("unused_buffer") ? static_cast<int>(integer(entry, "unused_buffer", at)) : 0;
+        if (q.unusedBuffer < 0 || q.unusedBuffer > q.buffer)
+            fail(at + ": unused_buffer must be 0 to buffer");
+        q.studentsLeftOut =
+            entry.contains("students_left_out") ? static_cast<int>(integer(entry, "students_left_out", at)) : 0;
+        if (q.studentsLeftOut < 0 || q.studentsLeftOut > q.unusedBuffer)
+            fail(at + ": students_left_out must be 0 to unused_buffer");
+        q.studentIdsAsText = entry.value("student_ids_as_text", false);
 
         for (const auto &[key, value] : member(entry, "scores", at).items()) {
             long long studentId = 0;

@@ -87,6 +87,10 @@ struct QuizSeed
     std::vector<int> pool;           // indices into Seed::questions
     int poolSize = 0;                // as set up; may exceed pool.size() for a quiz created at run time
     std::map<long long, int> scores; // student id -> correct answers; absent = not attempted
+    // How the details answer varies, so that every shape a client must read appears somewhere:
+    int unusedBuffer = 0;            // the last N questions of the pool went to no student
+    int studentsLeftOut = 0;         // the last N of those are sent without their "students"
+    bool studentIdsAsText = false;   // student ids in the details are texts ("11301"), not numbers
 };
 
 struct SubmissionSeed

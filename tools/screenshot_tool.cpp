@@ -349,6 +349,109 @@ void renderSubmissionLogs(demo::DemoServer &server, const QString &suffix)
     (void)QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
 }
 
+// The question-by-question review of quiz 2105, which holds every kind of question: loading, the
+// answer hidden and revealed, true/false, three options, two correct options, Punjabi and Hindi,
+// names hidden, the two empty student panels, a tooltip and the keyboard focus, then a failed load
+// and a quiz without questions.
+void renderQuizReview(demo::DemoServer &server, const QString &suffix)
+{
+    settle(); // a rebuilt shell's old screens go first
+    if (!waitFor("teacherLogin")) {
+        std::fprintf(stderr, "review: the login screen is not shown\n");
+        return;
+    }
+    login();
+    QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "selectSection",
+                              Q_ARG(QString, QStringLiteral("quiz-results")));
+    waitFor("quizListScreen");
+    QObject *list = controllerOf("quizListScreen", "controller");
+    if (!list) {
+        std::fprintf(stderr, "review: the quiz list is not shown\n");
+        return;
+    }
+    (void)QTest::qWaitFor([&] { return list->property("groupCount").toInt() > 0; }, 5000);
+    NotificationService::instance()->notifications()->clear();
+
+    auto open = [&] {
+        QMetaObject::invokeMethod(find("quizListScreen"), "openReview", Q_ARG(QVariant, QVariant(2105)));
+        (void)QTest::qWaitFor([] { return findItem(window->contentItem(), QStringLiteral("quizReviewScreen")); }, 5000);
+        return findItem(window->contentItem(), QStringLiteral("quizReviewScreen"));
+    };
+    auto close = [&] {
+        QTest::keyClick(window, Qt::Key_Escape);
+        (void)QTest::qWaitFor([] { return !findItem(window->contentItem(), QStringLiteral("quizReviewScreen")); }, 5000);
+    };
+    auto shotReview = [&](const char *name) { shot(QStringLiteral("review-") + QLatin1String(name) + suffix); };
+
+    // Answered slowly once, so that the loading state shows.
+    httplib::Client client(server.baseUrl().substr(0, server.baseUrl().rfind("/api")));
+    const httplib::Headers headers{
+        {"Authorization", "Bearer " + server.issueTeacherToken("demo.teacher@orvanta.test")}};
+    if (const auto answer = client.Get("/api/teacher/quiz/2105/details", headers)) {
+        server.enqueue("GET", "/teacher/quiz/2105/details",
+                       {200, answer->body, "application/json", std::chrono::milliseconds(1200)});
+    }
+    QQuickItem *page = open();
+    shotReview("loading");
+    QObject *review = page->property("controller").value<QObject *>();
+    (void)QTest::qWaitFor([&] { return !review->property("isLoading").toBool(); }, 5000);
+    auto goTo = [&](int index, bool reveal) {
+        QMetaObject::invokeMethod(review, "goToQuestion", Q_ARG(int, index));
+        if (reveal) {
+            QMetaObject::invokeMethod(review, "revealAnswer");
+        }
+    };
+    shotReview("hidden");
+    goTo(0, true);
+    shotReview("revealed");
+    goTo(2, false);
+    shotReview("true-false");
+    goTo(4, true);
+    shotReview("three-options-revealed");
+    goTo(5, true);
+    shotReview("two-correct-revealed");
+    goTo(6, false);
+    shotReview("punjabi");
+    goTo(7, true);
+    shotReview("hindi-revealed");
+    goTo(5, true);
+    review->setProperty("hideNames", true);
+    shotReview("hide-names");
+    review->setProperty("hideNames", false);
+    goTo(10, false);
+    shotReview("nobody-assigned");
+    goTo(11, true);
+    shotReview("no-student-data-complete");
+
+    // The pointer over "Next Question", then the keyboard's focus on "Previous Question".
+    goTo(3, false);
+    if (QQuickItem *next = findItem(page, QStringLiteral("nextQuestionButton"))) {
+        QTest::mouseMove(window, next->mapToScene(next->boundingRect().center()).toPoint());
+        settle(900);
+        shotReview("tooltip");
+        QTest::mouseMove(window, QPoint(5, window->height() - 5));
+    }
+    if (QQuickItem *previous = findItem(page, QStringLiteral("previousQuestionButton"))) {
+        previous->forceActiveFocus(Qt::TabFocusReason);
+        settle(900);
+        shotReview("keyboard-focus");
+    }
+    close();
+
+    server.enqueue("GET", "/teacher/quiz/2105/details", {500, "<html>down</html>", "text/html"});
+    open();
+    shotReview("error");
+    close();
+    server.enqueue("GET", "/teacher/quiz/2105/details",
+                   {200, R"({"success":true,"data":{"quiz_info":null,"questions":[]}})"});
+    open();
+    shotReview("empty");
+    close();
+
+    QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "logout");
+    (void)QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -391,10 +494,12 @@ int main(int argc, char *argv[])
     renderQuizSetup(server);
     renderQuizList(server);
     renderSubmissionLogs(server, QString());
+    renderQuizReview(server, QString());
     renderSet(QString());
     AccessibilitySettingsService::instance().setFontScale(1.5);
     AccessibilitySettingsService::instance().setBoldText(true);
     renderSubmissionLogs(server, QStringLiteral("-150-bold"));
+    renderQuizReview(server, QStringLiteral("-150-bold"));
     renderSet(QStringLiteral("-150-bold"));
     AccessibilitySettingsService::instance().resetToDefaults();
     return 0;

@@ -7,6 +7,7 @@
 #include <QTimeZone>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -29,6 +30,18 @@ bool hasScript(const std::string &text, char32_t first, char32_t last)
         if (c >= first && c <= last)
             return true;
     return false;
+}
+
+// A student id as the details send it: a number, or the same digits as text.
+long long studentId(const json &id)
+{
+    if (id.is_number_integer())
+        return id.get<long long>();
+    const std::string text = id.is_string() ? id.get<std::string>() : std::string();
+    const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= '0' && c <= '9';
+    });
+    return digits ? std::stoll(text) : -1;
 }
 
 bool blank(const json &value)
@@ -56,6 +69,10 @@ private slots:
         QVERIFY(quizzes.size() >= 12);
         std::set<std::string> groups;
         int trueFalse = 0, multipleChoice = 0, mixedAttendance = 0, fullAttendance = 0, noAttendance = 0;
+        // The shapes a review must read: several correct options, three options, no "students",
+        // nobody assigned in a quiz that was sat, ids as numbers and as texts.
+        int severalCorrect = 0, threeOptions = 0, withoutStudents = 0, unassignedInSatQuiz = 0;
+        bool numberIds = false, textIds = false;
         const QDateTime now = QDateTime::currentDateTimeUtc();
 
         for (const json &quiz : quizzes) {
@@ -77,7 +94,10 @@ private slots:
                 int correct = 0;
                 for (const json &option : options)
                     correct += option["is_correct"].get<bool>() ? 1 : 0;
-                QVERIFY2(correct == 1, at.c_str());
+                // At least one option is right and at least one is wrong.
+                QVERIFY2(correct >= 1 && correct < static_cast<int>(options.size()), at.c_str());
+                severalCorrect += correct > 1 ? 1 : 0;
+                threeOptions += options.size() == 3 ? 1 : 0;
                 QVERIFY2(!blank(question["explanation"]), at.c_str());
                 if (options.size() == 4 && options[2]["text"] == "tf") {
                     ++trueFalse;
@@ -86,23 +106,37 @@ private slots:
                              at.c_str());
                     const std::set<std::string> words{options[0]["text"], options[1]["text"]};
                     QVERIFY2((words == std::set<std::string>{"True", "False"}), at.c_str());
+                    QVERIFY2(correct == 1, at.c_str());
                 } else {
                     ++multipleChoice;
                 }
 
                 const json &stats = question["stats"];
+                if (!question.contains("students")) {
+                    // Left out only where nobody received the question, so no tally below misses it.
+                    ++withoutStudents;
+                    QCOMPARE(stats["assigned"].get<int>(), 0);
+                    QCOMPARE(stats["correct"].get<int>(), 0);
+                    continue;
+                }
                 const json &assigned = question["students"]["assigned"];
                 const json &right = question["students"]["correct"];
+                if (assigned.empty() && quiz["total_attempts"].get<int>() > 0)
+                    ++unassignedInSatQuiz;
                 QCOMPARE(stats["assigned"].get<std::size_t>(), assigned.size());
                 QCOMPARE(stats["correct"].get<std::size_t>(), right.size());
                 QCOMPARE(stats["wrong"].get<std::size_t>(), assigned.size() - right.size());
                 const double accuracy = assigned.empty() ? 0.0 : 100.0 * right.size() / assigned.size();
                 QVERIFY2(std::abs(stats["accuracy"].get<double>() - accuracy) < 0.01, at.c_str());
-                for (const json &s : assigned)
-                    ++assignedTo[s["id"].get<long long>()];
+                for (const json &s : assigned) {
+                    (s["id"].is_string() ? textIds : numberIds) = true;
+                    QVERIFY2(studentId(s["id"]) > 0, at.c_str());
+                    ++assignedTo[studentId(s["id"])];
+                }
                 for (const json &s : right) {
+                    // The same JSON value in both lists: a number never stands for a text.
                     QVERIFY2(std::find(assigned.begin(), assigned.end(), s) != assigned.end(), at.c_str());
-                    ++rightBy[s["id"].get<long long>()];
+                    ++rightBy[studentId(s["id"])];
                 }
             }
 
@@ -133,6 +167,8 @@ private slots:
         QVERIFY(groups.size() >= 5);
         QVERIFY(groups.count("ntse A"));
         QVERIFY(trueFalse >= 20 && multipleChoice >= 60);
+        QVERIFY(severalCorrect >= 1 && threeOptions >= 1 && withoutStudents >= 1 && unassignedInSatQuiz >= 1);
+        QVERIFY(numberIds && textIds);
         QVERIFY(mixedAttendance >= 8 && fullAttendance >= 1 && noAttendance >= 1);
     }
 

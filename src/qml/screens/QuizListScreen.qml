@@ -34,6 +34,8 @@ Item {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
+        // Covered by the review page while it is open, and out of the accessibility tree with it.
+        visible: !reviewPage.visible
 
         RowLayout {
             Layout.fillWidth: true
@@ -180,8 +182,23 @@ Item {
         padding: 0
         modal: true
         dim: false
+        focus: true
         closePolicy: Popup.CloseOnEscape
         background: null
+
+        // Closing gives the keyboard back to where it was on the list (the card's Review button).
+        property Item returnFocus: null
+        property bool returnVisibly: false
+        onAboutToShow: {
+            returnFocus = screen.Window.activeFocusItem
+            const control = returnFocus as T.Control
+            returnVisibly = control !== null && control.visualFocus
+        }
+        onClosed: {
+            if (returnFocus)
+                returnFocus.forceActiveFocus(returnVisibly ? Qt.TabFocusReason : Qt.OtherFocusReason)
+            returnFocus = null
+        }
 
         // Made while the page is open and dropped when it closes. (A Loader can't make a component
         // bound to this file in Qt 6.4: it gives the item a context of its own.)
