@@ -26,7 +26,7 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 12
 
-        IconButton {
+        HeaderIconButton {
             objectName: "quizReviewBack"
             iconName: "close"
             caption: "Close"
@@ -77,7 +77,7 @@ ColumnLayout {
             spacing: 8
             visible: header.reviewing
 
-            IconButton {
+            HeaderIconButton {
                 objectName: "firstQuestionButton"
                 iconName: "first_page"
                 caption: "First Question"
@@ -85,7 +85,7 @@ ColumnLayout {
                 enabled: header.controller.currentQuestionIndex >= 1
                 onActivated: header.controller.goToQuestion(0)
             }
-            IconButton {
+            HeaderIconButton {
                 objectName: "previousQuestionButton"
                 iconName: "chevron_left"
                 caption: "Previous Question"
@@ -93,7 +93,7 @@ ColumnLayout {
                 enabled: header.controller.currentQuestionIndex >= 1
                 onActivated: header.controller.previousQuestion()
             }
-            IconButton {
+            HeaderIconButton {
                 objectName: "nextQuestionButton"
                 iconName: "chevron_right"
                 caption: "Next Question"
@@ -101,7 +101,7 @@ ColumnLayout {
                 enabled: header.controller.hasNextQuestion
                 onActivated: header.controller.nextQuestion()
             }
-            IconButton {
+            HeaderIconButton {
                 objectName: "lastQuestionButton"
                 iconName: "last_page"
                 caption: "Last Question"
@@ -125,7 +125,7 @@ ColumnLayout {
     }
 
     // A square icon button of the header, with its keys in the tooltip.
-    component IconButton: ButtonBase {
+    component HeaderIconButton: ButtonBase {
         id: iconButton
 
         property string iconName
