@@ -197,6 +197,13 @@ ApiResponse Platform::handle(const ApiRequest &request)
 }
 
 namespace {
+// Puts the student's name under key, leaving the key out when the school has not recorded one.
+void putName(json &record, const char *key, const StudentSeed &student)
+{
+    if (student.name)
+        record[key] = *student.name;
+}
+
 std::string bearerToken(const std::string &authorization)
 {
     const std::string value = trim(authorization);
@@ -607,7 +614,8 @@ ApiResponse Platform::quizDetails(const std::string &quizId, const TeacherSeed &
         for (const auto &[studentId, positions] : outcome.assigned) {
             if (std::find(positions.begin(), positions.end(), position) == positions.end())
                 continue;
-            const json who = json{{"id", studentId}, {"name", students.at(studentId)->name}};
+            json who = json{{"id", studentId}};
+            putName(who, "name", *students.at(studentId));
             assigned.push_back(who);
             if (outcome.correct.at(studentId).count(position))
                 correct.push_back(who);
@@ -647,7 +655,7 @@ ApiResponse Platform::quizResults(const std::string &quizId, const TeacherSeed &
         const bool attempted = score != quiz->scores.end();
         json entry = json::object();
         entry["student_id"] = student->id;
-        entry["student_name"] = student->name;
+        putName(entry, "student_name", *student);
         entry["roll_no"] = student->rollNo;
         entry["has_attempted"] = attempted;
         entry["score"] = attempted ? score->second : 0;
@@ -735,7 +743,7 @@ ApiResponse Platform::studentPerformance(const std::string &studentId)
     }
     json who = json::object();
     who["id"] = student->id;
-    who["name"] = student->name;
+    putName(who, "name", *student);
     who["roll_no"] = student->rollNo;
     who["class_number"] = klass->className;
     who["class_section"] = klass->section;
