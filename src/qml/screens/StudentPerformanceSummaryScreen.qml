@@ -89,48 +89,51 @@ Item {
                 }
             }
 
-            // The overall block and the subject cards, scrolling together.
-            ListView {
-                id: subjectList
+            // The overall block and the subject cards, scrolling together. (A student has a card per
+            // subject, a handful; a ListView's header cannot be made in a Bound file in Qt 6.4.)
+            Flickable {
+                id: summaryFlick
 
-                objectName: "subjectList"
+                objectName: "summaryScroll"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
-                spacing: 12
+                contentWidth: width
+                contentHeight: summaryColumn.implicitHeight + 40
                 boundsBehavior: Flickable.StopAtBounds
-                model: screen.controller.subjects
-                topMargin: 20
-                bottomMargin: 20
 
                 ScrollBar.vertical: ScrollBar {}
 
-                header: Column {
-                    width: subjectList.width
-                    spacing: 0
+                Column {
+                    id: summaryColumn
+
+                    objectName: "subjectList"
+                    x: 20
+                    y: 20
+                    width: summaryFlick.width - 40
+                    spacing: 12
 
                     OverallBlock {
-                        x: 20
-                        width: parent.width - 40
+                        width: parent.width
                         visible: screen.controller.hasOverallStats
                         controller: screen.controller
                         averageTone: screen.bandTone(screen.controller.averageBand)
                     }
                     StyledText {
-                        x: 20
                         visible: screen.controller.subjectCount > 0
-                        topPadding: screen.controller.hasOverallStats ? 24 : 0
-                        bottomPadding: 12
+                        topPadding: screen.controller.hasOverallStats ? 12 : 0
                         textStyle: AppTheme.heading3
                         text: "Subject Performance"
                     }
-                }
+                    Repeater {
+                        model: screen.controller.subjects
 
-                delegate: SubjectCard {
-                    x: 20
-                    width: ListView.view.width - 40
-                    tone: screen.bandTone(band)
-                    attemptTones: recentAttempts.map(attempt => screen.bandTone(attempt.band))
+                        SubjectCard {
+                            width: summaryColumn.width
+                            tone: screen.bandTone(band)
+                            attemptTones: recentAttempts.map(attempt => screen.bandTone(attempt.band))
+                        }
+                    }
                 }
             }
         }
