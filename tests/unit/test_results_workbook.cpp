@@ -82,7 +82,7 @@ std::string envelope(const json &data)
 json readBack(const QString &path)
 {
     QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral(ORVANTA_READ_WORKBOOK), path});
+    python.start(QStringLiteral(ORVANTA_PYTHON3), {QStringLiteral(ORVANTA_READ_WORKBOOK), path});
     if (!python.waitForFinished(30000) || python.exitCode() != 0) {
         qWarning() << "reader failed:" << python.readAllStandardError();
         return json();

@@ -49,23 +49,11 @@ Item {
             spacing: 0
 
             // The header: back, the quiz, the download; then the three figures.
-            Rectangle {
+            HeaderBand {
                 Layout.fillWidth: true
-                implicitHeight: headerColumn.implicitHeight + 40
-                color: AppTheme.surface
-
-                Rectangle {
-                    anchors.bottom: parent.bottom
-                    width: parent.width
-                    height: 1
-                    color: AppTheme.border
-                }
 
                 ColumnLayout {
-                    id: headerColumn
-
                     anchors.fill: parent
-                    anchors.margins: 20
                     spacing: 16
 
                     RowLayout {
@@ -87,8 +75,9 @@ Item {
                                 Layout.fillWidth: true
                                 textStyle: AppTheme.heading2
                                 text: screen.controller.title
+                                wrapMode: Text.Wrap
                                 elide: Text.ElideRight
-                                maximumLineCount: 1
+                                maximumLineCount: 2
                             }
                             StyledText {
                                 objectName: "resultsTopics"
@@ -342,7 +331,7 @@ Item {
         signal chosen(int row)
 
         objectName: (attempted ? "attemptedCard-" : "notAttemptedCard-") + index
-        implicitHeight: 60
+        implicitHeight: Math.max(60, cardRow.implicitHeight + 16)
         radius: 8
         color: attempted ? AppTheme.tint(tone, hovered ? 0.14 : 0.06) : (hovered ? AppTheme.background : AppTheme.surface)
         border.width: 1
@@ -354,6 +343,8 @@ Item {
         HoverHandler { id: cardHover }
 
         RowLayout {
+            id: cardRow
+
             anchors.fill: parent
             anchors.leftMargin: 12
             anchors.rightMargin: 12
@@ -361,9 +352,9 @@ Item {
 
             Rectangle {
                 objectName: "rankBadge"
-                implicitWidth: 32
-                implicitHeight: 32
-                radius: 16
+                implicitWidth: Math.max(32, Math.round(AppTheme.label.size * 2.2))
+                implicitHeight: implicitWidth
+                radius: implicitWidth / 2
                 color: card.attempted ? card.tone : "transparent"
                 border.width: card.attempted ? 0 : 2
                 border.color: AppTheme.border

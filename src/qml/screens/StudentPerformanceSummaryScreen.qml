@@ -43,23 +43,11 @@ Item {
             spacing: 0
 
             // The header: back, the title, who it is.
-            Rectangle {
+            HeaderBand {
                 Layout.fillWidth: true
-                implicitHeight: headerRow.implicitHeight + 40
-                color: AppTheme.surface
-
-                Rectangle {
-                    anchors.bottom: parent.bottom
-                    width: parent.width
-                    height: 1
-                    color: AppTheme.border
-                }
 
                 RowLayout {
-                    id: headerRow
-
                     anchors.fill: parent
-                    anchors.margins: 20
                     spacing: 16
 
                     SquareIconButton {
