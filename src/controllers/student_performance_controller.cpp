@@ -2,11 +2,14 @@
 
 #include "utils/string_extensions.h"
 
+#include <QLoggingCategory>
 #include <QQmlEngine>
 #include <QUrl>
 
 #include <cmath>
 #include <limits>
+
+Q_LOGGING_CATEGORY(lcPerformance, "orvanta.performance", QtInfoMsg)
 
 namespace {
 
@@ -203,6 +206,7 @@ QCoro::Task<> StudentPerformanceController::loadPerformanceSummary(QString stude
     const std::optional<QString> path = performancePath(studentId);
     if (!path) {
         // Not sent: the identifier cannot name a student's page.
+        qCDebug(lcPerformance) << "A student identifier of dots cannot be one path segment; not sent";
         beginLoad();
         setLoading(false);
         setErrorMessage(QStringLiteral("Student not found"));
