@@ -315,6 +315,10 @@ void renderResults(demo::DemoServer &server, const QString &suffix, bool everySt
             settle(600);
             shot(QStringLiteral("quiz-results-tooltip"));
             QTest::mouseMove(window, QPoint(5, 5));
+            // The same action reached with the keyboard: its focus ring and tooltip.
+            action->forceActiveFocus(Qt::TabFocusReason);
+            settle(600);
+            shot(QStringLiteral("quiz-results-keyboard-focus"));
         }
         // The folder dialog over the busy button, then the workbook saved beside the screenshots.
         QMetaObject::invokeMethod(results, "downloadExcel");

@@ -226,6 +226,26 @@ Item {
             verify(findChild(shell, "entry-quiz-results").highlighted)
         }
 
+        function test_keyboardAlone() {
+            TestBackend.enqueue("GET", "/teacher/quiz/77/results", 200, nineSevenSeven)
+            openResults(77)
+            waitForState("quizResultsContent")
+            const back = findChild(screen(), "resultsBackButton")
+            back.forceActiveFocus()
+            verify(back.visualFocus || back.activeFocus)
+            keyClick(Qt.Key_Tab)
+            verify(findChild(screen(), "downloadExcelButton").activeFocus)
+            keyClick(Qt.Key_Tab)
+            const focused = root.Window.activeFocusItem
+            compare(focused.objectName, "studentActionButton")
+            compare(focused.caption, "Amrit Kaur's Academic Performance")
+            keyClick(Qt.Key_Space)
+            tryVerify(() => findChild(shell, "studentPerformanceScreen") !== null)
+            compare(dashboard().studentData.studentId, "1")
+            compare(dashboard().studentData.studentName, "amrit KAUR")
+            compare(dashboard().studentData.className, "Class 10 A")
+        }
+
         Component {
             id: signalSpy
             SignalSpy {}
