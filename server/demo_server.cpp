@@ -388,6 +388,9 @@ void DemoServer::Impl::handle(const httplib::Request &req, httplib::Response &re
         record.path = "/";
     const auto mark = req.target.find('?');
     record.query = mark == std::string::npos ? "" : req.target.substr(mark + 1);
+    record.rawPath = req.target.substr(0, mark);
+    if (underApi && record.rawPath.rfind(apiPrefix, 0) == 0)
+        record.rawPath.erase(0, apiPrefix.size());
     record.headers = req.headers;
     record.body = body;
 

@@ -30,6 +30,7 @@ struct RecordedRequest
     std::string query;  // raw query string as received ("class=10%2BA"), "" if none
     std::multimap<std::string, std::string, httplib::detail::ci> headers;
     std::string body;
+    std::string rawPath; // the path as it came, percent-encoding kept, relative to the API prefix
 };
 
 struct ServerOptions

@@ -197,6 +197,13 @@ ApiResponse Platform::handle(const ApiRequest &request)
 }
 
 namespace {
+// Puts the student's name under key, leaving the key out when the school has not recorded one.
+void putName(json &record, const char *key, const StudentSeed &student)
+{
+    if (student.name)
+        record[key] = *student.name;
+}
+
 std::string bearerToken(const std::string &authorization)
 {
     const std::string value = trim(authorization);
@@ -609,7 +616,8 @@ ApiResponse Platform::quizDetails(const std::string &quizId, const TeacherSeed &
             if (std::find(positions.begin(), positions.end(), position) == positions.end())
                 continue;
             const json id = quiz->studentIdsAsText ? json(std::to_string(studentId)) : json(studentId);
-            const json who = json{{"id", id}, {"name", students.at(studentId)->name}};
+            json who = json{{"id", id}};
+            putName(who, "name", *students.at(studentId));
             assigned.push_back(who);
             if (outcome.correct.at(studentId).count(position))
                 correct.push_back(who);
@@ -650,7 +658,7 @@ ApiResponse Platform::quizResults(const std::string &quizId, const TeacherSeed &
         const bool attempted = score != quiz->scores.end();
         json entry = json::object();
         entry["student_id"] = student->id;
-        entry["student_name"] = student->name;
+        putName(entry, "student_name", *student);
         entry["roll_no"] = student->rollNo;
         entry["has_attempted"] = attempted;
         entry["score"] = attempted ? score->second : 0;
@@ -738,7 +746,7 @@ ApiResponse Platform::studentPerformance(const std::string &studentId)
     }
     json who = json::object();
     who["id"] = student->id;
-    who["name"] = student->name;
+    putName(who, "name", *student);
     who["roll_no"] = student->rollNo;
     who["class_number"] = klass->className;
     who["class_section"] = klass->section;

@@ -301,7 +301,8 @@ void loadStudents(Seed &seed, const std::string &dir)
         for (const json &entry : member(section, "students", at)) {
             StudentSeed s;
             s.id = integer(entry, "id", at);
-            s.name = text(entry, "name", at + " student " + std::to_string(s.id));
+            if (!entry.contains("name") || !entry["name"].is_null())
+                s.name = text(entry, "name", at + " student " + std::to_string(s.id));
             s.rollNo = static_cast<int>(integer(entry, "roll_no", at + " student " + std::to_string(s.id)));
             s.schoolClassId = classId;
             if (!ids.insert(s.id).second)

@@ -48,7 +48,7 @@ struct TopicSeed
 struct StudentSeed
 {
     long long id = 0;
-    std::string name;
+    std::optional<std::string> name; // none: the school has not recorded it
     int rollNo = 0;
     int schoolClassId = 0;
 };

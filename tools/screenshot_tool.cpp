@@ -452,6 +452,134 @@ void renderQuizReview(demo::DemoServer &server, const QString &suffix)
     (void)QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
 }
 
+// The results of a quiz and a student's summary in their states: both columns filled (quiz 2108 of
+// 10 A, Punjabi topics), a card's tooltip, the folder dialog over the busy button, the workbook saved
+// beside the screenshots, nobody and everybody attempted, loading, failed, no students; the summary
+// with several subjects, scrolled, empty and failed.
+void waitForState(QObject *controller, int state)
+{
+    QTest::qWaitFor([&] { return controller && controller->property("state").toInt() == state; }, 5000);
+}
+
+QObject *openResults(const QVariantMap &quiz)
+{
+    QObject *dashboard = controllerOf("teacherDashboard", "controller");
+    QMetaObject::invokeMethod(dashboard, "navigateToQuizList");
+    settle(100);
+    QMetaObject::invokeMethod(dashboard, "navigateToQuizResults", Q_ARG(QVariantMap, quiz));
+    waitFor("quizResultDetailsScreen");
+    return controllerOf("quizResultDetailsScreen", "controller");
+}
+
+QObject *openSummary(const QVariantMap &student)
+{
+    QObject *dashboard = controllerOf("teacherDashboard", "controller");
+    QMetaObject::invokeMethod(dashboard, "navigateBackFromStudentPerformance");
+    settle(100);
+    QMetaObject::invokeMethod(dashboard, "navigateToStudentPerformance", Q_ARG(QVariantMap, student));
+    waitFor("studentPerformanceScreen");
+    return controllerOf("studentPerformanceScreen", "controller");
+}
+
+QVariantMap quizOf(int quizId, const QString &className, const QString &subject, const QStringList &topics)
+{
+    return {{"quizId", quizId},       {"quizSize", 10},          {"quizTitle", subject},
+            {"className", className},  {"subjectName", subject},  {"topics", topics}};
+}
+
+void renderResults(demo::DemoServer &server, const QString &suffix, bool everyState)
+{
+    enum { Loading, Error, Empty, Content };
+    settle(800); // a change of the text settings rebuilds the shell first
+    waitFor("teacherLogin");
+    login();
+    NotificationService::instance()->notifications()->clear();
+    const QVariantMap tenA = quizOf(2108, QStringLiteral("Class 10 A"), QStringLiteral("ਪੰਜਾਬੀ"),
+                                    {QStringLiteral("ਨਾਂਵ"), QStringLiteral("ਪੜਨਾਂਵ")});
+    QObject *results = openResults(tenA);
+    waitForState(results, Content);
+    shot(QStringLiteral("quiz-results") + suffix);
+
+    if (everyState) {
+        // A card under the pointer with its action's tooltip.
+        if (QQuickItem *card = findItem(window->contentItem(), QStringLiteral("attemptedCard-1"))) {
+            QQuickItem *action = findItem(card, QStringLiteral("studentActionButton"));
+            QTest::mouseMove(window, action->mapToScene(action->boundingRect().center()).toPoint());
+            settle(600);
+            shot(QStringLiteral("quiz-results-tooltip"));
+            QTest::mouseMove(window, QPoint(5, 5));
+            // The same action reached with the keyboard: its focus ring and tooltip.
+            action->forceActiveFocus(Qt::TabFocusReason);
+            settle(600);
+            shot(QStringLiteral("quiz-results-keyboard-focus"));
+        }
+        // The folder dialog over the busy button, then the workbook saved beside the screenshots.
+        QMetaObject::invokeMethod(results, "downloadExcel");
+        shot(QStringLiteral("quiz-results-folder-dialog"));
+        QObject *pickerDialog = find("resultsFolderPicker");
+        QMetaObject::invokeMethod(pickerDialog->property("picker").value<QObject *>(), "accept",
+                                  Q_ARG(QUrl, QUrl::fromLocalFile(QDir(outputDir).absolutePath())));
+        QMetaObject::invokeMethod(pickerDialog->property("dialog").value<QObject *>(), "close");
+        QTest::qWaitFor([&] { return !results->property("isExporting").toBool(); }, 10000);
+        shot(QStringLiteral("quiz-results-exported"));
+        settle(3200);
+    }
+
+    results = openResults(quizOf(2111, QStringLiteral("Class 10 B"), QStringLiteral("Mathematics"),
+                                 {QStringLiteral("Introduction to Trigonometry")}));
+    waitForState(results, Content);
+    shot(QStringLiteral("quiz-results-nobody") + suffix);
+
+    server.enqueue("GET", "/teacher/quiz/2108/results", {500, "<html>down</html>"});
+    results = openResults(tenA);
+    waitForState(results, Error);
+    shot(QStringLiteral("quiz-results-failed") + suffix);
+
+    if (everyState) {
+        results = openResults(quizOf(2115, QStringLiteral("Class ntse A"), QStringLiteral("Mental Ability"),
+                                     {QStringLiteral("Series Completion"), QStringLiteral("Coding-Decoding")}));
+        waitForState(results, Content);
+        shot(QStringLiteral("quiz-results-everybody"));
+
+        server.enqueue("GET", "/teacher/quiz/2108/results", {200, R"({"success":true,"data":[]})"});
+        results = openResults(tenA);
+        waitForState(results, Empty);
+        shot(QStringLiteral("quiz-results-no-students"));
+
+        server.enqueue("GET", "/teacher/quiz/2108/results",
+                       {200, R"({"success":true,"data":[]})", "application/json", std::chrono::milliseconds(1500)});
+        openResults(tenA);
+        shot(QStringLiteral("quiz-results-loading"));
+        settle(1500);
+    }
+
+    // The summary of a student of 10 A with several subjects, then scrolled to its end.
+    openResults(tenA);
+    QObject *summary = openSummary({{"studentId", "11302"}, {"studentName", "Harjot Singh Sekhon"},
+                                    {"className", "Class 10 A"}});
+    waitForState(summary, Content);
+    shot(QStringLiteral("performance") + suffix);
+    if (QQuickItem *scroll = findItem(window->contentItem(), QStringLiteral("summaryScroll"))) {
+        scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
+        shot(QStringLiteral("performance-scrolled") + suffix);
+    }
+
+    server.enqueue("GET", "/teacher/student/11335/performance",
+                   {200, R"({"success":true,"data":{"overall_stats":null,"subject_performance":[]}})"});
+    summary = openSummary({{"studentId", "11335"}, {"studentName", "Unknown"}, {"className", "Class 10 A"}});
+    waitForState(summary, Empty);
+    shot(QStringLiteral("performance-empty") + suffix);
+
+    server.enqueue("GET", "/teacher/student/11302/performance", {503, "<html>busy</html>"});
+    summary = openSummary({{"studentId", "11302"}, {"studentName", "Harjot Singh Sekhon"}});
+    waitForState(summary, Error);
+    shot(QStringLiteral("performance-failed") + suffix);
+
+    QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "logout");
+    QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
+    settle(3200);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -495,11 +623,13 @@ int main(int argc, char *argv[])
     renderQuizList(server);
     renderSubmissionLogs(server, QString());
     renderQuizReview(server, QString());
+    renderResults(server, QString(), true);
     renderSet(QString());
     AccessibilitySettingsService::instance().setFontScale(1.5);
     AccessibilitySettingsService::instance().setBoldText(true);
     renderSubmissionLogs(server, QStringLiteral("-150-bold"));
     renderQuizReview(server, QStringLiteral("-150-bold"));
+    renderResults(server, QStringLiteral("-150-bold"), false);
     renderSet(QStringLiteral("-150-bold"));
     AccessibilitySettingsService::instance().resetToDefaults();
     return 0;

@@ -7,7 +7,9 @@
 #include <QElapsedTimer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QStringList>
 #include <QThread>
+#include <QVariantMap>
 
 #include <cstdio>
 #include <functional>
@@ -130,6 +132,30 @@ int runSelfTest(QQmlApplicationEngine &engine)
             QObject *screen = content->property("item").value<QObject *>();
             shown(QStringLiteral("section %1: %2").arg(section, screen ? screen->objectName() : QStringLiteral("none")));
         }
+        // A quiz's results and a student's summary, reached the way the quiz list and a card reach them.
+        const QVariantMap quiz{{QStringLiteral("quizId"), 2101},
+                               {QStringLiteral("quizSize"), 10},
+                               {QStringLiteral("quizTitle"), QStringLiteral("Mathematics")},
+                               {QStringLiteral("className"), QStringLiteral("Class 10 A")},
+                               {QStringLiteral("subjectName"), QStringLiteral("Mathematics")},
+                               {QStringLiteral("topics"), QStringList{QStringLiteral("Real Numbers")}}};
+        const QVariantMap student{{QStringLiteral("studentId"), QStringLiteral("11302")},
+                                  {QStringLiteral("studentName"), QStringLiteral("Harjot Singh Sekhon")},
+                                  {QStringLiteral("className"), QStringLiteral("Class 10 A")}};
+        QMetaObject::invokeMethod(dashboard, "navigateToQuizResults", Q_ARG(QVariantMap, quiz));
+        settle(600);
+        QObject *results = content->property("item").value<QObject *>();
+        shown(QStringLiteral("section %1: %2").arg(Section::quizResultsDetails,
+                                                   results ? results->objectName() : QStringLiteral("none")));
+        QMetaObject::invokeMethod(dashboard, "navigateToStudentPerformance", Q_ARG(QVariantMap, student));
+        settle(600);
+        QObject *summary = content->property("item").value<QObject *>();
+        shown(QStringLiteral("section %1: %2").arg(Section::studentPerformance,
+                                                   summary ? summary->objectName() : QStringLiteral("none")));
+        QMetaObject::invokeMethod(dashboard, "navigateBackFromStudentPerformance");
+        settle(400);
+        QMetaObject::invokeMethod(dashboard, "selectSection", Q_ARG(QString, Section::submissionsLog));
+        settle(400);
         for (const char *dialog : {"logoutDialog", "exitDialog", "accessibilityPopup"}) {
             QObject *popup = find(dialog);
             QMetaObject::invokeMethod(popup, "open");

@@ -3,12 +3,17 @@
 #include <QDir>
 #include <QSaveFile>
 
-QString safeFileNamePart(const QString &text)
+QString pathSafeFileNamePart(const QString &text)
 {
     QString part = text;
-    part.replace(u' ', u'_').replace(u'/', u'_').replace(u'\\', u'_').replace(QChar(0), u'_');
+    part.replace(u'/', u'_').replace(u'\\', u'_').replace(QChar(0), u'_');
     part.replace(QStringLiteral(".."), QStringLiteral("_"));
     return part;
+}
+
+QString safeFileNamePart(const QString &text)
+{
+    return pathSafeFileNamePart(QString(text).replace(u' ', u'_'));
 }
 
 QString fileTimestamp(const QDateTime &now)

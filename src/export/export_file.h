@@ -4,8 +4,11 @@
 #include <QDateTime>
 #include <QString>
 
-// A name part that cannot lead out of the folder it is saved in: spaces become "_", and so do path
-// separators and "..". Every other character stays.
+// A name part that cannot lead out of the folder it is saved in: path separators, NUL and ".." become
+// "_". Spaces and every other character stay.
+QString pathSafeFileNamePart(const QString &text);
+
+// The same, with spaces also turned into "_".
 QString safeFileNamePart(const QString &text);
 
 // "yyyy-MM-ddTHH-mm-ss": the local date-time in ISO 8601 without fractions, ":" replaced by "-".

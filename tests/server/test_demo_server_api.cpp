@@ -174,7 +174,7 @@ private slots:
         row("quiz results", "GET", "/teacher/quiz/2101/results", false, "", 200,
             envelope(json::array({json{{"has_attempted", "bool"},
                                        {"student_id", "int|string"},
-                                       {"student_name", "string"},
+                                       {"student_name?", "string"},
                                        {"score", "int"}}})));
         row("student performance", "GET", "/teacher/student/11302/performance", false, "", 200,
             envelope(performanceShape()));

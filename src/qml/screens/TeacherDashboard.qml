@@ -84,14 +84,25 @@ Item {
             onViewResults: (quizData) => dashboard.controller.navigateToQuizResults(quizData)
         }
     }
+    // The results and the performance summary take their navigation map from the dashboard. (The
+    // file cannot be Bound: a Loader cannot make a component from such a file in Qt 6.4.)
+    // qmllint disable unqualified
     Component {
         id: quizResultsScreen
-        SectionPlaceholder { sectionKey: Sections.quizResultsDetails; title: "Quiz Results" }
+        QuizResultDetailsScreen {
+            quizData: dashboard.controller.quizData
+            onBack: dashboard.controller.navigateToQuizList()
+            onViewStudentPerformance: (studentData) => dashboard.controller.navigateToStudentPerformance(studentData)
+        }
     }
     Component {
         id: studentPerformanceScreen
-        SectionPlaceholder { sectionKey: Sections.studentPerformance; title: "Student Performance" }
+        StudentPerformanceSummaryScreen {
+            studentData: dashboard.controller.studentData
+            onBack: dashboard.controller.navigateBackFromStudentPerformance()
+        }
     }
+    // qmllint enable unqualified
 
     ConfirmDialog {
         id: logoutDialog

@@ -1,0 +1,343 @@
+#include "controllers/quiz_result_details_controller.h"
+
+#include "export/export_file.h"
+#include "services/notification_service.h"
+#include "utils/clock.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QQmlEngine>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcQuizResults, "orvanta.quizresults", QtInfoMsg)
+
+namespace {
+
+const QString kSeparator = QStringLiteral(" • ");
+
+// A value of a navigation map: none when missing or null.
+std::optional<QString> optionalText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        return std::nullopt;
+    }
+    return value.toString();
+}
+
+qint64 integerOr0(const QVariant &value)
+{
+    bool ok = false;
+    const qint64 number = value.toLongLong(&ok);
+    return ok ? number : 0;
+}
+
+std::optional<QStringList> optionalTexts(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        return std::nullopt;
+    }
+    return value.toStringList();
+}
+
+} // namespace
+
+// ---- The two lists ----
+
+StudentResultListModel::StudentResultListModel(QuizResultDetailsController *controller, bool attempted)
+    : controller_(controller), attempted_(attempted)
+{
+    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+}
+
+const QList<StudentResult> &StudentResultListModel::students() const
+{
+    return attempted_ ? controller_->attemptedStudents() : controller_->notAttemptedStudents();
+}
+
+int StudentResultListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(students().size());
+}
+
+QVariant StudentResultListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) {
+        return {};
+    }
+    const StudentResult &student = students().at(index.row());
+    const qint64 questions = controller_->quiz().quizSize;
+    const double percentage = scorePercentage(student.score, questions);
+    const QString scoreText = QString::number(student.score) + u'/' + QString::number(questions);
+    switch (role) {
+    case RankRole:
+        return attempted_ ? index.row() + 1 : 0;
+    case StudentIdRole:
+        return student.studentId;
+    case NameRole:
+        return student.displayName();
+    case ScoreTextRole:
+        return scoreText;
+    case BandRole:
+        return int(PerformanceBand::of(percentage));
+    case TooltipRole:
+        return QStringLiteral("%1's Academic Performance").arg(student.displayName());
+    case AccessibleRole:
+        return attempted_ ? QStringLiteral("%1. %2, %3, %4")
+                                .arg(QString::number(index.row() + 1), student.displayName(), scoreText,
+                                     PerformanceBand::levelOf(percentage))
+                          : QStringLiteral("%1, Not Attempted").arg(student.displayName());
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> StudentResultListModel::roleNames() const
+{
+    return {{RankRole, "rank"},          {StudentIdRole, "studentId"}, {NameRole, "name"},
+            {ScoreTextRole, "scoreText"}, {BandRole, "band"},           {TooltipRole, "tooltip"},
+            {AccessibleRole, "accessibleText"}};
+}
+
+// ---- The controller ----
+
+QuizResultDetailsController::QuizResultDetailsController(QObject *parent)
+    : QuizResultDetailsController(nullptr, nullptr, Clock::system(), parent)
+{}
+
+QuizResultDetailsController::QuizResultDetailsController(ApiClient *api, FolderPicker *folderPicker,
+                                                         const Clock &clock, QObject *parent)
+    : LoadingController(api, parent), folderPicker_(folderPicker), clock_(&clock)
+{}
+
+void QuizResultDetailsController::setQuizData(const QVariantMap &quizData)
+{
+    if (quizData_ == quizData) {
+        return;
+    }
+    attemptedModel_.beginResetModel();
+    notAttemptedModel_.beginResetModel();
+    quizData_ = quizData;
+    quiz_.quizId = integerOr0(quizData.value(QStringLiteral("quizId")));
+    quiz_.quizSize = integerOr0(quizData.value(QStringLiteral("quizSize")));
+    quiz_.className = optionalText(quizData.value(QStringLiteral("className")));
+    quiz_.subjectName = optionalText(quizData.value(QStringLiteral("subjectName")));
+    quiz_.topics = optionalTexts(quizData.value(QStringLiteral("topics")));
+    attemptedModel_.endResetModel();
+    notAttemptedModel_.endResetModel();
+    Q_EMIT quizDataChanged();
+    Q_EMIT changed();
+}
+
+void QuizResultDetailsController::setFolderPicker(FolderPicker *picker)
+{
+    if (folderPicker_ != picker) {
+        folderPicker_ = picker;
+        Q_EMIT folderPickerChanged();
+    }
+}
+
+void QuizResultDetailsController::componentComplete()
+{
+    loadQuizResults(quiz_.quizId);
+}
+
+double QuizResultDetailsController::averageScore() const
+{
+    if (attempted_.isEmpty()) {
+        return 0;
+    }
+    double sum = 0;
+    for (const StudentResult &student : attempted_) {
+        sum += double(student.score);
+    }
+    return sum / double(attempted_.size());
+}
+
+QString QuizResultDetailsController::title() const
+{
+    QStringList parts;
+    if (quiz_.className) {
+        parts << *quiz_.className;
+    }
+    if (quiz_.subjectName) {
+        parts << *quiz_.subjectName;
+    }
+    parts << QStringLiteral("%1 Questions").arg(quiz_.quizSize);
+    return parts.join(kSeparator);
+}
+
+QString QuizResultDetailsController::topicLine() const
+{
+    return quiz_.topics ? quiz_.topics->join(kSeparator) : QString();
+}
+
+QString QuizResultDetailsController::attemptedStat() const
+{
+    return QStringLiteral("%1/%2").arg(attempted_.size()).arg(attempted_.size() + notAttempted_.size());
+}
+
+QString QuizResultDetailsController::notAttemptedStat() const
+{
+    return QString::number(notAttempted_.size());
+}
+
+QString QuizResultDetailsController::averageText() const
+{
+    return fixedDecimals(averageScore(), 1) + u'/' + QString::number(quiz_.quizSize);
+}
+
+QString QuizResultDetailsController::attemptedHeading() const
+{
+    return QStringLiteral("Attempted (%1)").arg(attempted_.size());
+}
+
+QString QuizResultDetailsController::notAttemptedHeading() const
+{
+    return QStringLiteral("Not Attempted (%1)").arg(notAttempted_.size());
+}
+
+QCoro::Task<> QuizResultDetailsController::loadQuizResults(qint64 quizId)
+{
+    LoadWords words{QStringLiteral("Failed to load quiz results"),
+                    {{404, QStringLiteral("Quiz not found or access denied")}}};
+    co_await load(QStringLiteral("/teacher/quiz/%1/results").arg(quizId), std::move(words),
+                  [this](const json &data) { return organizeStudentsByAttemptStatus(data); });
+}
+
+QCoro::Task<> QuizResultDetailsController::retry(qint64 quizId)
+{
+    co_await loadQuizResults(quizId);
+}
+
+void QuizResultDetailsController::retry()
+{
+    loadQuizResults(quiz_.quizId);
+}
+
+bool QuizResultDetailsController::organizeStudentsByAttemptStatus(const json &records)
+{
+    if (!records.is_array()) {
+        return false;
+    }
+    QList<StudentResult> attempted;
+    QList<StudentResult> notAttempted;
+    for (const json &record : records) {
+        std::optional<StudentResult> student = StudentResult::fromJson(record);
+        if (!student) {
+            return false;
+        }
+        (student->hasAttempted ? attempted : notAttempted).append(std::move(*student));
+    }
+    // Merge-based, so students with equal keys keep the server's order.
+    std::stable_sort(attempted.begin(), attempted.end(),
+                     [](const StudentResult &a, const StudentResult &b) { return a.score > b.score; });
+    std::stable_sort(notAttempted.begin(), notAttempted.end(), [](const StudentResult &a, const StudentResult &b) {
+        // By UTF-16 code units, so case counts; a missing name is the empty text.
+        return a.studentName.value_or(QString()) < b.studentName.value_or(QString());
+    });
+
+    attemptedModel_.beginResetModel();
+    notAttemptedModel_.beginResetModel();
+    attempted_ = std::move(attempted);
+    notAttempted_ = std::move(notAttempted);
+    attemptedModel_.endResetModel();
+    notAttemptedModel_.endResetModel();
+    Q_EMIT changed();
+    return true;
+}
+
+void QuizResultDetailsController::setExporting(bool exporting)
+{
+    if (isExporting_ != exporting) {
+        isExporting_ = exporting;
+        Q_EMIT changed();
+    }
+}
+
+QCoro::Task<WorkbookExport> QuizResultDetailsController::exportToExcel(ResultsWorkbookDetails details)
+{
+    QPointer<QuizResultDetailsController> self(this);
+    setExporting(true);
+    auto end = [&](WorkbookExport::Outcome outcome, QString pathOrError = {}) {
+        if (self) {
+            setExporting(false);
+        }
+        WorkbookExport result{outcome, {}, {}};
+        (outcome == WorkbookExport::Saved ? result.path : result.error) = std::move(pathOrError);
+        return result;
+    };
+
+    QPointer<FolderPicker> picker = folderPicker_;
+    if (!picker) {
+        co_return end(WorkbookExport::Failed, QStringLiteral("No folder picker"));
+    }
+    const std::optional<QString> folder = co_await picker->chooseFolder(kFolderPickerTitle);
+    if (!self) {
+        co_return end(WorkbookExport::Failed, QStringLiteral("The results have gone"));
+    }
+    if (!folder) {
+        co_return end(WorkbookExport::Cancelled);
+    }
+
+    // One moment for both the date in the sheet and the time in the name.
+    const QDateTime now = clock_->now().toLocalTime();
+    const ResultsWorkbookResult workbook =
+        encodeResultsWorkbook(details, attempted_, notAttempted_, averageScore(), now.date());
+    if (!workbook.ok()) {
+        co_return end(WorkbookExport::Failed, workbook.error);
+    }
+    QString error;
+    const QString path =
+        writeExportFile(*folder, resultsWorkbookFileName(details.className, now), workbook.xlsx, &error);
+    if (path.isEmpty()) {
+        co_return end(WorkbookExport::Failed, error);
+    }
+    co_return end(WorkbookExport::Saved, path);
+}
+
+QCoro::Task<> QuizResultDetailsController::handleExport()
+{
+    if (isExporting_) {
+        co_return;
+    }
+    QPointer<QuizResultDetailsController> self(this);
+    const WorkbookExport result = co_await exportToExcel(quiz_);
+    if (!self) {
+        co_return;
+    }
+    switch (result.outcome) {
+    case WorkbookExport::Saved:
+        // "Downloads folder" whatever folder was picked: these are the screen's words.
+        NotificationService::success(
+            QStringLiteral("File saved to Downloads folder: %1").arg(QFileInfo(result.path).fileName()),
+            QStringLiteral("Export Successful"));
+        break;
+    case WorkbookExport::Cancelled:
+        break;
+    case WorkbookExport::Failed:
+        qCDebug(lcQuizResults).noquote() << "Workbook not written:" << result.error;
+        NotificationService::error(QStringLiteral("Failed to export results. Please try again."),
+                                   QStringLiteral("Export Failed"));
+        break;
+    }
+}
+
+void QuizResultDetailsController::downloadExcel()
+{
+    handleExport();
+}
+
+QVariantMap QuizResultDetailsController::studentNavigation(bool attempted, int row) const
+{
+    const QList<StudentResult> &students = attempted ? attempted_ : notAttempted_;
+    if (row < 0 || row >= students.size()) {
+        return {};
+    }
+    const StudentResult &student = students[row];
+    return {
+        {QStringLiteral("studentId"), student.studentId},
+        {QStringLiteral("studentName"), student.nameOrUnknown()},
+        {QStringLiteral("className"), quiz_.className ? QVariant(*quiz_.className) : QVariant()},
+    };
+}

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "controllers/loading_controller.h"
+#include "export/results_workbook.h"
+#include "models/student_result.h"
+#include "services/folder_picker.h"
+
+#include <QAbstractListModel>
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class Clock;
+class QuizResultDetailsController;
+
+// One of the results' two lists as the screen shows it: a card per student, texts ready to show.
+class StudentResultListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by QuizResultDetailsController")
+public:
+    enum Role {
+        RankRole = Qt::UserRole + 1, // the position counted from 1
+        StudentIdRole,
+        NameRole,        // title case, or "Unknown"
+        ScoreTextRole,   // "{score}/{quizSize}"
+        BandRole,        // PerformanceBand::Band of the score
+        TooltipRole,     // "{name}'s Academic Performance"
+        AccessibleRole,  // what a screen reader says for the card
+    };
+
+    StudentResultListModel(QuizResultDetailsController *controller, bool attempted);
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    friend class QuizResultDetailsController;
+    const QList<StudentResult> &students() const;
+
+    QuizResultDetailsController *controller_;
+    bool attempted_;
+};
+
+// How one workbook export ended.
+struct WorkbookExport
+{
+    enum Outcome { Saved, Cancelled, Failed };
+    Outcome outcome = Failed;
+    QString path;  // Saved: the written file
+    QString error; // Failed: why, for the debug console
+};
+
+// The results of one quiz: who attempted it (by score, highest first) and who did not (by name),
+// the class average, and the results workbook. Created by the results screen, which hands it the
+// quiz's navigation map; it loads at once and goes with the screen.
+class QuizResultDetailsController : public LoadingController, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    // The navigation map of the quiz card: "quizId", "quizSize", "quizTitle", "className",
+    // "subjectName", "topics".
+    Q_PROPERTY(QVariantMap quizData READ quizData WRITE setQuizData NOTIFY quizDataChanged)
+    Q_PROPERTY(FolderPicker *folderPicker READ folderPicker WRITE setFolderPicker NOTIFY folderPickerChanged)
+    Q_PROPERTY(StudentResultListModel *attempted READ attemptedModel CONSTANT)
+    Q_PROPERTY(StudentResultListModel *notAttempted READ notAttemptedModel CONSTANT)
+    Q_PROPERTY(int attemptedCount READ attemptedCount NOTIFY changed)
+    Q_PROPERTY(int notAttemptedCount READ notAttemptedCount NOTIFY changed)
+    Q_PROPERTY(double averageScore READ averageScore NOTIFY changed)
+    Q_PROPERTY(bool isExporting READ isExporting NOTIFY changed)
+    // Texts of the header.
+    Q_PROPERTY(QString title READ title NOTIFY quizDataChanged)
+    Q_PROPERTY(QString topicLine READ topicLine NOTIFY quizDataChanged)
+    Q_PROPERTY(QString attemptedStat READ attemptedStat NOTIFY changed)
+    Q_PROPERTY(QString notAttemptedStat READ notAttemptedStat NOTIFY changed)
+    Q_PROPERTY(QString averageText READ averageText NOTIFY changed)
+    Q_PROPERTY(QString attemptedHeading READ attemptedHeading NOTIFY changed)
+    Q_PROPERTY(QString notAttemptedHeading READ notAttemptedHeading NOTIFY changed)
+public:
+    // For QML: the real clock; the server connection and the picker come as properties.
+    explicit QuizResultDetailsController(QObject *parent = nullptr);
+    QuizResultDetailsController(ApiClient *api, FolderPicker *folderPicker, const Clock &clock,
+                                QObject *parent = nullptr);
+
+    static inline const QString kFolderPickerTitle = QStringLiteral("Select folder to save Excel file");
+
+    QVariantMap quizData() const { return quizData_; }
+    void setQuizData(const QVariantMap &quizData);
+    const ResultsWorkbookDetails &quiz() const { return quiz_; }
+    FolderPicker *folderPicker() const { return folderPicker_; }
+    void setFolderPicker(FolderPicker *picker);
+
+    const QList<StudentResult> &attemptedStudents() const { return attempted_; }
+    const QList<StudentResult> &notAttemptedStudents() const { return notAttempted_; }
+    StudentResultListModel *attemptedModel() { return &attemptedModel_; }
+    StudentResultListModel *notAttemptedModel() { return &notAttemptedModel_; }
+    int attemptedCount() const { return int(attempted_.size()); }
+    int notAttemptedCount() const { return int(notAttempted_.size()); }
+    // The mean score of the students who attempted the quiz; 0 when none did.
+    double averageScore() const;
+    bool isExporting() const { return isExporting_; }
+
+    QString title() const;
+    QString topicLine() const;
+    QString attemptedStat() const;
+    QString notAttemptedStat() const;
+    QString averageText() const;
+    QString attemptedHeading() const;
+    QString notAttemptedHeading() const;
+
+    bool hasContent() const override { return !attempted_.isEmpty() || !notAttempted_.isEmpty(); }
+
+    QCoro::Task<> loadQuizResults(qint64 quizId);
+    QCoro::Task<> retry(qint64 quizId);
+    // The screen's Retry: loads the quiz of the navigation map again.
+    Q_INVOKABLE void retry();
+
+    // Splits the records into attempted and not attempted and sorts both. False, with nothing
+    // changed, when the records do not have the expected shape.
+    bool organizeStudentsByAttemptStatus(const json &records);
+
+    static QString performanceLevel(double percentage) { return PerformanceBand::levelOf(percentage); }
+
+    // Asks for a folder and writes the workbook there: the path, nothing when the teacher
+    // cancels, or why it failed.
+    QCoro::Task<WorkbookExport> exportToExcel(ResultsWorkbookDetails details);
+    // The download button: exports the quiz of the navigation map and tells the teacher how it
+    // ended. Ignored while an export runs.
+    QCoro::Task<> handleExport();
+    Q_INVOKABLE void downloadExcel();
+
+    // The navigation map of a student card's action: "studentId", "studentName", "className".
+    Q_INVOKABLE QVariantMap studentNavigation(bool attempted, int row) const;
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+Q_SIGNALS:
+    void quizDataChanged();
+    void folderPickerChanged();
+
+private:
+    void setExporting(bool exporting);
+
+    QVariantMap quizData_;
+    ResultsWorkbookDetails quiz_;
+    QList<StudentResult> attempted_;
+    QList<StudentResult> notAttempted_;
+    bool isExporting_ = false;
+    QPointer<FolderPicker> folderPicker_;
+    const Clock *clock_;
+    StudentResultListModel attemptedModel_{this, true};
+    StudentResultListModel notAttemptedModel_{this, false};
+};
