@@ -152,6 +152,20 @@ int QuizRowModel::headerRow(int group) const
     return -1;
 }
 
+int QuizRowModel::rowOfQuiz(qint64 quizId) const
+{
+    for (qsizetype row = 0; row < rows_.size(); ++row) {
+        if (rows_[row].index < 0) {
+            continue;
+        }
+        const json &quiz = controller_->groupedQuizzes().at(rows_[row].group).quizzes.at(rows_[row].index);
+        if (const json *id = jsonMember(quiz, "quiz_id"); id && id->is_number_integer() && id->get<qint64>() == quizId) {
+            return int(row);
+        }
+    }
+    return -1;
+}
+
 void QuizRowModel::rebuild()
 {
     beginResetModel();

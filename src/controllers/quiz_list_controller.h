@@ -51,6 +51,8 @@ public:
 
     // The row of a group's header.
     int headerRow(int group) const;
+    // The row of the card of that quiz, -1 while its group is closed (to bring a card into view).
+    Q_INVOKABLE int rowOfQuiz(qint64 quizId) const;
 
 private:
     friend class QuizListController;

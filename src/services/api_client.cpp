@@ -74,7 +74,7 @@ bool isHttpAnswer(int status, QNetworkReply::NetworkError error)
 
 void refuseWhenTooLarge(QNetworkReply *reply, qint64 size, qint64 limit)
 {
-    if (size > limit && !reply->property(kTooLarge).toBool()) {
+    if (size > limit && !reply->property(kTooLarge).toBool() && !reply->isFinished()) {
         reply->setProperty(kTooLarge, true);
         reply->abort();
     }
@@ -112,7 +112,9 @@ ApiClient::~ApiClient()
 {
     // Replies still open belong to the manager; abort them so no coroutine waits forever.
     for (QNetworkReply *reply : network_.findChildren<QNetworkReply *>()) {
-        reply->abort();
+        if (!reply->isFinished()) {
+            reply->abort();
+        }
     }
 }
 
@@ -185,7 +187,10 @@ QCoro::Task<ApiResult> ApiClient::send(ApiRequest request, QObject *requester)
     if (requester) {
         connect(requester, &QObject::destroyed, reply, [reply] {
             reply->setProperty(kCancelled, true);
-            reply->abort();
+            // Aborting a reply that has already failed makes Qt report its error twice.
+            if (!reply->isFinished()) {
+                reply->abort();
+            }
         });
     }
     connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit] {

@@ -313,8 +313,8 @@ Item {
             listScreen().controller.expandAll()
             // The card lives in a list delegate, made once its group is in view.
             const groups = findChild(listScreen(), "quizGroupList")
-            tryVerify(() => findAll(groups, "quizCards-Class 10 A").length === 1)
-            groups.positionViewAtIndex(2, ListView.Beginning)
+            tryVerify(() => listScreen().controller.rows.rowOfQuiz(2105) >= 0)
+            groups.positionViewAtIndex(listScreen().controller.rows.rowOfQuiz(2105), ListView.Beginning)
             tryVerify(() => findAll(groups, "quizCard-2105").length === 1)
             // The card's Review button, by keyboard.
             const button = findAll(findAll(groups, "quizCard-2105")[0], "reviewButton")[0]
