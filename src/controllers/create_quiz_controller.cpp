@@ -282,9 +282,10 @@ QCoro::Task<> TeacherCreateQuizController::loadQuestionBankByClass(QString class
     Q_EMIT changed();
 }
 
+// The class picker keeps every class of the school: the teacher can change class, or set up the next
+// quiz for another class, without leaving the screen.
 void TeacherCreateQuizController::updateTopicsController()
 {
-    topicsController_->setAvailableClasses(form_.className ? QStringList{*form_.className} : QStringList{});
     QList<Topic> subjects;
     QStringList seen;
     for (const Topic &t : std::as_const(bankTopics_)) {
