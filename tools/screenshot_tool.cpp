@@ -10,6 +10,9 @@
 #include "utils/json.h"
 #include "services/notification_service.h"
 #include "services/preference_store.h"
+#include "services/question_draft_store.h"
+#include "controllers/question_entry_form.h"
+#include "controllers/submit_questions_controller.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -72,10 +75,10 @@ QObject *controllerOf(const char *screen, const char *property)
     return item ? item->property(property).value<QObject *>() : nullptr;
 }
 
-void login()
+void login(const QString &email = QStringLiteral("demo.teacher@orvanta.test"))
 {
     QObject *form = controllerOf("teacherLogin", "form");
-    form->setProperty("email", QStringLiteral("demo.teacher@orvanta.test"));
+    form->setProperty("email", email);
     form->setProperty("password", QStringLiteral("orvanta123"));
     QMetaObject::invokeMethod(form, "submitLogin");
     waitFor("teacherDashboard");
@@ -259,6 +262,137 @@ void renderQuizList(demo::DemoServer &server)
     QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
 }
 
+// The question contribution in every state, with Punjabi and Hindi chapter names: welcome,
+// choosing with strikes, the chapter list open, a filled list, editing, the dialogs, the draft's
+// question, and the blocked teacher.
+void renderSubmitQuestions(const QString &suffix)
+{
+    const auto open = [] {
+        QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "selectSection",
+                                  Q_ARG(QString, QStringLiteral("submit-questions")));
+        waitFor("submitQuestionsScreen");
+        auto *screen = qobject_cast<SubmitQuestionsController *>(controllerOf("submitQuestionsScreen", "controller"));
+        if (!screen) {
+            std::fprintf(stderr, "the submit questions screen is not shown\n");
+            std::exit(1);
+        }
+        (void)QTest::qWaitFor([&] { return !screen->catalogue()->isLoading(); }, 5000);
+        return screen;
+    };
+    const auto leave = [] {
+        QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "selectSection",
+                                  Q_ARG(QString, QStringLiteral("setup-quiz")));
+        (void)QTest::qWaitFor([] { return find("submitQuestionsScreen") == nullptr; }, 5000);
+    };
+    const auto batch = [](int count) {
+        QList<SubmissionQuestion> questions;
+        const QStringList punjabi = {QStringLiteral("ਪੰਜਾਬ ਦੀ ਰਾਜਧਾਨੀ ਕਿਹੜੀ ਹੈ?"),
+                                     QStringLiteral("ਗੁਰੂ ਨਾਨਕ ਦੇਵ ਜੀ ਦਾ ਜਨਮ ਕਿੱਥੇ ਹੋਇਆ? ਇਹ ਸਵਾਲ ਲੰਮਾ ਹੈ ਤਾਂ ਜੋ ਦੋ ਸਤਰਾਂ ਤੋਂ ਬਾਅਦ ਕੱਟਿਆ ਜਾਵੇ।"),
+                                     QStringLiteral("ਖ਼ਬਰ ਸ਼ਬਦ ਦਾ ਅਰਥ ਕੀ ਹੈ?")};
+        for (int i = 0; i < count; ++i) {
+            if (i % 4 == 3) {
+                questions << SubmissionQuestion{QStringLiteral("ਸੂਰਜ ਪੂਰਬ ਵਿੱਚ ਚੜ੍ਹਦਾ ਹੈ।"), QStringLiteral("True"),
+                                                QStringLiteral("False"), std::nullopt, std::nullopt, true};
+            } else {
+                questions << SubmissionQuestion{punjabi.at(i % 3), QStringLiteral("ਚੰਡੀਗੜ੍ਹ"), QStringLiteral("ਅੰਮ੍ਰਿਤਸਰ"),
+                                                QStringLiteral("ਲੁਧਿਆਣਾ"), QStringLiteral("ਜਲੰਧਰ"), false};
+            }
+        }
+        return questions;
+    };
+
+    waitFor("teacherLogin");
+    settle();
+    login();
+    SubmitQuestionsController *screen = open();
+    NotificationService::instance()->notifications()->clear();
+    shot(QStringLiteral("submit-welcome") + suffix);
+
+    screen->acknowledgeGuidelines();
+    shot(QStringLiteral("submit-choosing-strikes") + suffix);
+
+    screen->onClassSelected(QStringLiteral("10"));
+    screen->onSubjectSelected(QStringLiteral("ਪੰਜਾਬੀ"), QVariant());
+    // The pickers are below the strikes: scrolled into view.
+    if (QObject *column = find("selectionColumn")) {
+        QObject *flickable = column->property("contentItem").value<QObject *>();
+        flickable->setProperty("contentY", flickable->property("contentHeight").toDouble() -
+                                               flickable->property("height").toDouble());
+    }
+    // The picker lives in a delegate: found among the visual children.
+    const auto toggleChapters = [] {
+        if (QQuickItem *field = findItem(window->contentItem(), QStringLiteral("chapterDropdown"))) {
+            QMetaObject::invokeMethod(field, "toggleDropdown");
+        }
+    };
+    toggleChapters();
+    shot(QStringLiteral("submit-chapters-punjabi") + suffix);
+    toggleChapters();
+    screen->onSubjectSelected(QStringLiteral("हिन्दी"), QVariant());
+    screen->onTopicSelected({{QStringLiteral("id"), 10703}});
+    toggleChapters();
+    shot(QStringLiteral("submit-chapters-hindi") + suffix);
+    toggleChapters();
+
+    screen->onSubjectSelected(QStringLiteral("Mathematics"), QVariant());
+    screen->onTopicSelected({{QStringLiteral("id"), 10103}});
+    screen->selectLanguage(QStringLiteral("ਪੰਜਾਬੀ"));
+    shot(QStringLiteral("submit-choosing-languages") + suffix);
+    screen->proceed();
+    shot(QStringLiteral("submit-entering-empty") + suffix);
+    screen->setQuestions(batch(11));
+    settle();
+    QQuickItem *entry = findItem(window->contentItem(), QStringLiteral("questionEntryWidget"));
+    auto *form = entry ? qobject_cast<QuestionEntryForm *>(entry->property("form").value<QObject *>()) : nullptr;
+    if (!form) {
+        std::fprintf(stderr, "the question entry form is not shown\n");
+        return;
+    }
+    form->setQuestionText(QStringLiteral("ਹੇਠ ਲਿਖਿਆਂ ਵਿੱਚੋਂ ਕਿਹੜਾ ਅਭਾਜ ਅੰਕ ਹੈ?"));
+    shot(QStringLiteral("submit-entering") + suffix);
+    form->loadQuestion(2);
+    shot(QStringLiteral("submit-editing") + suffix);
+    form->clearForm();
+    form->setTrueFalseMode(true);
+    form->setQuestionText(QStringLiteral("क़लम एक लिखने का साधन है।"));
+    form->saveOrUpdateQuestion();
+    shot(QStringLiteral("submit-true-false") + suffix);
+
+    QMetaObject::invokeMethod(find("submissionConfirmationDialog"), "open");
+    shot(QStringLiteral("submit-confirm") + suffix);
+    QMetaObject::invokeMethod(find("submissionConfirmationDialog"), "close");
+    QMetaObject::invokeMethod(find("unsavedChangesDialog"), "open");
+    shot(QStringLiteral("submit-unsaved") + suffix);
+    QMetaObject::invokeMethod(find("unsavedChangesDialog"), "close");
+    QMetaObject::invokeMethod(find("deleteQuestionDialog"), "open");
+    shot(QStringLiteral("submit-delete") + suffix);
+    QMetaObject::invokeMethod(find("deleteQuestionDialog"), "close");
+
+    // The window closed in the middle of a batch: the next visit offers it back.
+    leave();
+    screen = open();
+    shot(QStringLiteral("submit-restore") + suffix);
+    QMetaObject::invokeMethod(find("restoreDraftDialog"), "close");
+    screen->restoreDraft();
+    screen->confirmSubmission();
+    shot(QStringLiteral("submit-submitting") + suffix);
+    (void)QTest::qWaitFor([&] { return !screen->isSubmitting(); }, 5000);
+    shot(QStringLiteral("submit-submitted") + suffix);
+    settle(3200);
+    QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "logout");
+    (void)QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
+
+    waitFor("teacherLogin");
+    login(QStringLiteral("blocked.teacher@orvanta.test"));
+    screen = open();
+    screen->acknowledgeGuidelines();
+    NotificationService::instance()->notifications()->clear();
+    shot(QStringLiteral("submit-blocked") + suffix);
+    QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "logout");
+    (void)QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
+    settle(3200);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -272,6 +406,9 @@ int main(int argc, char *argv[])
     QTemporaryDir preferences;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, preferences.path());
     PreferenceStore::settings().clear();
+    // Drafts of unsent questions likewise.
+    QTemporaryDir drafts;
+    QuestionDraftStore::setDefaultFolder(drafts.path());
 
     demo::DemoServer server;
     if (!server.start()) {
@@ -300,9 +437,11 @@ int main(int argc, char *argv[])
 
     renderQuizSetup(server);
     renderQuizList(server);
+    renderSubmitQuestions(QString());
     renderSet(QString());
     AccessibilitySettingsService::instance().setFontScale(1.5);
     AccessibilitySettingsService::instance().setBoldText(true);
+    renderSubmitQuestions(QStringLiteral("-150-bold"));
     renderSet(QStringLiteral("-150-bold"));
     AccessibilitySettingsService::instance().resetToDefaults();
     return 0;
