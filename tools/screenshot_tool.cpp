@@ -265,7 +265,7 @@ void renderQuizList(demo::DemoServer &server)
 // The question contribution in every state, with Punjabi and Hindi chapter names: welcome,
 // choosing with strikes, the chapter list open, a filled list, editing, the dialogs, the draft's
 // question, and the blocked teacher.
-void renderSubmitQuestions(const QString &suffix)
+void renderSubmitQuestions(demo::DemoServer &server, const QString &suffix)
 {
     const auto open = [] {
         QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "selectSection",
@@ -356,7 +356,17 @@ void renderSubmitQuestions(const QString &suffix)
     form->setTrueFalseMode(true);
     form->setQuestionText(QStringLiteral("क़लम एक लिखने का साधन है।"));
     form->saveOrUpdateQuestion();
+    form->setTrueFalseMode(true);
+    form->updateTrueFalseOptions(false);
+    form->setQuestionText(QStringLiteral("ਧਰਤੀ ਸੂਰਜ ਦੁਆਲੇ ਘੁੰਮਦੀ ਹੈ।"));
     shot(QStringLiteral("submit-true-false") + suffix);
+    if (QQuickItem *chooser = findItem(entry, QStringLiteral("correctAnswerChooser"))) {
+        QObject *popup = chooser->property("popup").value<QObject *>();
+        QMetaObject::invokeMethod(popup, "open");
+        shot(QStringLiteral("submit-true-false-open") + suffix);
+        QMetaObject::invokeMethod(popup, "close");
+    }
+    form->clearForm();
 
     QMetaObject::invokeMethod(find("submissionConfirmationDialog"), "open");
     shot(QStringLiteral("submit-confirm") + suffix);
@@ -364,9 +374,10 @@ void renderSubmitQuestions(const QString &suffix)
     QMetaObject::invokeMethod(find("unsavedChangesDialog"), "open");
     shot(QStringLiteral("submit-unsaved") + suffix);
     QMetaObject::invokeMethod(find("unsavedChangesDialog"), "close");
-    QMetaObject::invokeMethod(find("deleteQuestionDialog"), "open");
+    QObject *deleteDialog = entry->findChild<QObject *>(QStringLiteral("deleteQuestionDialog"));
+    QMetaObject::invokeMethod(deleteDialog, "open");
     shot(QStringLiteral("submit-delete") + suffix);
-    QMetaObject::invokeMethod(find("deleteQuestionDialog"), "close");
+    QMetaObject::invokeMethod(deleteDialog, "close");
 
     // The window closed in the middle of a batch: the next visit offers it back.
     leave();
@@ -374,6 +385,10 @@ void renderSubmitQuestions(const QString &suffix)
     shot(QStringLiteral("submit-restore") + suffix);
     QMetaObject::invokeMethod(find("restoreDraftDialog"), "close");
     screen->restoreDraft();
+    (void)QTest::qWaitFor([&] { return screen->enteringQuestions(); }, 5000);
+    // Answered slowly, so that the busy button shows.
+    server.enqueue("POST", "/teacher/question-submissions",
+                   {201, R"({"success":true})", "application/json", std::chrono::milliseconds(1500)});
     screen->confirmSubmission();
     shot(QStringLiteral("submit-submitting") + suffix);
     (void)QTest::qWaitFor([&] { return !screen->isSubmitting(); }, 5000);
@@ -437,11 +452,11 @@ int main(int argc, char *argv[])
 
     renderQuizSetup(server);
     renderQuizList(server);
-    renderSubmitQuestions(QString());
+    renderSubmitQuestions(server, QString());
     renderSet(QString());
     AccessibilitySettingsService::instance().setFontScale(1.5);
     AccessibilitySettingsService::instance().setBoldText(true);
-    renderSubmitQuestions(QStringLiteral("-150-bold"));
+    renderSubmitQuestions(server, QStringLiteral("-150-bold"));
     renderSet(QStringLiteral("-150-bold"));
     AccessibilitySettingsService::instance().resetToDefaults();
     return 0;

@@ -176,10 +176,11 @@ private Q_SLOTS:
 
     void bodyKeepsItsOrderAndTheTeachersTexts()
     {
-        // Precomposed ਖ਼ (U+0A59) and क़ (U+0958) would be split by normalisation; a joiner and a
-        // non-breaking space inside a text survive, only the ends are the form's to trim.
-        const QString punjabi = QStringLiteral("ਖ਼ਬਰ ਕੀ ਹੈ?");
-        const QString hindi = QStringLiteral("क़लम\u200D और\u00A0स्याही");
+        // Precomposed ਖ਼ (U+0A59) and क़ (U+0958) would be split by normalisation, and the split form
+        // typed by other keyboards stays split; a joiner and a non-breaking space inside a text
+        // survive.
+        const QString punjabi = QStringLiteral("\u0A59ਬਰ ਕੀ ਹੈ? ਖ\u0A3C");
+        const QString hindi = QStringLiteral("\u0958लम\u200D और\u00A0स्याही");
         QList<SubmissionQuestion> batch = batchOf(8);
         batch << SubmissionQuestion{punjabi, hindi, QStringLiteral("ਨਹੀਂ"), QStringLiteral("ਹਾਂ"), QString(), false};
         batch << trueFalse(QStringLiteral("True"), QStringLiteral("False"));
@@ -188,6 +189,7 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(controller.uploadQuestions(10101, QStringLiteral("punjabi"), batch)));
         const std::string raw = lastBody();
         QVERIFY(raw.find(punjabi.toStdString()) != std::string::npos);
+        QVERIFY(raw.find("\xE0\xA9\x99") != std::string::npos); // U+0A59 as UTF-8
         QVERIFY(raw.find(hindi.toStdString()) != std::string::npos);
 
         const json body = json::parse(raw);

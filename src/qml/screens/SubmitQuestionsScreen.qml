@@ -71,11 +71,21 @@ Item {
                 implicitWidth: submitButton.implicitWidth
                 implicitHeight: submitButton.implicitHeight
 
-                // Over the button, enabled or not, so that the tooltip says why it is disabled.
-                HoverHandler { id: submitHover }
-                ToolTip.visible: submitHover.hovered || submitButton.visualFocus
-                ToolTip.delay: 300
-                ToolTip.text: screen.controller.submitTooltip
+                // Under the button: the pointer over it while it is disabled, so that the tooltip
+                // says why.
+                MouseArea {
+                    id: submitHover
+
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    acceptedButtons: Qt.NoButton
+                }
+                ToolTip {
+                    objectName: "submitTooltip"
+                    visible: submitHover.containsMouse || submitButton.hovered || submitButton.visualFocus
+                    delay: 300
+                    text: screen.controller.submitTooltip
+                }
 
                 ButtonBase {
                     id: submitButton
@@ -168,14 +178,24 @@ Item {
                         visible: !screen.controller.guidelinesAcknowledged
                         onContinueRequested: screen.controller.acknowledgeGuidelines()
                     }
-                    StrikeCard {
-                        visible: screen.controller.guidelinesAcknowledged && screen.controller.hasActiveStrikes
-                        countText: screen.controller.strikeCountText
-                        lines: screen.controller.strikeLines
-                        note: screen.controller.strikeNote
+                    // Made when shown, at their width: wrapped lines first laid out in no width
+                    // would keep the wrong height.
+                    Repeater {
+                        model: screen.controller.guidelinesAcknowledged && screen.controller.hasActiveStrikes ? 1 : 0
+
+                        StrikeCard {
+                            width: leftScroll.availableWidth
+                            countText: screen.controller.strikeCountText
+                            lines: screen.controller.strikeLines
+                            note: screen.controller.strikeNote
+                        }
                     }
-                    BlockedCard {
-                        visible: screen.controller.guidelinesAcknowledged && !screen.controller.canSubmitQuestions
+                    Repeater {
+                        model: screen.controller.guidelinesAcknowledged && !screen.controller.canSubmitQuestions ? 1 : 0
+
+                        BlockedCard {
+                            width: leftScroll.availableWidth
+                        }
                     }
                     // Never made for a teacher who may not submit.
                     Repeater {

@@ -74,10 +74,9 @@ Item {
         }
         // Tab and Shift+Tab close the list and go on from the field, picking nothing.
         function leave(forward) {
+            list.leaveForward = forward
+            list.focusAfterClose = field.nextItemInFocusChain(forward)
             list.close()
-            const next = field.nextItemInFocusChain(forward)
-            if (next)
-                next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
         }
 
         objectName: "chapterDropdown"
@@ -155,9 +154,15 @@ Item {
                 listView.positionViewAtIndex(listView.currentIndex, ListView.Contain)
                 listView.forceActiveFocus()
             }
+            // Where the focus goes once the list has closed (and the popup has let go of it).
+            property Item focusAfterClose: null
+            property bool leaveForward: true
             onClosed: {
-                if (field.keyboardUsed && field.visible)
+                if (focusAfterClose)
+                    focusAfterClose.forceActiveFocus(leaveForward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                else if (field.keyboardUsed && field.visible)
                     field.forceActiveFocus(Qt.TabFocusReason)
+                focusAfterClose = null
                 field.keyboardUsed = false
             }
 

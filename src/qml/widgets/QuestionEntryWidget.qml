@@ -182,38 +182,22 @@ Item {
                         errorText: widget.form.questionError
                         onEdited: (value) => widget.form.questionText = value
                     }
-                    EntryField {
-                        objectName: "option1Field"
-                        visible: !widget.form.trueFalseMode
-                        label: "Option 1"
-                        isCorrect: true
-                        text: widget.form.option1
-                        errorText: widget.form.option1Error
-                        onEdited: (value) => widget.form.option1 = value
-                    }
-                    EntryField {
-                        objectName: "option2Field"
-                        visible: !widget.form.trueFalseMode
-                        label: "Option 2"
-                        text: widget.form.option2
-                        errorText: widget.form.option2Error
-                        onEdited: (value) => widget.form.option2 = value
-                    }
-                    EntryField {
-                        objectName: "option3Field"
-                        visible: !widget.form.trueFalseMode
-                        label: "Option 3"
-                        text: widget.form.option3
-                        errorText: widget.form.option3Error
-                        onEdited: (value) => widget.form.option3 = value
-                    }
-                    EntryField {
-                        objectName: "option4Field"
-                        visible: !widget.form.trueFalseMode
-                        label: "Option 4"
-                        text: widget.form.option4
-                        errorText: widget.form.option4Error
-                        onEdited: (value) => widget.form.option4 = value
+                    // Options 1 to 4 (the first is the correct answer), in multiple-choice mode.
+                    Repeater {
+                        model: 4
+
+                        EntryField {
+                            required property int index
+                            readonly property string key: "option" + (index + 1)
+
+                            objectName: key + "Field"
+                            visible: !widget.form.trueFalseMode
+                            label: "Option " + (index + 1)
+                            isCorrect: index === 0
+                            text: widget.form[key]
+                            errorText: widget.form[key + "Error"]
+                            onEdited: (value) => widget.form[key] = value
+                        }
                     }
 
                     ColumnLayout {
@@ -222,8 +206,11 @@ Item {
                         spacing: 6
                         StyledText { textStyle: AppTheme.label; fixedWeight: 600; text: "Correct Answer" }
                         ComboBox {
+                            id: answerChooser
+
                             objectName: "correctAnswerChooser"
                             Layout.fillWidth: true
+                            implicitHeight: 44
                             model: ["True", "False"]
                             currentIndex: widget.form.trueFalseAnswer ? 0 : 1
                             hoverEnabled: true
@@ -231,6 +218,28 @@ Item {
                             font.pixelSize: AppTheme.body.pixelSize
                             Accessible.name: "Correct Answer"
                             onActivated: (index) => widget.form.updateTrueFalseOptions(index === 0)
+
+                            HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+                            delegate: ItemDelegate {
+                                required property int index
+                                required property string modelData
+
+                                width: answerChooser.width
+                                text: modelData
+                                font: answerChooser.font
+                                highlighted: answerChooser.highlightedIndex === index
+                                hoverEnabled: true
+                            }
+                            background: Rectangle {
+                                radius: 5
+                                color: AppTheme.surface
+                                border.width: answerChooser.visualFocus || answerChooser.popup.visible ? 2 : 1
+                                border.color: answerChooser.visualFocus ? AppTheme.focusRing
+                                            : answerChooser.popup.visible ? AppTheme.brand
+                                            : answerChooser.hovered ? AppTheme.textSecondary : AppTheme.border
+                                Behavior on border.color { ColorAnimation { duration: 150 } }
+                            }
                         }
                         StyledText {
                             visible: text.length > 0
