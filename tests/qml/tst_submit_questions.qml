@@ -41,7 +41,8 @@ Item {
                 if (pos.y < p.contentY || pos.y + item.height > p.contentY + p.height)
                     p.contentY = Math.max(0, Math.min(pos.y - 8, p.contentHeight - p.height))
             }
-            waitForRendering(item)
+            // Polished, not rendered: a still screen renders no new frame to wait for.
+            waitForItemPolished(item)
         }
 
         function signInAs(email) {
@@ -73,7 +74,8 @@ Item {
         function openSection() {
             click(findChild(shell, "entry-submit-questions"))
             tryVerify(() => screen() !== null)
-            tryVerify(() => !TopicsController.isLoading, 5000)
+            // The screen loads the catalogue after its first frame.
+            tryVerify(() => !TopicsController.isLoading && TopicsController.availableClasses.length > 0, 5000)
         }
 
         // Through the welcome, then class 10, the subject, a chapter and a language by pointer.
@@ -230,10 +232,9 @@ Item {
         // ---- Who may submit ----
 
         function test_blockedTeacherNeverSeesTheForm() {
-            click(findChild(shell, "logoutEntry"))
-            const logout = findChild(shell, "logoutDialog")
-            tryCompare(logout, "opened", true)
-            click(findChild(logout, "logoutDialogConfirm"))
+            shell.destroy()
+            TestBackend.resetAll()
+            shell = createTemporaryObject(shellComponent, root)
             signInAs("blocked.teacher@orvanta.test")
             openSection()
             click(item("continueButton"))
@@ -476,7 +477,8 @@ Item {
             openSection()
             click(item("continueButton"))
             tryVerify(() => item("classButton-12") !== null)
-            waitForRendering(item("classButton-12"))
+            waitForItemPolished(item("classButton-12"))
+            wait(50)
             const ten = item("classButton-10")
             for (const name of ["6", "7", "11", "12", "ntse", "jee/neet"])
                 compare(item("classButton-" + name).height, ten.height, name)
