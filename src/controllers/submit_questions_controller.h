@@ -9,7 +9,6 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
@@ -23,11 +22,10 @@ class Clock;
 // of class, subject, chapter and language, the batch being entered, the submission, and the draft
 // that keeps the batch on disk until it is sent. Created by the screen and gone with it; the topic
 // catalogue and the upload are the application's.
-class SubmitQuestionsController : public QObject, public QQmlParserStatus
+class SubmitQuestionsController : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(TopicsController *catalogue READ catalogue WRITE setCatalogue NOTIFY collaboratorsChanged)
     Q_PROPERTY(QuestionsController *uploader READ uploader WRITE setUploader NOTIFY collaboratorsChanged)
 
@@ -140,9 +138,6 @@ public:
 
     void setQuestions(const QList<SubmissionQuestion> &questions);
     QCoro::Task<bool> performActualSubmission();
-
-    void classBegin() override {}
-    void componentComplete() override {}
 
 Q_SIGNALS:
     void changed();

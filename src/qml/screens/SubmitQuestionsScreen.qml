@@ -263,7 +263,7 @@ Item {
         onAnswered: (confirmed) => confirmed ? screen.controller.restoreDraft() : screen.controller.discardDraft()
     }
 
-    component WelcomeCard: SubmissionCard {
+    component WelcomeCard: PanelCard {
         id: welcome
 
         signal continueRequested()
@@ -288,7 +288,7 @@ Item {
         }
     }
 
-    component StrikeCard: SubmissionCard {
+    component StrikeCard: PanelCard {
         id: strikes
 
         property string countText
@@ -334,7 +334,7 @@ Item {
         }
     }
 
-    component BlockedCard: SubmissionCard {
+    component BlockedCard: PanelCard {
         objectName: "blockedMessage"
         border.color: AppTheme.tint(AppTheme.error, 0.3)
 

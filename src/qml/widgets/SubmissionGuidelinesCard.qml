@@ -8,7 +8,7 @@ import Orvanta
 // qmllint disable deferred-property-id
 
 // The guidelines beside the welcome and the choices: four numbered rules and a closing note.
-SubmissionCard {
+PanelCard {
     objectName: "guidelinesCard"
     title: "Important Guidelines"
 

@@ -9,7 +9,7 @@ import Orvanta
 
 // The choice of class, subject, chapter and language for a batch of contributed questions, and
 // "Proceed". The pickers are the application's topic catalogue's; the choices live in the controller.
-SubmissionCard {
+PanelCard {
     id: form
 
     required property SubmitQuestionsController controller
