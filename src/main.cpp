@@ -1,6 +1,7 @@
 #include "services/accessibility_settings_service.h"
 #include "app/app_config.h"
 #include "app/application_root.h"
+#include "app/platform_theme.h"
 #include "utils/assets.h"
 #include "services/auth_storage.h"
 #include "utils/diagnostics.h"
@@ -43,6 +44,7 @@ int main(int argc, char *argv[])
     }
 
     // 1. The toolkit's binding, before any platform service is used.
+    preferPortalDialogs();
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Orvanta"));
     QGuiApplication::setApplicationName(QStringLiteral("orvanta-teacher"));
