@@ -72,7 +72,7 @@ Item {
     }
     Component {
         id: submitQuestionsScreen
-        SectionPlaceholder { sectionKey: Sections.submitQuestions; title: "Submit Questions" }
+        SubmitQuestionsScreen {}
     }
     Component {
         id: setupQuizScreen
