@@ -2,6 +2,7 @@
 #include "app/app_config.h"
 #include "app/application_root.h"
 #include "app/platform_theme.h"
+#include "app/desktop_identity.h"
 #include "utils/assets.h"
 #include "services/auth_storage.h"
 #include "utils/diagnostics.h"
@@ -50,6 +51,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("orvanta-teacher"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvanta TEACHER"));
     QGuiApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));
+    DesktopIdentity::apply();
     AppConfig::setCurrent(*loaded.config);
     const bool selfTest = loaded.config->selfTest;
     if (selfTest) {
