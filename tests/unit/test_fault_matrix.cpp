@@ -32,6 +32,7 @@ namespace {
 const QString kEmail = QStringLiteral("demo.teacher@orvanta.test");
 const QString kPassword = QStringLiteral("orvanta123");
 constexpr int kDeadlineMs = 1000;
+constexpr int kNormalDeadlineMs = 30000;
 
 enum Fault {
     Unauthorized,
@@ -714,8 +715,6 @@ private Q_SLOTS:
         operations = {login(false), login(true), logout(),  topics(),      classes(),
                       questionBank(), createQuiz(), quizzes(), quizDetails(), results(),
                       performance(), upload(),      submissionLogs()};
-        // The deadline, short for this test: "never answers" waits this long.
-        api->setTransferTimeout(kDeadlineMs);
     }
 
     void init()
@@ -745,7 +744,10 @@ private Q_SLOTS:
         Screen screen = op.open();
         server->enqueue(op.method, screen.path, answerFor(fault, op));
 
+        // The deadline is cut to 1 s for the answer that never comes; a loaded machine keeps the rest.
+        api->setTransferTimeout(fault == NeverAnswers ? kDeadlineMs : kNormalDeadlineMs);
         const Observed failed = screen.attempt();
+        api->setTransferTimeout(kNormalDeadlineMs);
         const QString expected = op.words(fault);
         if (expected.endsWith(u'*')) // the words begin so; the rest names the failure
             QVERIFY2(failed.words.startsWith(expected.chopped(1)) && failed.words.size() > expected.size(),
