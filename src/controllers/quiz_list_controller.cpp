@@ -6,6 +6,7 @@
 #include "services/notification_service.h"
 #include "utils/random_source.h"
 
+#include <QCoroFuture>
 #include <QFileInfo>
 #include <QLocale>
 #include <QLoggingCategory>
@@ -493,18 +494,21 @@ QCoro::Task<PaperDownload> QuizListController::downloadQuizPDF(QuestionPaperDeta
     }
     const json *questions = jsonMember(*envelope.data, "questions");
 
-    const QuestionPaperResult paper =
-        generateQuestionPaper(details, questions ? *questions : json::array(), *random_);
-    if (!paper.ok()) {
-        co_return end(PaperDownload::Failed, paper.error);
-    }
     QString error;
-    const QString path =
-        writeExportFile(*folder, questionPaperFileName(details.subjectName, details.className, clock_->now()),
-                        paper.pdf, &error);
-    if (path.isEmpty()) {
+    const std::optional<QList<PaperQuestion>> prepared =
+        preparePaperQuestions(questions ? *questions : json::array(), *random_, &error);
+    if (!prepared) {
         co_return end(PaperDownload::Failed, error);
     }
+    // Laying out and writing the paper takes long for a long quiz: a worker does it with a font map of
+    // its own, from plain values only, while the interface keeps drawing.
+    const QString fileName = questionPaperFileName(details.subjectName, details.className, clock_->now());
+    QFuture<SavedFile> job = saveQuestionPaper(details, *prepared, UnicodeFonts::assetFiles(), *folder, fileName);
+    const SavedFile saved = co_await job;
+    if (saved.path.isEmpty()) {
+        co_return end(PaperDownload::Failed, saved.error);
+    }
+    const QString path = saved.path;
     FolderPicker::rememberExportFolder(*folder);
     co_return end(PaperDownload::Saved, path);
 }

@@ -4,6 +4,7 @@
 #include "services/notification_service.h"
 #include "utils/clock.h"
 
+#include <QCoroFuture>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QQmlEngine>
@@ -282,17 +283,15 @@ QCoro::Task<WorkbookExport> QuizResultDetailsController::exportToExcel(ResultsWo
 
     // One moment for both the date in the sheet and the time in the name.
     const QDateTime now = clock_->now().toLocalTime();
-    const ResultsWorkbookResult workbook =
-        encodeResultsWorkbook(details, attempted_, notAttempted_, averageScore(), now.date());
-    if (!workbook.ok()) {
-        co_return end(WorkbookExport::Failed, workbook.error);
+    // Encoded and written by a worker, from plain values only, while the interface keeps drawing.
+    const QString fileName = resultsWorkbookFileName(details.className, now);
+    QFuture<SavedFile> job = saveResultsWorkbook(details, attempted_, notAttempted_, averageScore(), now.date(),
+                                                 *folder, fileName);
+    const SavedFile saved = co_await job;
+    if (saved.path.isEmpty()) {
+        co_return end(WorkbookExport::Failed, saved.error);
     }
-    QString error;
-    const QString path =
-        writeExportFile(*folder, resultsWorkbookFileName(details.className, now), workbook.xlsx, &error);
-    if (path.isEmpty()) {
-        co_return end(WorkbookExport::Failed, error);
-    }
+    const QString path = saved.path;
     FolderPicker::rememberExportFolder(*folder);
     co_return end(WorkbookExport::Saved, path);
 }

@@ -104,6 +104,11 @@ void TeacherDashboardController::navigateToQuizList()
 
 void TeacherDashboardController::logout()
 {
+    if (isLoggingOut_) {
+        return;
+    }
+    isLoggingOut_ = true;
+    Q_EMIT loggingOutChanged();
     runLogout();
 }
 
@@ -116,6 +121,8 @@ QCoro::Task<> TeacherDashboardController::runLogout()
     if (!self) {
         co_return;
     }
+    isLoggingOut_ = false;
+    Q_EMIT loggingOutChanged();
     NotificationService::info(QStringLiteral("You have been logged out"));
     Q_EMIT loggedOut();
 }

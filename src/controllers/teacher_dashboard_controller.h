@@ -30,6 +30,8 @@ class TeacherDashboardController : public QObject
     Q_PROPERTY(QString teacherSchool READ teacherSchool CONSTANT)
     Q_PROPERTY(QString questionContributions READ questionContributions CONSTANT)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    // True from a logout's start until it is done: a second one is not sent.
+    Q_PROPERTY(bool isLoggingOut READ isLoggingOut NOTIFY loggingOutChanged)
     Q_PROPERTY(QString devCreditUrl MEMBER devCreditUrl_ NOTIFY devCreditUrlChanged)
     // The service that signs out (the application's, given by QML).
     Q_PROPERTY(AuthService *authService MEMBER authService_ NOTIFY authServiceChanged)
@@ -49,6 +51,7 @@ public:
     QString questionContributions() const;
     QString versionText() const;
     QString devCreditUrl() const { return devCreditUrl_; }
+    bool isLoggingOut() const { return isLoggingOut_; }
 
     // Whether the sidebar entry for this key is highlighted in the current section.
     Q_INVOKABLE bool isHighlighted(const QString &entryKey) const;
@@ -59,7 +62,8 @@ public:
     Q_INVOKABLE void navigateBackFromStudentPerformance();
     Q_INVOKABLE void navigateToQuizList();
 
-    // Logs out, raises "You have been logged out" and then announces loggedOut.
+    // Logs out, raises "You have been logged out" and then announces loggedOut; does nothing while a
+    // logout is under way.
     Q_INVOKABLE void logout();
     Q_INVOKABLE void exitApplication();
     Q_INVOKABLE void openDevCredit();
@@ -67,6 +71,7 @@ public:
 Q_SIGNALS:
     void sectionChanged();
     void loggedOut();
+    void loggingOutChanged();
     void devCreditUrlChanged();
     void authServiceChanged();
 
@@ -76,6 +81,7 @@ private:
 
     QString currentSection_ = Section::submissionsLog;
     QString devCreditUrl_;
+    bool isLoggingOut_ = false;
     QPointer<AuthService> authService_;
     std::optional<QVariantMap> quizData_;
     std::optional<QVariantMap> studentData_;

@@ -1,14 +1,92 @@
 #include "export/export_file.h"
 
+#include "utils/string_extensions.h"
+
 #include <QDir>
 #include <QSaveFile>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+bool refusedInFileName(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) ||   // controls: newline, tab, ESC, DEL, C1
+           (c >= 0x202A && c <= 0x202E) ||           // bidirectional embeddings and overrides
+           (c >= 0x2066 && c <= 0x2069) ||           // bidirectional isolates
+           StringExtension::isNoncharacter(c) || c == u'/' || c == u'\\' || c == u'<' || c == u'>' || c == u':' ||
+           c == u'"' || c == u'|' || c == u'?' || c == u'*';
+}
+
+// The longest start of text, ending on a grapheme-cluster boundary, of at most maxBytes in UTF-8.
+QString cutToBytes(const QString &text, qsizetype maxBytes)
+{
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    qsizetype bytes = 0;
+    for (qsizetype next = graphemes.toNextBoundary(); next > 0; next = graphemes.toNextBoundary()) {
+        bytes += QStringView(text).mid(end, next - end).toUtf8().size();
+        if (bytes > maxBytes) {
+            break;
+        }
+        end = next;
+    }
+    return text.left(end);
+}
+
+} // namespace
 
 QString pathSafeFileNamePart(const QString &text)
 {
-    QString part = text;
-    part.replace(u'/', u'_').replace(u'\\', u'_').replace(QChar(0), u'_');
+    QString part;
+    part.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            const char32_t code = QChar::surrogateToUcs4(c, text.at(i + 1));
+            if (refusedInFileName(code)) {
+                part += u'_';
+            } else {
+                part += c;
+                part += text.at(i + 1);
+            }
+            ++i;
+        } else if (c.isSurrogate() || refusedInFileName(c.unicode())) {
+            part += u'_'; // an unpaired surrogate or a refused character
+        } else {
+            part += c;
+        }
+    }
     part.replace(QStringLiteral(".."), QStringLiteral("_"));
     return part;
+}
+
+QString fitFileName(const QStringList &parts, const std::function<QString(const QStringList &)> &build)
+{
+    const qsizetype fixed = build(QStringList(parts.size(), QString())).toUtf8().size();
+    qsizetype budget = std::max<qsizetype>(0, kMaxFileNameBytes - fixed);
+    QList<qsizetype> sizes;
+    for (const QString &part : parts) {
+        sizes.append(part.toUtf8().size());
+    }
+    // Each part gets an equal share of the room; what a short part leaves goes to the longer ones.
+    QList<qsizetype> allowed(parts.size(), 0);
+    QList<qsizetype> order(parts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return sizes[a] < sizes[b]; });
+    for (qsizetype k = 0; k < order.size(); ++k) {
+        const qsizetype share = budget / (order.size() - k);
+        const qsizetype index = order[k];
+        allowed[index] = std::min(sizes[index], share);
+        budget -= allowed[index];
+    }
+    QStringList fitted;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        fitted.append(sizes[i] <= allowed[i] ? parts[i] : cutToBytes(parts[i], allowed[i]));
+    }
+    return build(fitted);
 }
 
 QString safeFileNamePart(const QString &text)

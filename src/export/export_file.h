@@ -3,18 +3,39 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
-// A name part that cannot lead out of the folder it is saved in: path separators, NUL and ".." become
-// "_". Spaces and every other character stay.
+#include <functional>
+
+// The longest file name, in UTF-8 bytes, that Linux file systems and FAT/exFAT sticks all take.
+inline constexpr qsizetype kMaxFileNameBytes = 255;
+
+// A name part that cannot lead out of the folder it is saved in and stays a valid name wherever a
+// teacher carries the file (a FAT or exFAT stick too): path separators, NUL, "..", control
+// characters, bidirectional overrides, noncharacters, unpaired surrogates and <>:"|?* become "_".
+// Spaces and every other character stay.
 QString pathSafeFileNamePart(const QString &text);
 
 // The same, with spaces also turned into "_".
 QString safeFileNamePart(const QString &text);
 
+// Builds a name from server-given parts, each cut at a grapheme-cluster boundary (never inside a
+// UTF-8 sequence or a Gurmukhi or Devanagari cluster) so that the whole name stays within
+// kMaxFileNameBytes. build() puts the parts into the name; the longest parts are cut first.
+QString fitFileName(const QStringList &parts, const std::function<QString(const QStringList &)> &build);
+
 // "yyyy-MM-ddTHH-mm-ss": the local date-time in ISO 8601 without fractions, ":" replaced by "-".
 QString fileTimestamp(const QDateTime &now);
 
+// What a write on a worker gives back: the file's path, or an empty path and the reason.
+struct SavedFile
+{
+    QString path;
+    QString error;
+};
+
 // Writes the whole file at once (all or nothing), creating the folder with its parents when needed
 // and replacing a file of the same name. Gives the file's path, or an empty text and the reason.
+// Safe to call from a worker thread.
 QString writeExportFile(const QString &folder, const QString &fileName, const QByteArray &bytes,
                         QString *error = nullptr);

@@ -1,10 +1,14 @@
 #include "export/question_paper.h"
 
+#include "utils/string_extensions.h"
+
 #include "utils/assets.h"
 #include "export/export_file.h"
 #include "utils/random_source.h"
 
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QTextBoundaryFinder>
 #include <QLoggingCategory>
 
 #include <cairo-pdf.h>
@@ -86,6 +90,38 @@ cairo_status_t appendBytes(void *closure, const unsigned char *data, unsigned in
     return CAIRO_STATUS_SUCCESS;
 }
 
+// Pango lays a line without a break opportunity out in time that grows with the square of its
+// length: an unbroken run gets a zero-width space at a grapheme boundary every so many characters.
+// Nothing of the text is dropped.
+constexpr qsizetype kLongestUnbrokenRun = 200;
+
+QString withBreakOpportunities(const QString &text)
+{
+    if (text.size() <= kLongestUnbrokenRun) {
+        return text;
+    }
+    QString result;
+    result.reserve(text.size() + text.size() / kLongestUnbrokenRun);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype from = 0;
+    qsizetype run = 0;
+    for (qsizetype next = graphemes.toNextBoundary(); next > 0; next = graphemes.toNextBoundary()) {
+        const QStringView cluster = QStringView(text).mid(from, next - from);
+        if (cluster.front().isSpace() || cluster.front() == QChar(0x200B)) {
+            run = 0;
+        } else {
+            if (run >= kLongestUnbrokenRun) {
+                result += QChar(0x200B);
+                run = 0;
+            }
+            run += cluster.size();
+        }
+        result += cluster;
+        from = next;
+    }
+    return result;
+}
+
 // Lays text out top to bottom over as many pages as it needs.
 class PaperWriter
 {
@@ -114,7 +150,7 @@ public:
             pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
         }
         pango_layout_set_alignment(layout.get(), alignment);
-        const QByteArray utf8 = text.toUtf8();
+        const QByteArray utf8 = withBreakOpportunities(text).toUtf8();
         pango_layout_set_text(layout.get(), utf8.constData(), int(utf8.size()));
         return layout;
     }
@@ -428,7 +464,10 @@ QuestionPaperResult renderQuestionPaper(const QuestionPaperDetails &details,
         cairo_surface_destroy);
     cairo_pdf_surface_set_metadata(
         surface.get(), CAIRO_PDF_METADATA_TITLE,
-        QStringLiteral("Quiz Questions: %1").arg(details.subjectName).toUtf8().constData());
+        // cairo refuses a title holding a noncharacter, and with it the whole paper.
+        StringExtension::withoutNoncharacters(QStringLiteral("Quiz Questions: %1").arg(details.subjectName))
+            .toUtf8()
+            .constData());
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Orvanta Teacher");
     std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
 
@@ -533,8 +572,31 @@ QuestionPaperResult generateQuestionPaper(const QuestionPaperDetails &details, c
     return renderQuestionPaper(details, *prepared, *fonts);
 }
 
+QFuture<SavedFile> saveQuestionPaper(QuestionPaperDetails details, QList<PaperQuestion> questions,
+                                     QMap<QString, QString> fontFiles, QString folder, QString fileName)
+{
+    // A plain function, not a coroutine: GCC 12 destroys a lambda made inside a co_await twice.
+    return QtConcurrent::run([details = std::move(details), questions = std::move(questions),
+                              fontFiles = std::move(fontFiles), folder = std::move(folder),
+                              fileName = std::move(fileName)] {
+        const std::optional<UnicodeFonts> fonts = UnicodeFonts::load(fontFiles);
+        if (!fonts) {
+            return SavedFile{{}, kFontsError};
+        }
+        const QuestionPaperResult paper = renderQuestionPaper(details, questions, *fonts);
+        if (!paper.ok()) {
+            return SavedFile{{}, paper.error};
+        }
+        SavedFile saved;
+        saved.path = writeExportFile(folder, fileName, paper.pdf, &saved.error);
+        return saved;
+    });
+}
+
 QString questionPaperFileName(const QString &subjectName, const QString &className, const QDateTime &now)
 {
-    return QStringLiteral("Quiz_%1_%2_%3.pdf")
-        .arg(safeFileNamePart(subjectName), safeFileNamePart(className), fileTimestamp(now));
+    const QString time = fileTimestamp(now);
+    return fitFileName({safeFileNamePart(subjectName), safeFileNamePart(className)}, [&](const QStringList &parts) {
+        return QStringLiteral("Quiz_%1_%2_%3.pdf").arg(parts[0], parts[1], time);
+    });
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "export/export_file.h"
 #include "utils/json.h"
 
+#include <QFuture>
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -80,6 +82,11 @@ QuestionPaperResult renderQuestionPaper(const QuestionPaperDetails &details,
 // Loads the fonts, prepares the questions and renders the paper.
 QuestionPaperResult generateQuestionPaper(const QuestionPaperDetails &details, const json &questions,
                                           RandomSource &random);
+
+// Renders the paper and writes it into folder on a worker thread, from plain values only: the fonts
+// are loaded there, into a Pango font map of the worker's own.
+QFuture<SavedFile> saveQuestionPaper(QuestionPaperDetails details, QList<PaperQuestion> questions,
+                                     QMap<QString, QString> fontFiles, QString folder, QString fileName);
 
 // "Quiz_{subject}_{class}_{time}.pdf", safe to save inside the chosen folder.
 QString questionPaperFileName(const QString &subjectName, const QString &className, const QDateTime &now);

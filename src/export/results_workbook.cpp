@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <xlsxwriter.h>
 
@@ -60,10 +61,31 @@ QString workbookDate(const QDate &date)
     return date.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
+QFuture<SavedFile> saveResultsWorkbook(ResultsWorkbookDetails details, QList<StudentResult> attempted,
+                                       QList<StudentResult> notAttempted, double averageScore, QDate exportDate,
+                                       QString folder, QString fileName)
+{
+    // A plain function, not a coroutine: GCC 12 destroys a lambda made inside a co_await twice.
+    return QtConcurrent::run([details = std::move(details), attempted = std::move(attempted),
+                              notAttempted = std::move(notAttempted), averageScore, exportDate,
+                              folder = std::move(folder), fileName = std::move(fileName)] {
+        const ResultsWorkbookResult workbook =
+            encodeResultsWorkbook(details, attempted, notAttempted, averageScore, exportDate);
+        if (!workbook.ok()) {
+            return SavedFile{{}, workbook.error};
+        }
+        SavedFile saved;
+        saved.path = writeExportFile(folder, fileName, workbook.xlsx, &saved.error);
+        return saved;
+    });
+}
+
 QString resultsWorkbookFileName(const std::optional<QString> &className, const QDateTime &now)
 {
-    return QStringLiteral("Quiz_Results_%1_%2.xlsx")
-        .arg(pathSafeFileNamePart(className.value_or(QString())), fileTimestamp(now));
+    const QString time = fileTimestamp(now);
+    return fitFileName({pathSafeFileNamePart(className.value_or(QString()))}, [&](const QStringList &parts) {
+        return QStringLiteral("Quiz_Results_%1_%2.xlsx").arg(parts[0], time);
+    });
 }
 
 ResultsWorkbookResult encodeResultsWorkbook(const ResultsWorkbookDetails &details,

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "export/export_file.h"
 #include "models/student_result.h"
 
+#include <QFuture>
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -38,6 +40,11 @@ ResultsWorkbookResult encodeResultsWorkbook(const ResultsWorkbookDetails &detail
                                             const QList<StudentResult> &attempted,
                                             const QList<StudentResult> &notAttempted, double averageScore,
                                             const QDate &exportDate);
+
+// Encodes the workbook and writes it into folder on a worker thread, from plain values only.
+QFuture<SavedFile> saveResultsWorkbook(ResultsWorkbookDetails details, QList<StudentResult> attempted,
+                                       QList<StudentResult> notAttempted, double averageScore, QDate exportDate,
+                                       QString folder, QString fileName);
 
 // "dd/MM/yyyy", as in 02/05/2025.
 QString workbookDate(const QDate &date);

@@ -172,9 +172,8 @@ QCoro::Task<> AuthService::saveAuthDetails(QString email, QString password)
 {
     StorageAuth::setTeacherAuthToken(accessToken_);
     co_await StorageAuth::setTeacherSavedCredentials(email, password);
-    if (currentTeacher_) {
-        StorageAuth::setTeacherObject(currentTeacher_);
-    }
+    // Without a record of its own, the session must not keep an earlier session's: it is removed.
+    StorageAuth::setTeacherObject(currentTeacher_);
 }
 
 QCoro::Task<> AuthService::logout()

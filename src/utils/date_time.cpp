@@ -12,7 +12,7 @@ const QRegularExpression &dateTimePattern()
     static const QRegularExpression pattern(
         QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})"
                        "(?:[Tt ]([0-9]{2}):([0-9]{2})(?::([0-9]{2})(?:[.,]([0-9]+))?)?"
-                       " ?([Zz]|([+-])([0-9]{2})(?::?([0-9]{2}))?)?)?$"));
+                       " ?([Zz]|([+-])([0-9]{2})(?::?([0-9]{2})(?::([0-9]{2}))?)?)?)?$"));
     return pattern;
 }
 
@@ -51,10 +51,11 @@ std::optional<QDateTime> parseDateTime(const QString &text)
     } else {
         const int hours = capturedInt(match, 10);
         const int minutes = capturedInt(match, 11);
-        if (hours > 23 || minutes > 59)
+        const int seconds = capturedInt(match, 12);
+        if (hours > 23 || minutes > 59 || seconds > 59)
             return std::nullopt;
         const int sign = match.capturedView(9) == u"-" ? -1 : 1;
-        result = QDateTime(date, time, Qt::OffsetFromUTC, sign * (hours * 3600 + minutes * 60));
+        result = QDateTime(date, time, Qt::OffsetFromUTC, sign * (hours * 3600 + minutes * 60 + seconds));
     }
     // A local time inside a daylight-saving gap does not exist.
     if (!result.isValid() || (!match.hasCaptured(8) && result.time() != time))
@@ -67,14 +68,20 @@ QString toIsoString(const QDateTime &dateTime)
     if (!dateTime.isValid())
         return QString();
     const int offset = dateTime.offsetFromUtc();
-    // Historic local mean times have offsets in seconds, which ±HH:MM can't carry.
-    if (dateTime.timeSpec() == Qt::UTC || offset % 60 != 0)
-        return dateTime.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")) + u'Z';
+    const QString format = QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz");
+    // Historic local mean times have offsets in seconds, which ±HH:MM can't carry: they go as UTC,
+    // unless UTC would fall outside the years 1 to 9999 that a four-digit year can say.
+    const int utcYear = dateTime.toUTC().date().year();
+    const bool utcReadable = utcYear >= 1 && utcYear <= 9999;
+    if (dateTime.timeSpec() == Qt::UTC || (offset % 60 != 0 && utcReadable))
+        return dateTime.toUTC().toString(format) + u'Z';
     // Local times carry their offset too, so the moment survives a change of time zone.
-    const int minutes = std::abs(offset) / 60;
-    return dateTime.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")) +
-           QStringLiteral("%1%2:%3")
-               .arg(QChar(offset < 0 ? u'-' : u'+'))
-               .arg(minutes / 60, 2, 10, QChar(u'0'))
-               .arg(minutes % 60, 2, 10, QChar(u'0'));
+    const int magnitude = std::abs(offset);
+    QString text = dateTime.toString(format) + QStringLiteral("%1%2:%3")
+                                                   .arg(QChar(offset < 0 ? u'-' : u'+'))
+                                                   .arg(magnitude / 3600, 2, 10, QChar(u'0'))
+                                                   .arg(magnitude / 60 % 60, 2, 10, QChar(u'0'));
+    if (magnitude % 60 != 0)
+        text += QStringLiteral(":%1").arg(magnitude % 60, 2, 10, QChar(u'0'));
+    return text;
 }

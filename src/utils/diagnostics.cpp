@@ -6,6 +6,31 @@ namespace {
 
 constexpr auto kMask = "***";
 
+// Any key naming a credential: accessToken, api_token, new_password, client_secret, Authorization...
+#define SECRET_KEY R"([^"'\\\s:=&?,{}]*(?:token|password|passwd|secret|authorization)[^"'\\\s:=&?,{}]*)"
+
+struct Patterns
+{
+    // A bearer value runs to a space, a quote or the end; a comma inside it is part of it, one before a
+    // space is not, nor are the brackets that close the text around it.
+    QRegularExpression bearer{QStringLiteral(R"((Bearer)\s+(?:[^\s"'\\]|\\.)+?(?=,?(?:\s|["']|\\["']|$)|[}\])]+(?:[\s,"']|$)))"),
+                              QRegularExpression::CaseInsensitiveOption};
+    // "key": value in JSON, double- or single-quoted; the value a string or any scalar.
+    QRegularExpression quotedSecret{
+        QStringLiteral(R"re((["'])()re" SECRET_KEY R"re()\1(\s*:\s*)(?:"(?:[^"\\]|\\.)*"|'(?:[^'\\]|\\.)*'|[^\s,}\]]+))re"),
+        QRegularExpression::CaseInsensitiveOption};
+    // key=value in query-like text.
+    QRegularExpression pairSecret{QStringLiteral(R"re(((?:^|[\s?&;,])()re" SECRET_KEY R"re()=)[^&\s]+)re"),
+                                  QRegularExpression::CaseInsensitiveOption};
+};
+
+const Patterns &patterns()
+{
+    // Never destroyed: the message handler may run while static objects are torn down at exit.
+    static const Patterns *const instance = new Patterns;
+    return *instance;
+}
+
 QtMessageHandler previousHandler = nullptr;
 
 void maskingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -19,25 +44,17 @@ void maskingHandler(QtMsgType type, const QMessageLogContext &context, const QSt
 
 QString maskSecrets(const QString &text)
 {
-    static const QRegularExpression bearer(QStringLiteral(R"((Bearer)\s+[^\s"',;}\]]+)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    // "key": "value" in JSON (escaped quotes inside the value included) and key=value in query-like text.
-    static const QRegularExpression jsonSecret(
-        QStringLiteral(R"re(("(?:password|access_token|refresh_token|token|authorization)"\s*:\s*)"(?:[^"\\]|\\.)*")re"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression pairSecret(
-        QStringLiteral(R"re(\b((?:password|access_token|token)=)[^&\s]+)re"),
-        QRegularExpression::CaseInsensitiveOption);
-
+    const Patterns &p = patterns();
     QString masked = text;
-    masked.replace(bearer, QStringLiteral("\\1 ") + kMask);
-    masked.replace(jsonSecret, QStringLiteral("\\1\"") + kMask + QStringLiteral("\""));
-    masked.replace(pairSecret, QStringLiteral("\\1") + kMask);
+    masked.replace(p.bearer, QStringLiteral("\\1 ") + kMask);
+    masked.replace(p.quotedSecret, QStringLiteral("\\1\\2\\1\\3\"") + kMask + QStringLiteral("\""));
+    masked.replace(p.pairSecret, QStringLiteral("\\1") + kMask);
     return masked;
 }
 
 void installMaskingMessageHandler()
 {
+    patterns(); // built before the first line, so they outlive every line
     QtMessageHandler previous = qInstallMessageHandler(maskingHandler);
     if (previous != maskingHandler) {
         previousHandler = previous;

@@ -145,4 +145,23 @@ QString toTitleCase(const QString &s)
     return pieces.join(u' ');
 }
 
+QString withoutNoncharacters(const QString &s)
+{
+    QString kept;
+    kept.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            if (!isNoncharacter(QChar::surrogateToUcs4(c, s.at(i + 1)))) {
+                kept += c;
+                kept += s.at(i + 1);
+            }
+            ++i;
+        } else if (!c.isSurrogate() && !isNoncharacter(c.unicode())) {
+            kept += c;
+        }
+    }
+    return kept;
+}
+
 } // namespace StringExtension

@@ -1,8 +1,30 @@
 #include "app/app_config.h"
 #include "utils/diagnostics.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// In a child run of this program: the handler goes in first, and a line is written while static
+// objects are torn down at exit, after the masking patterns' own would have gone.
+struct LineAtExit
+{
+    static bool wanted() { return qEnvironmentVariableIsSet("ORVANTA_LINE_AT_EXIT"); }
+    LineAtExit()
+    {
+        if (wanted())
+            installMaskingMessageHandler();
+    }
+    ~LineAtExit()
+    {
+        if (wanted())
+            qWarning("at exit: Authorization: Bearer exit-secret-1, {\"accessToken\":\"exit-secret-2\"}");
+    }
+} lineAtExit;
+
+} // namespace
 
 class TestAppConfig : public QObject
 {
@@ -253,6 +275,18 @@ private Q_SLOTS:
         QTest::newRow("spaced password key") << "{\"password\" : \"hunter2\"}" << "hunter2";
         QTest::newRow("access token in an answer") << "{\"access_token\":\"12|XyZ\",\"teacher\":{}}" << "XyZ";
         QTest::newRow("token in a query") << "GET /x?token=abcd1234&y=2" << "abcd1234";
+        QTest::newRow("camel-case key") << "{\"accessToken\":\"tok-camel\"}" << "tok-camel";
+        QTest::newRow("api_token") << "{\"api_token\": \"tok-api\"}" << "tok-api";
+        QTest::newRow("new_password") << "{\"new_password\":\"pw-new\"}" << "pw-new";
+        QTest::newRow("key in capitals") << "{\"PASSWORD\":\"pw-caps\"}" << "pw-caps";
+        QTest::newRow("client_secret") << "{\"client_secret\":\"sec-1\"}" << "sec-1";
+        QTest::newRow("single-quoted JSON") << "{'password': 'pw-single'}" << "pw-single";
+        QTest::newRow("number as a token") << "{\"token\": 918273645}" << "918273645";
+        QTest::newRow("bearer value after a comma") << "Authorization: Bearer abc,def-after-comma" << "def-after-comma";
+        QTest::newRow("bearer in a header list")
+            << "{Accept: application/json, Authorization: Bearer tok-list}" << "tok-list";
+        QTest::newRow("secret key in a query") << "POST /x?api_token=q-tok" << "q-tok";
+        QTest::newRow("reset password in a form") << "email=a@b.c&new_password=pw-form" << "pw-form";
     }
 
     void masking()
@@ -268,6 +302,25 @@ private Q_SLOTS:
     {
         const QString line = "{\"email\":\"demo.teacher@orvanta.test\",\"full_name\":\"Asha Rani\"}";
         QCOMPARE(maskSecrets(line), line);
+        QCOMPARE(maskSecrets("{Accept: application/json, Authorization: Bearer t1, Connection: keep-alive}"),
+                 "{Accept: application/json, Authorization: Bearer ***, Connection: keep-alive}");
+    }
+
+    // The handler masks to the very end: a line written as the process exits is masked too.
+    void maskingLastsUntilExit()
+    {
+        if (LineAtExit::wanted())
+            return; // the child run itself
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ORVANTA_LINE_AT_EXIT", "1");
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"maskingKeepsOrdinaryText"});
+        QVERIFY(child.waitForFinished(30000));
+        const QString err = QString::fromUtf8(child.readAllStandardError());
+        QVERIFY2(err.contains("at exit: Authorization: Bearer ***"), qPrintable(err));
+        QVERIFY2(!err.contains("exit-secret"), qPrintable(err));
+        QVERIFY2(!err.contains("invalid QRegularExpression"), qPrintable(err));
     }
 };
 

@@ -2,11 +2,14 @@
 #include "app/app_config.h"
 #include "services/auth_service.h"
 #include "services/auth_storage.h"
+#include "services/notification_service.h"
+#include "controllers/teacher_dashboard_controller.h"
 #include "utils/header.h"
 #include "services/preference_store.h"
 #include "test_support.h"
 
 #include <QCoroTask>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -97,6 +100,15 @@ private Q_SLOTS:
         // The password lives in the credential store only.
         QCOMPARE(keyring->values.value("teacherSavedPassword"), kPassword);
         QVERIFY(!PreferenceStore::settings().contains("teacherSavedPassword"));
+        // The file holding the token, and its folder, are the user's alone.
+        PreferenceStore::settings().sync();
+        const QString file = PreferenceStore::settings().fileName();
+        QVERIFY(QFileInfo(file).size() > 0);
+        QCOMPARE(QFile::permissions(file),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QCOMPARE(QFile::permissions(QFileInfo(file).absolutePath()),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                     QFileDevice::WriteUser | QFileDevice::ExeUser);
 
         for (const QString &line : {QStringLiteral("--- Teacher Login Attempt ---"),
                                     QStringLiteral("URL: ") + api->urlFor("/teacher/login").toString(),
@@ -281,6 +293,35 @@ private Q_SLOTS:
                      QStringLiteral("POST /teacher/logout"));
             QCOMPARE(requests.back().headers.find("Authorization")->second, "Bearer " + token.toStdString());
         }
+    }
+
+    // A second click while the first logout is on its way sends nothing and says nothing.
+    void logoutIsBusyUntilDone()
+    {
+        auto service = loadedService();
+        QVERIFY(login(*service).success);
+        NotificationService::instance()->attachOverlay();
+        NotificationService::instance()->notifications()->clear();
+        server->enqueue("POST", "/teacher/logout", {200, R"({"success":true})", "application/json",
+                                                    std::chrono::milliseconds(300)});
+        TeacherDashboardController dashboard;
+        dashboard.setProperty("authService", QVariant::fromValue(service.get()));
+        QSignalSpy loggedOut(&dashboard, &TeacherDashboardController::loggedOut);
+
+        dashboard.logout();
+        QVERIFY(dashboard.isLoggingOut());
+        dashboard.logout();
+        QVERIFY(loggedOut.wait(5000));
+        QTest::qWait(400);
+        QVERIFY(!dashboard.isLoggingOut());
+        QCOMPARE(loggedOut.count(), 1);
+        QCOMPARE(NotificationService::instance()->notifications()->rowCount(), 1);
+        int logouts = 0;
+        for (const auto &request : server->requests())
+            logouts += request.path == "/teacher/logout";
+        QCOMPARE(logouts, 1);
+        QCoro::waitFor(StorageAuth::settled());
+        NotificationService::instance()->notifications()->clear();
     }
 
     void startUpWithoutATokenClearsRememberedCredentials()

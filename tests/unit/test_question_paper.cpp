@@ -1,6 +1,7 @@
 // The question paper, read back with an independent reader (poppler's pdftotext and pdffonts).
 #include "export/export_file.h"
 #include "export/question_paper.h"
+#include "export/results_workbook.h"
 #include "utils/random_source.h"
 
 #include <QProcess>
@@ -513,6 +514,16 @@ private Q_SLOTS:
         QTest::newRow("slash") << "Science"
                                << "Class jee/neet A"
                                << "Quiz_Science_Class_jee_neet_A_2025-03-02T14-05-09.pdf";
+        QTest::newRow("controls") << "Maths\nQuiz\t\x1b[31m" << "Class\x7f 9"
+                                  << "Quiz_Maths_Quiz__[31m_Class__9_2025-03-02T14-05-09.pdf";
+        QTest::newRow("bidirectional overrides")
+            << QString::fromUtf8("\u202Efdp.exe\u202A\u202B\u202C\u202D") << QString::fromUtf8("\u2066A\u2067\u2068\u2069")
+            << "Quiz__fdp.exe______A____2025-03-02T14-05-09.pdf";
+        QTest::newRow("noncharacters") << QString::fromUtf8("Maths\uFFFF\uFDD0\uFDEF\U0010FFFF")
+                                       << QString(QChar(0xD800)) + "Class" + QChar(0xDC00)
+                                       << "Quiz_Maths______Class__2025-03-02T14-05-09.pdf";
+        QTest::newRow("FAT's refusals") << "a<b>c:d\"e|f?g*h" << "Class 1"
+                                        << "Quiz_a_b_c_d_e_f_g_h_Class_1_2025-03-02T14-05-09.pdf";
         QTest::newRow("backslash and dots") << "..\\..\\etc"
                                             << "Class ../../x A"
                                             << "Quiz_____etc_Class_____x_A_2025-03-02T14-05-09.pdf";
@@ -528,6 +539,74 @@ private Q_SLOTS:
         QCOMPARE(name, expected);
         QVERIFY(!name.contains(u'/'));
         QVERIFY(!name.contains(QStringLiteral("..")));
+    }
+
+    // A long server name is cut between grapheme clusters, so the whole name fits in 255 bytes and
+    // can be written; the workbook's name too.
+    void longNamesFit_data()
+    {
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("className");
+        const QString gurmukhi = QString::fromUtf8("\u0A38\u0A3C"); // a cluster of two code points, 6 bytes
+        const QString devanagari = QString::fromUtf8("\u0915\u094D\u0937\u093F"); // one cluster, 12 bytes
+        QTest::newRow("long Gurmukhi subject") << gurmukhi.repeated(300) << "Class 10 A";
+        QTest::newRow("both long") << devanagari.repeated(100) << QString("C").repeated(400);
+        QTest::newRow("long Latin class") << "Science" << QString("x").repeated(1000);
+        QTest::newRow("emoji") << QString::fromUtf8("\U0001F469\u200D\U0001F52C").repeated(60) << "A";
+    }
+
+    void longNamesFit()
+    {
+        QFETCH(QString, subject);
+        QFETCH(QString, className);
+        const QDateTime at(QDate(2025, 3, 2), QTime(14, 5, 9), Qt::LocalTime);
+        QTemporaryDir dir;
+        const QString paper = questionPaperFileName(subject, className, at);
+        QVERIFY2(paper.toUtf8().size() > 200, qPrintable(paper)); // the room is used, not thrown away
+        for (const QString &name : {paper, resultsWorkbookFileName(className, at), resultsWorkbookFileName(subject, at)}) {
+            const QByteArray bytes = name.toUtf8();
+            QVERIFY2(bytes.size() <= 255, qPrintable(QString::number(bytes.size())));
+            QCOMPARE(QString::fromUtf8(bytes).toUtf8(), bytes);
+            QVERIFY(name.endsWith(".pdf") || name.endsWith(".xlsx"));
+            QVERIFY(name.contains("2025-03-02T14-05-09"));
+            // Cut between clusters: what is kept of the Gurmukhi subject is whole clusters.
+            if (name.startsWith(QString::fromUtf8("Quiz_\u0A38"))) {
+                const QString kept = name.mid(5, name.indexOf("_Class") - 5);
+                QVERIFY(!kept.isEmpty());
+                QCOMPARE(kept, QString::fromUtf8("\u0A38\u0A3C").repeated(kept.size() / 2));
+            }
+            QString error;
+            QVERIFY2(!writeExportFile(dir.path(), name, "x", &error).isEmpty(), qPrintable(error));
+        }
+    }
+
+    // A subject with noncharacters still makes a paper, its title without them.
+    void noncharactersLeaveTheTitle()
+    {
+        SeededRandom random(7);
+        QuestionPaperDetails paperDetails = details();
+        paperDetails.subjectName = QString::fromUtf8("Maths\uFFFF\uFDD0") + QChar(0xD800) + "!";
+        const QByteArray pdf = render(paperDetails, prepare(trilingualQuestions(), random));
+        Reader reader;
+        const QString info = Reader::run(QStringLiteral("pdfinfo"), {reader.file(pdf)});
+        QVERIFY2(info.contains(QRegularExpression("Title:\\s+Quiz Questions: Maths!\n")), qPrintable(info));
+    }
+
+    // An 80,000-character word is laid out in one go and comes back out whole.
+    void aVeryLongWordKeepsEveryCharacter()
+    {
+        QString word;
+        for (int i = 0; i < 8000; ++i)
+            word += QStringLiteral("abcdefghi") + QString::number(i % 10);
+        word += QString::fromUtf8("\u0A38\u0A3C").repeated(300);
+        json questions = json::array();
+        questions.push_back(question(1, word.toUtf8().constData(), json::array({option("yes", true), option("no")})));
+        SeededRandom random(7);
+        const QByteArray pdf = render(details(), prepare(questions, random));
+        Reader reader;
+        QString text = withoutSpace(reader.text(pdf, 1, reader.pages(pdf) - 1));
+        text.remove(QChar(0x200B));
+        QVERIFY2(text.contains(word), qPrintable(text.left(300)));
     }
 
     void writingIsAllOrNothing()

@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 // Gives a fixed folder, or none as if the teacher cancelled.
@@ -32,6 +35,44 @@ public:
         // A copy: QCoro's co_return of a non-const lvalue moves from it.
         co_return std::optional<QString>(folder);
     }
+};
+
+// Gives the folder, which then vanishes at once and a file takes its name: it cannot be made again.
+class VanishingFolderPicker final : public FolderPicker
+{
+public:
+    QString folder;
+
+    QCoro::Task<std::optional<QString>> chooseFolder(QString) override
+    {
+        QDir(folder).removeRecursively();
+        QFile taken(folder);
+        taken.open(QIODevice::WriteOnly);
+        co_return std::optional<QString>(folder);
+    }
+};
+
+// While it lives, no file of this process grows past the limit; the write fails instead of the signal.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
 };
 
 json quiz(json classNumber, json section, int id = 1)
@@ -674,6 +715,45 @@ private Q_SLOTS:
         QCOMPARE(shownNotifications(),
                  QStringList{"PDF Generation Failed | Failed to generate PDF. Please try again."});
         QCOMPARE(filesIn(dir.path()), QStringList{"taken"});
+    }
+
+    // A full disk or a folder gone since it was picked: the failure words, no file, no temporary file;
+    // an earlier paper of the same name stays as it was.
+    void aWriteThatCannotSucceedLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("vanished");
+        QTest::newRow("the disk is full") << false;
+        QTest::newRow("the folder vanished after the pick") << true;
+    }
+
+    void aWriteThatCannotSucceedLeavesNoFile()
+    {
+        QFETCH(bool, vanished);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("papers"));
+        QVERIFY(QDir().mkpath(folder));
+        FakeFolderPicker picker;
+        picker.folder = folder;
+        VanishingFolderPicker vanishing;
+        vanishing.folder = folder;
+        auto list = listOf(json::array({socialScienceQuiz()}), vanished ? static_cast<FolderPicker *>(&vanishing)
+                                                                        : static_cast<FolderPicker *>(&picker));
+        server->enqueue("GET", "/teacher/quiz/2201/details", {200, details(kTrilingualQuestions).toStdString()});
+        {
+            std::optional<FileSizeLimit> full;
+            if (!vanished) {
+                full.emplace(4096);
+            }
+            QCoro::waitFor(list->handleDownloadPDF(0, 0));
+        }
+        QVERIFY(!list->isDownloading());
+        QCOMPARE(shownNotifications(),
+                 QStringList{"PDF Generation Failed | Failed to generate PDF. Please try again."});
+        const auto all = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+        QCOMPARE(QDir(dir.path()).entryList(all), QStringList{"papers"});
+        if (!vanished) {
+            QCOMPARE(QDir(folder).entryList(all), QStringList());
+        }
     }
 
     void aClassNameCannotLeaveTheFolder()

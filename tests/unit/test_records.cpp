@@ -1,6 +1,7 @@
 // Teacher and School records: reading the server's JSON, writing it back, equality and strikes.
 #include "utils/clock.h"
 #include "utils/date_time.h"
+#include "models/school_class_model.h"
 #include "models/school_model.h"
 #include "models/teacher_model.h"
 
@@ -72,6 +73,8 @@ private slots:
     void minimalRecordGetsDefaults();
     void questionsCount_data();
     void questionsCount();
+    void bankCounts_data();
+    void bankCounts();
     void phoneNumber_data();
     void phoneNumber();
     void rejectionStrikes_data();
@@ -169,6 +172,38 @@ void TestRecords::questionsCount()
         QVERIFY(t.questionsCount);
         QCOMPARE(*t.questionsCount, expected.toLongLong());
     }
+}
+
+void TestRecords::bankCounts_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("count") << QByteArray("42") << 42;
+    QTest::newRow("fraction floors") << QByteArray("42.9") << 42;
+    QTest::newRow("negative") << QByteArray("-7") << 0;
+    QTest::newRow("beyond a float's int") << QByteArray("1e300") << QuestionBankCounts::kMaxCount;
+    QTest::newRow("below a float's int") << QByteArray("-1e300") << 0;
+    QTest::newRow("int's largest") << QByteArray("2147483647") << QuestionBankCounts::kMaxCount;
+    QTest::newRow("beyond 64 bits") << QByteArray("18446744073709551616") << QuestionBankCounts::kMaxCount;
+    QTest::newRow("text") << QByteArray(R"("12")") << 0;
+    QTest::newRow("null") << QByteArray("null") << 0;
+}
+
+// Counts are clamped to 0...1,000,000, so the sum over the three languages cannot overflow.
+void TestRecords::bankCounts()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(int, expected);
+
+    const json entry = json::parse(R"({"id": 3, "total_english_questions": )" + value.toStdString() +
+                                   R"(, "total_punjabi_questions": )" + value.toStdString() +
+                                   R"(, "total_hindi_questions": 2147483647})");
+    const std::optional<QuestionBankCounts> counts = QuestionBankCounts::fromJson(entry);
+    QVERIFY(counts);
+    QCOMPARE(counts->forLanguage("English"), expected);
+    QCOMPARE(counts->forLanguage("Punjabi"), expected);
+    QCOMPARE(counts->forLanguage("all"), 2 * expected + QuestionBankCounts::kMaxCount);
 }
 
 void TestRecords::phoneNumber_data()
@@ -527,6 +562,9 @@ void TestRecords::parseDateTime_data()
     QTest::newRow("-HH:MM") << "2025-01-31T10:20:30-03:00" << QDateTime(d, QTime(13, 20, 30), Qt::UTC);
     QTest::newRow("offset across midnight")
         << "2025-01-31T23:30:00-01:00" << QDateTime(QDate(2025, 2, 1), QTime(0, 30), Qt::UTC);
+    QTest::newRow("offset with seconds")
+        << "0001-01-01T00:00:00.000+00:53:28"
+        << QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::OffsetFromUTC, 53 * 60 + 28);
     QTest::newRow("leap day") << "2024-02-29" << QDateTime(QDate(2024, 2, 29), QTime(0, 0), Qt::LocalTime);
 
     QTest::newRow("empty") << "" << QDateTime();
@@ -538,6 +576,7 @@ void TestRecords::parseDateTime_data()
     QTest::newRow("hour 24") << "2025-01-31T24:00:00" << QDateTime();
     QTest::newRow("minute 60") << "2025-01-31T10:60:00" << QDateTime();
     QTest::newRow("offset minutes 60") << "2025-01-31T10:00:00+05:60" << QDateTime();
+    QTest::newRow("offset seconds 60") << "2025-01-31T10:00:00+05:30:60" << QDateTime();
     QTest::newRow("offset on a bare date") << "2025-01-31Z" << QDateTime();
     QTest::newRow("trailing text") << "2025-01-31T10:00:00Z tomorrow" << QDateTime();
     QTest::newRow("fraction without digits") << "2025-01-31T10:00:00.Z" << QDateTime();
@@ -573,6 +612,9 @@ void TestRecords::isoStringRoundTrip_data()
     QTest::newRow("local mean time of 1850 in seconds")
         << QDateTime(QDate(1850, 1, 1), QTime(12, 0), Qt::OffsetFromUTC, 5 * 3600 + 53 * 60 + 28)
         << "1850-01-01T06:06:32.000Z";
+    // In UTC this moment falls before the year 1, so it keeps its own offset, seconds and all.
+    QTest::newRow("year 1 in Berlin")
+        << QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone("Europe/Berlin")) << "0001-01-01T00:00:00.000+00:53:28";
 }
 
 void TestRecords::isoStringRoundTrip()

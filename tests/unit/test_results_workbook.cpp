@@ -59,6 +59,21 @@ private:
     void (*previous_)(int) = nullptr;
 };
 
+// Gives the folder, which then vanishes at once and a file takes its name: it cannot be made again.
+class VanishingFolderPicker final : public FolderPicker
+{
+public:
+    QString folder;
+
+    QCoro::Task<std::optional<QString>> chooseFolder(QString) override
+    {
+        QDir(folder).removeRecursively();
+        QFile taken(folder);
+        taken.open(QIODevice::WriteOnly);
+        co_return std::optional<QString>(folder);
+    }
+};
+
 json student(json id, json name, bool attempted, json score = nullptr)
 {
     json record{{"student_id", std::move(id)}, {"has_attempted", attempted}};
@@ -364,30 +379,39 @@ private Q_SLOTS:
 
     void aWriteThatCannotSucceedLeavesNoFile_data()
     {
-        QTest::addColumn<bool>("folderUnderAFile");
-        QTest::newRow("the folder's parent is a regular file") << true;
-        QTest::newRow("the disk is full") << false;
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("the folder's parent is a regular file") << "under a file";
+        QTest::newRow("the disk is full") << "full";
+        QTest::newRow("the folder vanished after the pick") << "vanished";
     }
 
     void aWriteThatCannotSucceedLeavesNoFile()
     {
-        QFETCH(bool, folderUnderAFile);
+        QFETCH(QString, fault);
         QTemporaryDir dir;
         QFile blocker(dir.filePath(QStringLiteral("taken")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         FakeFolderPicker picker;
-        picker.folder = folderUnderAFile ? dir.filePath(QStringLiteral("taken/inside")) : dir.path();
-        auto results = resultsOf(nineSevenSeven(), quizMap("10 A", 10, QVariant()), &picker);
+        picker.folder = fault == "under a file" ? dir.filePath(QStringLiteral("taken/inside")) : dir.path();
+        VanishingFolderPicker vanishing;
+        vanishing.folder = dir.filePath(QStringLiteral("chosen"));
+        if (fault == "vanished")
+            QVERIFY(QDir().mkpath(vanishing.folder));
+        auto results = resultsOf(nineSevenSeven(), quizMap("10 A", 10, QVariant()),
+                                 fault == "vanished" ? static_cast<FolderPicker *>(&vanishing) : &picker);
         {
             std::optional<FileSizeLimit> full;
-            if (!folderUnderAFile) {
+            if (fault == "full") {
                 full.emplace(512);
             }
             QCoro::waitFor(results->handleExport());
         }
         QCOMPARE(shownNotifications(), QStringList{"Export Failed | Failed to export results. Please try again."});
-        QCOMPARE(filesIn(dir.path()), QStringList{"taken"});
+        QStringList left{"taken"};
+        if (fault == "vanished")
+            left.prepend("chosen"); // the file that took the folder's name
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), left);
         QVERIFY(!results->isExporting());
     }
 

@@ -196,6 +196,7 @@ Rectangle {
                         Layout.preferredWidth: (parent.width - 8) * 4 / 6
                         iconName: "logout"
                         caption: "Logout"
+                        busy: sidebar.controller.isLoggingOut
                         onActivated: sidebar.logoutRequested()
                     }
                     SidebarIconButton {
