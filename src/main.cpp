@@ -5,6 +5,7 @@
 #include "services/auth_storage.h"
 #include "utils/diagnostics.h"
 #include "app/self_test.h"
+#include "app/startup_trace.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -22,6 +23,7 @@ Q_LOGGING_CATEGORY(lcApp, "orvanta.app", QtInfoMsg)
 
 int main(int argc, char *argv[])
 {
+    StartupTrace::begin();
     installMaskingMessageHandler();
 
     // The installation's settings are checked before anything else, so a wrong address is refused
@@ -53,17 +55,21 @@ int main(int argc, char *argv[])
     if (selfTest) {
         countSelfTestProblems();
     }
+    StartupTrace::mark("toolkit");
 
     // 2. The preference store (and the remembered password's read, which completes later).
     StorageAuth::init();
+    StartupTrace::mark("preference store");
     // 3. The committed accessibility values.
     AccessibilitySettingsService::instance().initialize();
+    StartupTrace::mark("accessibility settings");
 
     // 4. The window's platform and fonts.
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     if (const QStringList failed = Assets::registerFonts(); !failed.isEmpty()) {
         qCWarning(lcApp).noquote() << "Fonts not loaded, using the system's:" << failed.join(QLatin1String(", "));
     }
+    StartupTrace::mark("fonts");
 
     // 5 and 6. Mount the root; the window shows itself when ready.
     QQmlApplicationEngine engine;
@@ -74,6 +80,8 @@ int main(int argc, char *argv[])
     if (engine.rootObjects().isEmpty()) {
         return 1;
     }
+    StartupTrace::mark("interface loaded");
+    StartupTrace::watchFirstFrame(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
 
     if (selfTest) {
         return runSelfTest(engine);
