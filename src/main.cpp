@@ -5,7 +5,7 @@
 #include "services/auth_storage.h"
 #include "utils/diagnostics.h"
 #include "app/self_test.h"
-#include "app/startup_trace.h"
+#include "app/startup.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -23,7 +23,7 @@ Q_LOGGING_CATEGORY(lcApp, "orvanta.app", QtInfoMsg)
 
 int main(int argc, char *argv[])
 {
-    StartupTrace::begin();
+    Startup::begin();
     installMaskingMessageHandler();
 
     // The installation's settings are checked before anything else, so a wrong address is refused
@@ -55,21 +55,22 @@ int main(int argc, char *argv[])
     if (selfTest) {
         countSelfTestProblems();
     }
-    StartupTrace::mark("toolkit");
+    Startup::mark("toolkit");
 
-    // 2. The preference store (and the remembered password's read, which completes later).
-    StorageAuth::init();
-    StartupTrace::mark("preference store");
+    // 2. The preference store. The remembered password is read from the credential store once the
+    //    first frame is on screen (the login fills it in when it arrives).
+    StorageAuth::init(nullptr, StorageAuth::PasswordRead::Later);
+    Startup::mark("preference store");
     // 3. The committed accessibility values.
     AccessibilitySettingsService::instance().initialize();
-    StartupTrace::mark("accessibility settings");
+    Startup::mark("accessibility settings");
 
-    // 4. The window's platform and fonts.
+    // 4. The window's platform and the faces its first frame draws; the others follow that frame.
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    if (const QStringList failed = Assets::registerFonts(); !failed.isEmpty()) {
+    if (const QStringList failed = Assets::registerInterfaceFonts(); !failed.isEmpty()) {
         qCWarning(lcApp).noquote() << "Fonts not loaded, using the system's:" << failed.join(QLatin1String(", "));
     }
-    StartupTrace::mark("fonts");
+    Startup::mark("fonts");
 
     // 5 and 6. Mount the root; the window shows itself when ready.
     QQmlApplicationEngine engine;
@@ -80,8 +81,15 @@ int main(int argc, char *argv[])
     if (engine.rootObjects().isEmpty()) {
         return 1;
     }
-    StartupTrace::mark("interface loaded");
-    StartupTrace::watchFirstFrame(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+    Startup::mark("interface loaded");
+    Startup::watchFirstFrame(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+    Startup::afterFirstFrame([] {
+        if (const QStringList failed = Assets::registerFallbackFonts(); !failed.isEmpty()) {
+            qCWarning(lcApp).noquote() << "Fonts not loaded, using the system's:" << failed.join(QLatin1String(", "));
+        }
+        StorageAuth::readSavedPassword();
+        Startup::mark("fallback fonts and the remembered password's read");
+    });
 
     if (selfTest) {
         return runSelfTest(engine);

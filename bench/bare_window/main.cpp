@@ -1,6 +1,6 @@
 // The yardstick of the start-up benchmark: the smallest Qt Quick window (1200 × 700, one text),
 // started the way the program starts and ending at its first frame in the same way.
-#include "app/startup_trace.h"
+#include "app/startup.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -8,15 +8,15 @@
 
 int main(int argc, char *argv[])
 {
-    StartupTrace::begin();
+    Startup::begin();
     QGuiApplication app(argc, argv);
-    StartupTrace::mark("toolkit");
+    Startup::mark("toolkit");
     QQmlApplicationEngine engine;
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/BareWindow/Main.qml")));
     if (engine.rootObjects().isEmpty()) {
         return 1;
     }
-    StartupTrace::mark("interface loaded");
-    StartupTrace::watchFirstFrame(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+    Startup::mark("interface loaded");
+    Startup::watchFirstFrame(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
     return app.exec();
 }

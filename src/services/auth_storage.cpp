@@ -5,6 +5,8 @@
 #include <QCoroSignal>
 #include <QLoggingCategory>
 
+#include <utility>
+
 Q_LOGGING_CATEGORY(lcStorage, "orvanta.storage", QtInfoMsg)
 
 namespace {
@@ -17,6 +19,7 @@ struct CredentialState
     // before a write can never land after it.
     quint64 lastTicket = 0;
     quint64 doneTicket = 0;
+    bool passwordReadStarted = false;
 };
 
 CredentialState &state()
@@ -89,14 +92,24 @@ StorageAuthNotifier *StorageAuth::notifier()
     return &instance;
 }
 
-void StorageAuth::init(std::unique_ptr<CredentialStore> credentialStore)
+void StorageAuth::init(std::unique_ptr<CredentialStore> credentialStore, PasswordRead passwordRead)
 {
     PreferenceStore::open();
     CredentialState &s = state();
     s.store = credentialStore ? std::move(credentialStore) : std::make_unique<KeychainCredentialStore>();
     s.password.reset();
+    s.passwordReadStarted = false;
     qCDebug(lcStorage).noquote() << "StorageAuth: Initialized for Teacher Desktop App.";
-    loadPassword();
+    if (passwordRead == PasswordRead::AtOnce) {
+        readSavedPassword();
+    }
+}
+
+void StorageAuth::readSavedPassword()
+{
+    if (!std::exchange(state().passwordReadStarted, true)) {
+        loadPassword();
+    }
 }
 
 std::optional<QString> StorageAuth::getTeacherAuthToken()

@@ -25,9 +25,16 @@ Q_SIGNALS:
 class StorageAuth
 {
 public:
-    // Opens the preference store and starts reading the remembered password. Without a store,
-    // the system's credential store is used.
-    static void init(std::unique_ptr<CredentialStore> credentialStore = nullptr);
+    // When the remembered password is read: at once, or when readSavedPassword() says so (the
+    // program keeps the credential store's call off the way to its first frame).
+    enum class PasswordRead { AtOnce, Later };
+
+    // Opens the preference store and starts reading the remembered password (or leaves that to
+    // readSavedPassword). Without a store, the system's credential store is used.
+    static void init(std::unique_ptr<CredentialStore> credentialStore = nullptr,
+                     PasswordRead passwordRead = PasswordRead::AtOnce);
+    // Starts the read that init left for later; nothing when it has started already.
+    static void readSavedPassword();
 
     static std::optional<QString> getTeacherAuthToken();
     static void setTeacherAuthToken(const std::optional<QString> &token);

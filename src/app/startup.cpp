@@ -1,9 +1,10 @@
-#include "app/startup_trace.h"
+#include "app/startup.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -33,6 +34,14 @@ QList<void (*)()> &pending()
     return work;
 }
 
+// On the interface thread: everything that waited for the first frame, once.
+void runPending()
+{
+    for (void (*work)() : std::exchange(pending(), {})) {
+        work();
+    }
+}
+
 // The process's peak resident memory so far, in kB (0 where /proc is not there).
 long peakMemoryKb()
 {
@@ -57,7 +66,7 @@ long long monotonicNs()
 
 } // namespace
 
-namespace StartupTrace {
+namespace Startup {
 
 void begin()
 {
@@ -88,12 +97,8 @@ void watchFirstFrame(QQuickWindow *window)
         }
         mark("first frame");
         firstFrameDrawn = true;
-        // Queued, so nothing runs inside the frame's own signal.
-        QMetaObject::invokeMethod(window, [] {
-            for (void (*work)() : std::exchange(pending(), {})) {
-                work();
-            }
-        }, Qt::QueuedConnection);
+        // Queued to the interface thread (frames may be drawn on a thread of their own).
+        QMetaObject::invokeMethod(window, runPending, Qt::QueuedConnection);
     }, Qt::DirectConnection);
 }
 
@@ -101,9 +106,12 @@ void afterFirstFrame(void (*work)())
 {
     if (firstFrameDrawn) {
         work();
-    } else {
-        pending().append(work);
+        return;
     }
+    if (pending().isEmpty()) {
+        QTimer::singleShot(kLatestDeferralMs, runPending);
+    }
+    pending().append(work);
 }
 
-} // namespace StartupTrace
+} // namespace Startup
