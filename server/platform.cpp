@@ -138,7 +138,8 @@ struct Platform::Outcome
 };
 
 Platform::Platform(Seed seed)
-    : seed_(std::move(seed)), publicToken_(seed_.publicApiToken), random_(std::random_device{}())
+    : seed_(std::move(seed)), writtenQuestions_(seed_.questions.size()), publicToken_(seed_.publicApiToken),
+      random_(std::random_device{}())
 {
     reset();
 }
@@ -158,6 +159,7 @@ void Platform::setPublicApiToken(const std::string &token)
 void Platform::reset()
 {
     std::lock_guard lock(mutex_);
+    seed_.questions.resize(writtenQuestions_);
     state_ = State{};
     state_.quizzes = seed_.quizzes;
     state_.submissions = seed_.submissions;
@@ -886,17 +888,57 @@ ApiResponse Platform::createQuiz(const ApiRequest &request, const TeacherSeed &t
     quiz.created = nowSeconds();
     quiz.startsAt = startsAt;
     quiz.endsAt = endsAt;
-    // The bank holds more questions than the seed writes out; the pool takes what is written.
-    for (int i = 0;
-         i < static_cast<int>(seed_.questions.size()) && static_cast<int>(quiz.pool.size()) < quiz.poolSize;
+    // The pool takes the written questions of the topics in the quiz's language first, then the
+    // rest of the bank's (made here, as the seed writes out only some), so every quiz has its pool.
+    for (int i = 0; i < static_cast<int>(writtenQuestions_) && static_cast<int>(quiz.pool.size()) < quiz.poolSize;
          ++i) {
         const auto &q = seed_.questions[i];
         if (std::find(quiz.topicIds.begin(), quiz.topicIds.end(), q.topicId) != quiz.topicIds.end() &&
             (language == "all" || q.language == language))
             quiz.pool.push_back(i);
     }
+    static const char *kLanguages[] = {"English", "Punjabi", "Hindi"};
+    for (int round = 1; static_cast<int>(quiz.pool.size()) < quiz.poolSize && round <= 1000; ++round) {
+        for (const TopicSeed *topic : topics) {
+            for (int l = 0; l < 3 && static_cast<int>(quiz.pool.size()) < quiz.poolSize; ++l) {
+                if ((language == "all" || language == kLanguages[l]) && round <= topic->counts[l])
+                    quiz.pool.push_back(bankQuestion(*topic, kLanguages[l], round));
+            }
+        }
+    }
     state_.quizzes.push_back(quiz);
     return success(201, quizJson(state_.quizzes.back(), quiz.created), "Quiz created successfully");
+}
+
+int Platform::bankQuestion(const TopicSeed &topic, const std::string &language, int number)
+{
+    const auto name = [](const json &text, const json &fallback) {
+        return text.is_string() && !text.get<std::string>().empty() ? text.get<std::string>()
+                                                                  : fallback.get<std::string>();
+    };
+    QuestionSeed q;
+    q.topicId = topic.id;
+    q.language = language;
+    const std::string n = std::to_string(number);
+    std::vector<std::string> options;
+    if (language == "Punjabi") {
+        q.text = name(topic.topicAlt1, topic.topic) + ": ਅਭਿਆਸ ਪ੍ਰਸ਼ਨ " + n + "। ਕਿਹੜਾ ਕਥਨ ਸਹੀ ਹੈ?";
+        options = {"ਕਥਨ ੧", "ਕਥਨ ੨", "ਕਥਨ ੩", "ਕਥਨ ੪"};
+        q.explanation = "ਕਥਨ ੧ ਸਹੀ ਹੈ।";
+    } else if (language == "Hindi") {
+        q.text = name(topic.topicAlt2, topic.topic) + ": अभ्यास प्रश्न " + n + "। कौन-सा कथन सही है?";
+        options = {"कथन १", "कथन २", "कथन ३", "कथन ४"};
+        q.explanation = "कथन १ सही है।";
+    } else {
+        q.text = topic.topic.get<std::string>() + ": practice question " + n + ". Which statement is true?";
+        options = {"Statement 1", "Statement 2", "Statement 3", "Statement 4"};
+        q.explanation = "Statement 1 is true.";
+    }
+    for (std::size_t i = 0; i < options.size(); ++i)
+        q.options.push_back({static_cast<int>(i) + 1, options[i], i == 0});
+    q.id = stableUuid(std::to_string(topic.id) + "|" + language + "|bank|" + n);
+    seed_.questions.push_back(std::move(q));
+    return static_cast<int>(seed_.questions.size()) - 1;
 }
 
 // ---------------------------------------------------------------------------------------------

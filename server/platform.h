@@ -83,7 +83,11 @@ private:
     TimePoint attemptTime(const QuizSeed &quiz, long long studentId, TimePoint now) const;
     int activeStrikes(const TeacherSeed &teacher, TimePoint now) const;
 
+    // The bank's questions beyond those the seed writes out, made for a quiz created at run time.
+    int bankQuestion(const TopicSeed &topic, const std::string &language, int number);
+
     Seed seed_;
+    std::size_t writtenQuestions_ = 0; // seed_.questions holds these, then the bank's made ones
     State state_;
     std::string publicToken_;
     std::mt19937_64 random_;

@@ -425,6 +425,11 @@ void loadSubmissions(Seed &seed, const std::string &dir)
 
 } // namespace
 
+std::string stableUuid(const std::string &seedText)
+{
+    return uuidFrom(seedText);
+}
+
 const SchoolClassSeed *Seed::schoolClass(int id) const
 {
     for (const auto &c : classes)

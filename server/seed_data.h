@@ -133,4 +133,7 @@ std::optional<Seed> loadSeed(const std::string &dir, TimePoint now, std::string 
 std::uint64_t stableHash(const std::string &text);
 std::uint64_t mix(std::uint64_t value);
 
+// A UUID made from a text, the same on every run.
+std::string stableUuid(const std::string &seedText);
+
 } // namespace demo

@@ -11,6 +11,9 @@
 #include "utils/json.h"
 #include "services/notification_service.h"
 #include "services/preference_store.h"
+#include "services/question_draft_store.h"
+#include "controllers/question_entry_form.h"
+#include "controllers/submit_questions_controller.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -74,10 +77,10 @@ QObject *controllerOf(const char *screen, const char *property)
     return item ? item->property(property).value<QObject *>() : nullptr;
 }
 
-void login()
+void login(const QString &email = QStringLiteral("demo.teacher@orvanta.test"))
 {
     QObject *form = controllerOf("teacherLogin", "form");
-    form->setProperty("email", QStringLiteral("demo.teacher@orvanta.test"));
+    form->setProperty("email", email);
     form->setProperty("password", QStringLiteral("orvanta123"));
     QMetaObject::invokeMethod(form, "submitLogin");
     waitFor("teacherDashboard");
@@ -132,12 +135,12 @@ void renderQuizSetup(demo::DemoServer &server)
                               Q_ARG(QString, QStringLiteral("setup-quiz")));
     waitFor("quizCreateScreen");
     QObject *quiz = controllerOf("quizCreateScreen", "controller");
-    QTest::qWaitFor([&] { return !quiz->property("isLoading").toBool(); }, 5000);
+    (void)QTest::qWaitFor([&] { return !quiz->property("isLoading").toBool(); }, 5000);
     shot(QStringLiteral("quiz-setup-classes"));
 
     QMetaObject::invokeMethod(quiz, "onClassSelected", Q_ARG(QString, QStringLiteral("10")));
     QMetaObject::invokeMethod(quiz, "selectSection", Q_ARG(int, 0));
-    QTest::qWaitFor([&] { return !quiz->property("isLoadingTopics").toBool(); }, 5000);
+    (void)QTest::qWaitFor([&] { return !quiz->property("isLoadingTopics").toBool(); }, 5000);
     shot(QStringLiteral("quiz-setup-sections"));
 
     QMetaObject::invokeMethod(find("subjectDropdownList"), "open");
@@ -172,7 +175,7 @@ void renderQuizSetup(demo::DemoServer &server)
     shot(QStringLiteral("quiz-setup-created"));
     settle(3200);
     QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "logout");
-    QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
+    (void)QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
 }
 
 // The quiz list: the first group open, all open, a card under the pointer, the folder dialog, a
@@ -199,7 +202,7 @@ void renderQuizList(demo::DemoServer &server)
                               Q_ARG(QString, QStringLiteral("quiz-results")));
     waitFor("quizListScreen");
     QObject *list = controllerOf("quizListScreen", "controller");
-    QTest::qWaitFor([&] { return list->property("groupCount").toInt() > 0; }, 5000);
+    (void)QTest::qWaitFor([&] { return list->property("groupCount").toInt() > 0; }, 5000);
     NotificationService::instance()->notifications()->clear();
     shot(QStringLiteral("quiz-list"));
 
@@ -214,7 +217,7 @@ void renderQuizList(demo::DemoServer &server)
     if (!download) {
         std::fprintf(stderr, "quiz 2107 not shown\n");
         QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "logout");
-        QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
+        (void)QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
         return;
     }
     QTest::mouseMove(window, card->mapToScene(QPointF(card->width() / 2, 20)).toPoint());
@@ -254,11 +257,11 @@ void renderQuizList(demo::DemoServer &server)
                               Q_ARG(QUrl, QUrl::fromLocalFile(QDir(outputDir).absolutePath())));
     QMetaObject::invokeMethod(pickerDialog->property("dialog").value<QObject *>(), "close");
     shot(QStringLiteral("quiz-list-downloading"));
-    QTest::qWaitFor([&] { return !list->property("isDownloading").toBool(); }, 10000);
+    (void)QTest::qWaitFor([&] { return !list->property("isDownloading").toBool(); }, 10000);
     shot(QStringLiteral("quiz-list-paper-saved"));
     settle(3200);
     QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "logout");
-    QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
+    (void)QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
 }
 
 // The submission logs: loading, the first page with the summary and pending box, a further page on
@@ -458,7 +461,7 @@ void renderQuizReview(demo::DemoServer &server, const QString &suffix)
 // with several subjects, scrolled, empty and failed.
 void waitForState(QObject *controller, int state)
 {
-    QTest::qWaitFor([&] { return controller && controller->property("state").toInt() == state; }, 5000);
+    (void)QTest::qWaitFor([&] { return controller && controller->property("state").toInt() == state; }, 5000);
 }
 
 QObject *openResults(const QVariantMap &quiz)
@@ -520,7 +523,7 @@ void renderResults(demo::DemoServer &server, const QString &suffix, bool everySt
         QMetaObject::invokeMethod(pickerDialog->property("picker").value<QObject *>(), "accept",
                                   Q_ARG(QUrl, QUrl::fromLocalFile(QDir(outputDir).absolutePath())));
         QMetaObject::invokeMethod(pickerDialog->property("dialog").value<QObject *>(), "close");
-        QTest::qWaitFor([&] { return !results->property("isExporting").toBool(); }, 10000);
+        (void)QTest::qWaitFor([&] { return !results->property("isExporting").toBool(); }, 10000);
         shot(QStringLiteral("quiz-results-exported"));
         settle(3200);
     }
@@ -576,7 +579,152 @@ void renderResults(demo::DemoServer &server, const QString &suffix, bool everySt
     shot(QStringLiteral("performance-failed") + suffix);
 
     QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "logout");
-    QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
+    (void)QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
+}
+
+// The question contribution in every state, with Punjabi and Hindi chapter names: welcome,
+// choosing with strikes, the chapter list open, a filled list, editing, the dialogs, the draft's
+// question, and the blocked teacher.
+void renderSubmitQuestions(demo::DemoServer &server, const QString &suffix)
+{
+    const auto open = [] {
+        QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "selectSection",
+                                  Q_ARG(QString, QStringLiteral("submit-questions")));
+        waitFor("submitQuestionsScreen");
+        auto *screen = qobject_cast<SubmitQuestionsController *>(controllerOf("submitQuestionsScreen", "controller"));
+        if (!screen) {
+            std::fprintf(stderr, "the submit questions screen is not shown\n");
+            std::exit(1);
+        }
+        (void)QTest::qWaitFor([&] { return !screen->catalogue()->isLoading(); }, 5000);
+        return screen;
+    };
+    const auto leave = [] {
+        QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "selectSection",
+                                  Q_ARG(QString, QStringLiteral("setup-quiz")));
+        (void)QTest::qWaitFor([] { return find("submitQuestionsScreen") == nullptr; }, 5000);
+    };
+    const auto batch = [](int count) {
+        QList<SubmissionQuestion> questions;
+        const QStringList punjabi = {QStringLiteral("ਪੰਜਾਬ ਦੀ ਰਾਜਧਾਨੀ ਕਿਹੜੀ ਹੈ?"),
+                                     QStringLiteral("ਗੁਰੂ ਨਾਨਕ ਦੇਵ ਜੀ ਦਾ ਜਨਮ ਕਿੱਥੇ ਹੋਇਆ? ਇਹ ਸਵਾਲ ਲੰਮਾ ਹੈ ਤਾਂ ਜੋ ਦੋ ਸਤਰਾਂ ਤੋਂ ਬਾਅਦ ਕੱਟਿਆ ਜਾਵੇ।"),
+                                     QStringLiteral("ਖ਼ਬਰ ਸ਼ਬਦ ਦਾ ਅਰਥ ਕੀ ਹੈ?")};
+        for (int i = 0; i < count; ++i) {
+            if (i % 4 == 3) {
+                questions << SubmissionQuestion{QStringLiteral("ਸੂਰਜ ਪੂਰਬ ਵਿੱਚ ਚੜ੍ਹਦਾ ਹੈ।"), QStringLiteral("True"),
+                                                QStringLiteral("False"), std::nullopt, std::nullopt, true};
+            } else {
+                questions << SubmissionQuestion{punjabi.at(i % 3), QStringLiteral("ਚੰਡੀਗੜ੍ਹ"), QStringLiteral("ਅੰਮ੍ਰਿਤਸਰ"),
+                                                QStringLiteral("ਲੁਧਿਆਣਾ"), QStringLiteral("ਜਲੰਧਰ"), false};
+            }
+        }
+        return questions;
+    };
+
+    waitFor("teacherLogin");
+    settle();
+    login();
+    SubmitQuestionsController *screen = open();
+    NotificationService::instance()->notifications()->clear();
+    shot(QStringLiteral("submit-welcome") + suffix);
+
+    screen->acknowledgeGuidelines();
+    shot(QStringLiteral("submit-choosing-strikes") + suffix);
+
+    screen->onClassSelected(QStringLiteral("10"));
+    screen->onSubjectSelected(QStringLiteral("ਪੰਜਾਬੀ"), QVariant());
+    // The pickers are below the strikes: scrolled into view.
+    if (QObject *column = find("selectionColumn")) {
+        QObject *flickable = column->property("contentItem").value<QObject *>();
+        flickable->setProperty("contentY", flickable->property("contentHeight").toDouble() -
+                                               flickable->property("height").toDouble());
+    }
+    // The picker lives in a delegate: found among the visual children.
+    const auto toggleChapters = [] {
+        if (QQuickItem *field = findItem(window->contentItem(), QStringLiteral("chapterDropdown"))) {
+            QMetaObject::invokeMethod(field, "toggleDropdown");
+        }
+    };
+    toggleChapters();
+    shot(QStringLiteral("submit-chapters-punjabi") + suffix);
+    toggleChapters();
+    screen->onSubjectSelected(QStringLiteral("हिन्दी"), QVariant());
+    screen->onTopicSelected({{QStringLiteral("id"), 10703}});
+    toggleChapters();
+    shot(QStringLiteral("submit-chapters-hindi") + suffix);
+    toggleChapters();
+
+    screen->onSubjectSelected(QStringLiteral("Mathematics"), QVariant());
+    screen->onTopicSelected({{QStringLiteral("id"), 10103}});
+    screen->selectLanguage(QStringLiteral("ਪੰਜਾਬੀ"));
+    shot(QStringLiteral("submit-choosing-languages") + suffix);
+    screen->proceed();
+    shot(QStringLiteral("submit-entering-empty") + suffix);
+    screen->setQuestions(batch(11));
+    settle();
+    QQuickItem *entry = findItem(window->contentItem(), QStringLiteral("questionEntryWidget"));
+    auto *form = entry ? qobject_cast<QuestionEntryForm *>(entry->property("form").value<QObject *>()) : nullptr;
+    if (!form) {
+        std::fprintf(stderr, "the question entry form is not shown\n");
+        return;
+    }
+    form->setQuestionText(QStringLiteral("ਹੇਠ ਲਿਖਿਆਂ ਵਿੱਚੋਂ ਕਿਹੜਾ ਅਭਾਜ ਅੰਕ ਹੈ?"));
+    shot(QStringLiteral("submit-entering") + suffix);
+    form->loadQuestion(2);
+    shot(QStringLiteral("submit-editing") + suffix);
+    form->clearForm();
+    form->setTrueFalseMode(true);
+    form->setQuestionText(QStringLiteral("क़लम एक लिखने का साधन है।"));
+    form->saveOrUpdateQuestion();
+    form->setTrueFalseMode(true);
+    form->updateTrueFalseOptions(false);
+    form->setQuestionText(QStringLiteral("ਧਰਤੀ ਸੂਰਜ ਦੁਆਲੇ ਘੁੰਮਦੀ ਹੈ।"));
+    shot(QStringLiteral("submit-true-false") + suffix);
+    if (QQuickItem *chooser = findItem(entry, QStringLiteral("correctAnswerChooser"))) {
+        QObject *popup = chooser->property("popup").value<QObject *>();
+        QMetaObject::invokeMethod(popup, "open");
+        shot(QStringLiteral("submit-true-false-open") + suffix);
+        QMetaObject::invokeMethod(popup, "close");
+    }
+    form->clearForm();
+
+    QMetaObject::invokeMethod(find("submissionConfirmationDialog"), "open");
+    shot(QStringLiteral("submit-confirm") + suffix);
+    QMetaObject::invokeMethod(find("submissionConfirmationDialog"), "close");
+    QMetaObject::invokeMethod(find("unsavedChangesDialog"), "open");
+    shot(QStringLiteral("submit-unsaved") + suffix);
+    QMetaObject::invokeMethod(find("unsavedChangesDialog"), "close");
+    QObject *deleteDialog = entry->findChild<QObject *>(QStringLiteral("deleteQuestionDialog"));
+    QMetaObject::invokeMethod(deleteDialog, "open");
+    shot(QStringLiteral("submit-delete") + suffix);
+    QMetaObject::invokeMethod(deleteDialog, "close");
+
+    // The window closed in the middle of a batch: the next visit offers it back.
+    leave();
+    screen = open();
+    shot(QStringLiteral("submit-restore") + suffix);
+    QMetaObject::invokeMethod(find("restoreDraftDialog"), "close");
+    screen->restoreDraft();
+    (void)QTest::qWaitFor([&] { return screen->enteringQuestions(); }, 5000);
+    // Answered slowly, so that the busy button shows.
+    server.enqueue("POST", "/teacher/question-submissions",
+                   {201, R"({"success":true})", "application/json", std::chrono::milliseconds(1500)});
+    screen->confirmSubmission();
+    shot(QStringLiteral("submit-submitting") + suffix);
+    (void)QTest::qWaitFor([&] { return !screen->isSubmitting(); }, 5000);
+    shot(QStringLiteral("submit-submitted") + suffix);
+    settle(3200);
+    QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "logout");
+    (void)QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
+
+    waitFor("teacherLogin");
+    login(QStringLiteral("blocked.teacher@orvanta.test"));
+    screen = open();
+    screen->acknowledgeGuidelines();
+    NotificationService::instance()->notifications()->clear();
+    shot(QStringLiteral("submit-blocked") + suffix);
+    QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "logout");
+    (void)QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
     settle(3200);
 }
 
@@ -593,6 +741,9 @@ int main(int argc, char *argv[])
     QTemporaryDir preferences;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, preferences.path());
     PreferenceStore::settings().clear();
+    // Drafts of unsent questions likewise.
+    QTemporaryDir drafts;
+    QuestionDraftStore::setDefaultFolder(drafts.path());
 
     demo::DemoServer server;
     if (!server.start()) {
@@ -624,12 +775,14 @@ int main(int argc, char *argv[])
     renderSubmissionLogs(server, QString());
     renderQuizReview(server, QString());
     renderResults(server, QString(), true);
+    renderSubmitQuestions(server, QString());
     renderSet(QString());
     AccessibilitySettingsService::instance().setFontScale(1.5);
     AccessibilitySettingsService::instance().setBoldText(true);
     renderSubmissionLogs(server, QStringLiteral("-150-bold"));
     renderQuizReview(server, QStringLiteral("-150-bold"));
     renderResults(server, QStringLiteral("-150-bold"), false);
+    renderSubmitQuestions(server, QStringLiteral("-150-bold"));
     renderSet(QStringLiteral("-150-bold"));
     AccessibilitySettingsService::instance().resetToDefaults();
     return 0;

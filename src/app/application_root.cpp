@@ -4,6 +4,7 @@
 #include "app/asset_locator.h"
 #include "app/tinted_image_provider.h"
 #include "app_theme.h"
+#include "controllers/questions_controller.h"
 #include "controllers/section_keys.h"
 #include "controllers/topics_controller.h"
 #include "services/accessibility_settings_service.h"
@@ -52,6 +53,14 @@ TopicsController *ApplicationRoot::topicsController()
         topicsController_ = new TopicsController(api(), this);
     }
     return topicsController_;
+}
+
+QuestionsController *ApplicationRoot::questionsController()
+{
+    if (!questionsController_) {
+        questionsController_ = new QuestionsController(api(), this);
+    }
+    return questionsController_;
 }
 
 AccessibilitySettingsService *ApplicationRoot::accessibility()

@@ -12,6 +12,7 @@ class AuthService;
 class NotificationService;
 class SectionKeys;
 class TopicsController;
+class QuestionsController;
 class QQmlEngine;
 
 // Owns the application-wide objects. Each is created at its first lookup and lives until exit,
@@ -30,6 +31,7 @@ public:
     AuthService *authService();
     AccessibilitySettingsService *accessibility();
     TopicsController *topicsController();
+    QuestionsController *questionsController();
     NotificationService *notifications();
     AppTheme *theme();
     AssetLocator *assets();
@@ -51,6 +53,7 @@ private:
     ApiClient *api_ = nullptr;
     AuthService *authService_ = nullptr;
     TopicsController *topicsController_ = nullptr;
+    QuestionsController *questionsController_ = nullptr;
     AssetLocator *assets_ = nullptr;
     SectionKeys *sections_ = nullptr;
 };

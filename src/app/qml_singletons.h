@@ -7,6 +7,7 @@
 #include "app/application_root.h"
 #include "app/asset_locator.h"
 #include "app_theme.h"
+#include "controllers/questions_controller.h"
 #include "controllers/section_keys.h"
 #include "controllers/topics_controller.h"
 #include "services/accessibility_settings_service.h"
@@ -60,6 +61,19 @@ public:
     static TopicsController *create(QQmlEngine *, QJSEngine *)
     {
         return QmlSingleton::expose(ApplicationRoot::instance().topicsController());
+    }
+};
+
+struct QuestionsControllerSingleton
+{
+    Q_GADGET
+    QML_FOREIGN(QuestionsController)
+    QML_NAMED_ELEMENT(QuestionsController)
+    QML_SINGLETON
+public:
+    static QuestionsController *create(QQmlEngine *, QJSEngine *)
+    {
+        return QmlSingleton::expose(ApplicationRoot::instance().questionsController());
     }
 };
 

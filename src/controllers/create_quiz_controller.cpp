@@ -34,22 +34,16 @@ struct ListAnswer
     QString error;
 };
 
-// The setup loads' outcome table: any status but 200 is the load's own failure words; a body that is
-// not the envelope, or an envelope without the list, is a network error.
+// The setup loads' outcome table: any status but 200 is the load's own failure words; "success":
+// false is left unreported; an envelope without the list is a network error.
 ListAnswer readListAnswer(const ApiResult &response, const char *listKey, const QString &statusFailure)
 {
-    if (!response.answered())
-        return {std::nullopt, kNetworkError};
-    if (response.status != 200)
+    if (response.answered() && response.status != 200)
         return {std::nullopt, statusFailure};
-    const json body = response.body.value_or(json());
-    const auto success = body.is_object() ? body.find("success") : body.end();
-    if (!body.is_object() || success == body.end() || !success->is_boolean())
-        return {std::nullopt, kNetworkError};
-    if (!success->get<bool>())
-        return {std::nullopt, QString()};
-    const json *data = jsonMember(body, "data");
-    const json *list = data ? jsonMember(*data, listKey) : nullptr;
+    const EnvelopeResult envelope = readEnvelope(response, {});
+    if (!envelope.data)
+        return {std::nullopt, envelope.error == kNetworkError ? kNetworkError : QString()};
+    const json *list = jsonMember(*envelope.data, listKey);
     if (!list || !list->is_array())
         return {std::nullopt, kNetworkError};
     return {*list, QString()};
@@ -288,9 +282,10 @@ QCoro::Task<> TeacherCreateQuizController::loadQuestionBankByClass(QString class
     Q_EMIT changed();
 }
 
+// The class picker keeps every class of the school: the teacher can change class, or set up the next
+// quiz for another class, without leaving the screen.
 void TeacherCreateQuizController::updateTopicsController()
 {
-    topicsController_->setAvailableClasses(form_.className ? QStringList{*form_.className} : QStringList{});
     QList<Topic> subjects;
     QStringList seen;
     for (const Topic &t : std::as_const(bankTopics_)) {

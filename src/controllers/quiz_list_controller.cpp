@@ -377,8 +377,18 @@ QVariantMap QuizListController::quizCard(const json &quiz)
     const QString quizSize = asText(jsonMember(quiz, "quiz_size"), QStringLiteral("0"));
     const json *created = jsonMember(quiz, "created_date");
     const std::optional<qint64> quizId = quizIdOf(quiz);
+    // What the card's three actions act on, for a screen reader that reads one button of many.
+    const QString about = QStringLiteral("%1, %2, quiz %3").arg(subjectOf(quiz), groupTitle(quiz),
+                                                                asText(jsonMember(quiz, "quiz_id"), kUnknown));
+    static const QHash<QString, QString> languageChips = {{QStringLiteral("English"), QStringLiteral("English")},
+                                                           {QStringLiteral("Punjabi"), QStringLiteral("ਪੰਜਾਬੀ")},
+                                                           {QStringLiteral("Hindi"), QStringLiteral("हिंदी")}};
     return {
         {QStringLiteral("title"), subjectOf(quiz)},
+        {QStringLiteral("languageText"), languageChips.value(asText(jsonMember(quiz, "language")))},
+        {QStringLiteral("downloadDescription"), QStringLiteral("Download paper for ") + about},
+        {QStringLiteral("resultsDescription"), QStringLiteral("Results for ") + about},
+        {QStringLiteral("reviewDescription"), QStringLiteral("Review ") + about},
         {QStringLiteral("quizSizeText"), QStringLiteral("Quiz : ") + quizSize},
         {QStringLiteral("poolSizeText"),
          QStringLiteral("Total : ") + asText(jsonMember(quiz, "pool_size"), QStringLiteral("0"))},
@@ -495,6 +505,7 @@ QCoro::Task<PaperDownload> QuizListController::downloadQuizPDF(QuestionPaperDeta
     if (path.isEmpty()) {
         co_return end(PaperDownload::Failed, error);
     }
+    FolderPicker::rememberExportFolder(*folder);
     co_return end(PaperDownload::Saved, path);
 }
 

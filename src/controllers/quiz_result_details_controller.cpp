@@ -293,6 +293,7 @@ QCoro::Task<WorkbookExport> QuizResultDetailsController::exportToExcel(ResultsWo
     if (path.isEmpty()) {
         co_return end(WorkbookExport::Failed, error);
     }
+    FolderPicker::rememberExportFolder(*folder);
     co_return end(WorkbookExport::Saved, path);
 }
 

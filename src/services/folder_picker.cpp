@@ -1,7 +1,25 @@
 #include "services/folder_picker.h"
 
+#include "services/preference_store.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
+
+QString FolderPicker::startFolder()
+{
+    const QString last = PreferenceStore::settings().value(QLatin1String(kLastExportFolderKey)).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir()) {
+        return last;
+    }
+    return QDir::homePath();
+}
+
+void FolderPicker::rememberExportFolder(const QString &folder)
+{
+    PreferenceStore::settings().setValue(QLatin1String(kLastExportFolderKey), QDir(folder).absolutePath());
+}
 
 // Suspends the asking coroutine until accept, reject or the picker's end.
 struct DialogFolderPicker::Answer

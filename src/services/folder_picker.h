@@ -20,6 +20,13 @@ public:
 
     // The chosen folder's local path, or none when the teacher cancelled.
     virtual QCoro::Task<std::optional<QString>> chooseFolder(QString title) = 0;
+
+    static constexpr auto kLastExportFolderKey = "last_export_folder";
+    // Where the picker opens: the folder of the last saved paper or workbook while it exists, else
+    // the home folder (never the program's working folder).
+    static QString startFolder();
+    // A paper or workbook was saved there.
+    static void rememberExportFolder(const QString &folder);
 };
 
 // The production picker: a bridge to a folder dialog in QML (widgets/FolderPickerDialog.qml), which
@@ -30,6 +37,7 @@ class DialogFolderPicker : public FolderPicker
     QML_ELEMENT
     Q_PROPERTY(QString title READ title NOTIFY questionChanged)
     Q_PROPERTY(bool waiting READ waiting NOTIFY questionChanged)
+    Q_PROPERTY(QUrl startFolder READ startFolderUrl NOTIFY questionChanged)
 public:
     using FolderPicker::FolderPicker;
     // A question still open is answered "cancelled" once control is back in the event loop, when
@@ -40,6 +48,7 @@ public:
 
     QString title() const { return title_; }
     bool waiting() const { return bool(waiter_); }
+    QUrl startFolderUrl() const { return QUrl::fromLocalFile(startFolder()); }
 
     Q_INVOKABLE void accept(const QUrl &folder);
     Q_INVOKABLE void reject();

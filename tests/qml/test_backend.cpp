@@ -4,11 +4,19 @@
 #include "services/accessibility_settings_service.h"
 #include "services/auth_storage.h"
 #include "services/notification_service.h"
+#include "services/question_draft_store.h"
 #include "test_support.h"
 
+#include <QClipboard>
 #include <QCoroTask>
+#include <QDir>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 
-TestBackend::TestBackend(QObject *parent) : QObject(parent), server_(startDemoServer()) {}
+TestBackend::TestBackend(QObject *parent) : QObject(parent), server_(startDemoServer())
+{
+    QuestionDraftStore::setDefaultFolder(drafts_.path());
+}
 
 TestBackend::~TestBackend() = default;
 
@@ -19,6 +27,35 @@ void TestBackend::resetAll()
     StorageAuth::init(std::make_unique<MemoryCredentialStore>());
     QCoro::waitFor(StorageAuth::settled());
     AccessibilitySettingsService::instance().resetToDefaults();
+    QDir drafts(drafts_.path());
+    for (const QString &file : drafts.entryList(QDir::Files)) {
+        drafts.remove(file);
+    }
+}
+
+QStringList TestBackend::draftFiles() const
+{
+    return QDir(drafts_.path()).entryList(QDir::Files, QDir::Name);
+}
+
+void TestBackend::writeDraftFile(const QString &name, const QString &text)
+{
+    QFile file(QDir(drafts_.path()).filePath(name));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(text.toUtf8());
+    }
+}
+
+void TestBackend::commitText(QObject *item, const QString &text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(item, &event);
+}
+
+void TestBackend::setClipboardText(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
 }
 
 void TestBackend::remember(const QString &email, const QString &password)

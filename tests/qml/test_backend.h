@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -33,7 +34,14 @@ public:
     // Fills a topic catalogue's picker lists directly (a TopicsController).
     Q_INVOKABLE void setCatalogueClasses(QObject *catalogue, const QStringList &classes);
     Q_INVOKABLE void setCatalogueSubjects(QObject *catalogue, const QStringList &subjects);
+    // The unsent-question drafts: a private folder for this process, emptied by resetAll.
+    Q_INVOKABLE QStringList draftFiles() const;
+    Q_INVOKABLE void writeDraftFile(const QString &name, const QString &text);
+    // Text as an input method commits it into the item that has the focus.
+    Q_INVOKABLE void commitText(QObject *item, const QString &text);
+    Q_INVOKABLE void setClipboardText(const QString &text);
 
 private:
     std::unique_ptr<demo::DemoServer> server_;
+    QTemporaryDir drafts_;
 };

@@ -236,6 +236,29 @@ Item {
             compare(Array.from(spy.signalArguments[0]), [2026, 1, 5])
         }
 
+        // Six full rows, each day where a click on it lands, and a click picks that day, at the
+        // default text size and at 150 %.
+        function test_datePickerGridByMouse_data() {
+            return [{ tag: "100 %", scale: 1.0 }, { tag: "150 %", scale: 1.5 }]
+        }
+        function test_datePickerGridByMouse(data) {
+            AccessibilitySettingsService.setFontScale(data.scale)
+            const dialog = createTemporaryObject(datePickerComponent, root)
+            dialog.openAt(2026, 2, 20, 20250313, 20260314)
+            tryVerify(() => dialog.opened)
+            const monday = findChild(dialog.contentItem, "day-2")
+            const nextMonday = findChild(dialog.contentItem, "day-9")
+            verify(monday.height >= 36)
+            verify(nextMonday.y - monday.y >= monday.height)
+            compare(nextMonday.x, monday.x)
+            for (const day of [1, 17, 28]) {
+                mouseClick(findChild(dialog.contentItem, "day-" + day))
+                compare(dialog.selectedDay, day)
+                compare(dialog.selectedMonth, 2)
+            }
+            AccessibilitySettingsService.resetToDefaults()
+        }
+
         function test_timePicker() {
             const dialog = createTemporaryObject(timePickerComponent, root)
             const spy = spyOn(dialog, "timePicked")

@@ -111,9 +111,13 @@ Item {
             tryVerify(() => shown("subjectCard"))
             verify(!shown("languageCard"))
             tryVerify(() => !controller().isLoadingTopics, 5000)
-            // The class picker now offers only the class of the loaded bank, and the special row.
-            verify(item("classButton-9") === null)
+            // The class picker still offers every class, and the special row: the teacher can change
+            // class at once.
+            verify(shown("classButton-9"))
             verify(shown("classButton-ntse"))
+            click(item("classButton-9"))
+            tryCompare(controller(), "selectedClass", "9")
+            verify(!shown("subjectCard"))
 
             chooseUpToSubject("Mathematics")
             verify(shown("languageCard"))
@@ -185,11 +189,13 @@ Item {
             compare(TestBackend.requestCount("POST", "/teacher/create-quiz"), 1)
             const body = JSON.parse(TestBackend.lastRequestBody("POST", "/teacher/create-quiz"))
             compare(body.language, data.sent)
-            // The form starts again from the class.
+            // The form starts again from the class, with every class offered for the next quiz.
             compare(controller().selectedClass, "")
             verify(!shown("sectionCard"))
             verify(!shown("createQuizButton"))
             verify(shown("classButton-10"))
+            verify(shown("classButton-9"))
+            verify(shown("classButton-12"))
         }
 
         function test_creatingShowsBusyAndRefusal() {

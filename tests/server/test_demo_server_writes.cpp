@@ -141,7 +141,8 @@ private slots:
         QCOMPARE(first["starts_at"].get<std::string>(), std::string("2031-01-10 09:00:00"));
 
         const json details = api.get("/teacher/quiz/" + std::to_string(id) + "/details").parsed["data"];
-        QVERIFY(!details["questions"].empty());
+        // The whole pool, from the bank's questions of its topic.
+        QCOMPARE(details["questions"].size(), std::size_t(19));
         for (const json &question : details["questions"]) {
             QCOMPARE(question["topic_id"].get<int>(), 10104);
             QCOMPARE(question["stats"]["assigned"].get<int>(), 0);
@@ -262,6 +263,47 @@ private slots:
         QCOMPARE(r.status, 403);
         QVERIFY(r.parsed.value("message", json()).is_string());
         QCOMPARE(summaryOf(blocked), before);
+    }
+
+    // A created quiz's pool is questions of its topics, in its language (Gurmukhi or Devanagari
+    // text for Punjabi and Hindi), all of it, so its paper and its review have something to show.
+    void createdQuizDrawsItsPoolInItsLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("scriptStart"); // first code point of the script its texts are in; 0 = Latin
+        QTest::addColumn<int>("topic");
+        QTest::newRow("English") << "English" << 0 << 10104;
+        QTest::newRow("Punjabi") << "Punjabi" << 0x0A00 << 10104;
+        QTest::newRow("Hindi") << "Hindi" << 0x0900 << 10101;
+    }
+
+    void createdQuizDrawsItsPoolInItsLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, scriptStart);
+        QFETCH(int, topic);
+        json body = quizBody();
+        body["topic_ids"] = json::array({topic});
+        body["language"] = language.toStdString();
+        body["no_of_questions"] = 10;
+        body["quiz_size"] = 10;
+        body["buffer"] = 0;
+        const Reply created = api.post("/teacher/create-quiz", body.dump());
+        QCOMPARE(created.status, 201);
+        const int id = created.parsed["data"]["quiz_id"];
+        const json questions =
+            api.get("/teacher/quiz/" + std::to_string(id) + "/details").parsed["data"]["questions"];
+        QCOMPARE(questions.size(), std::size_t(10));
+        for (const json &question : questions) {
+            QCOMPARE(question["topic_id"].get<int>(), topic);
+            const QString text = QString::fromStdString(question["question_text"].get<std::string>());
+            const bool inScript = std::any_of(text.cbegin(), text.cend(), [&](QChar c) {
+                return scriptStart ? c.unicode() >= scriptStart && c.unicode() < scriptStart + 0x80
+                                   : c.unicode() >= 'A' && c.unicode() <= 'z';
+            });
+            QVERIFY2(inScript, qPrintable(text));
+            QVERIFY(question["options"].size() >= 2);
+        }
     }
 
     void resetForgetsWhatWasCreated()

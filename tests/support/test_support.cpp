@@ -125,3 +125,8 @@ ApiHeaders currentHeaders(AuthMode mode)
 {
     return createApiHeaders(ApplicationRoot::apiOptions(AppConfig::current()).credentials, mode);
 }
+
+void signInDemoTeacher(demo::DemoServer &server)
+{
+    StorageAuth::setTeacherAuthToken(QString::fromStdString(server.issueTeacherToken("demo.teacher@orvanta.test")));
+}

@@ -41,5 +41,8 @@ std::unique_ptr<ApiClient> makeApiClient(const QString &baseUrl = QString(),
 // The headers a request in that mode would carry now.
 ApiHeaders currentHeaders(AuthMode mode);
 
+// Stores a fresh session of the demo teacher, as a login would, so teacher requests are answered.
+void signInDemoTeacher(demo::DemoServer &server);
+
 // Points the client's settings at the given server.
 void configureClientFor(const demo::DemoServer &server);

@@ -101,8 +101,7 @@ private Q_SLOTS:
     void init()
     {
         server->reset();
-        StorageAuth::setTeacherAuthToken(
-            QString::fromStdString(server->issueTeacherToken("demo.teacher@orvanta.test")));
+        signInDemoTeacher(*server);
     }
 
     void schoolClassesOrderAndSections()
@@ -191,7 +190,8 @@ private Q_SLOTS:
     void bankNarrowsPickersAndOffersTopics()
     {
         auto c = prepared();
-        QCOMPARE(c->topicsController()->availableClasses(), QStringList{"10"});
+        // The class picker still offers every class of the school.
+        QCOMPARE(c->topicsController()->availableClasses(), (QStringList{"9", "10"}));
         // First of each subject, in bank order, unsorted.
         QCOMPARE(idsOf(c->topicsController()->availableSubjects()), (QList<qint64>{1, 6, 7}));
         QCOMPARE(c->selectedLanguage(), QStringLiteral("English"));
@@ -449,7 +449,9 @@ private Q_SLOTS:
         QCOMPARE(c->numberOfQuestions(), 10.0);
         QCOMPARE(c->bufferQuestions(), 5.0);
         QVERIFY(c->topicsController()->availableTopics().isEmpty());
-        QCOMPARE(c->topicsController()->availableClasses(), QStringList{"10"});
+        // Every class of the school stays on offer for the next quiz.
+        QCOMPARE(c->topicsController()->availableClasses().size(), 10);
+        QVERIFY(c->topicsController()->availableClasses().contains("12"));
         QVERIFY(!c->schoolClasses().isEmpty());
     }
 

@@ -7,6 +7,7 @@
 #include "services/notification_service.h"
 #include "controllers/quiz_list_controller.h"
 #include "utils/random_source.h"
+#include "services/preference_store.h"
 #include "test_support.h"
 
 #include <QCoroTask>
@@ -136,8 +137,7 @@ private Q_SLOTS:
     void init()
     {
         server->reset();
-        StorageAuth::setTeacherAuthToken(
-            QString::fromStdString(server->issueTeacherToken("demo.teacher@orvanta.test")));
+        signInDemoTeacher(*server);
         NotificationService::instance()->notifications()->clear();
     }
 
@@ -386,6 +386,20 @@ private Q_SLOTS:
         QCOMPARE(changes.count(), 4);
     }
 
+    // Where the folder question opens: the last export's folder while it is there, else home.
+    void folderPickerStartsWhereTheLastExportWent()
+    {
+        PreferenceStore::settings().remove(QLatin1String(FolderPicker::kLastExportFolderKey));
+        QCOMPARE(FolderPicker::startFolder(), QDir::homePath());
+        {
+            QTemporaryDir dir;
+            FolderPicker::rememberExportFolder(dir.path());
+            QCOMPARE(FolderPicker::startFolder(), dir.path());
+        }
+        // The folder has gone since.
+        QCOMPARE(FolderPicker::startFolder(), QDir::homePath());
+    }
+
     // ---- Cards ----
 
     void card()
@@ -401,6 +415,32 @@ private Q_SLOTS:
         QCOMPARE(card["createdDate"].toString(), QStringLiteral("1 Mar, 2025"));
         QCOMPARE(card["quizId"].toInt(), 2201);
         QVERIFY(card["hasActions"].toBool());
+        QCOMPARE(card["downloadDescription"].toString(),
+                 QStringLiteral("Download paper for Social Science, Class 9 B, quiz 2201"));
+        QCOMPARE(card["reviewDescription"].toString(), QStringLiteral("Review Social Science, Class 9 B, quiz 2201"));
+        QCOMPARE(card["languageText"].toString(), QString()); // the record names no language
+    }
+
+    // The language chip: the setup's language names shown in their own script; "all" and anything
+    // else show no chip.
+    void languageChip_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("English") << "English" << "English";
+        QTest::newRow("Punjabi") << "Punjabi" << "ਪੰਜਾਬੀ";
+        QTest::newRow("Hindi") << "Hindi" << "हिंदी";
+        QTest::newRow("all") << "all" << "";
+        QTest::newRow("unknown") << "Urdu" << "";
+    }
+
+    void languageChip()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, shown);
+        json record = socialScienceQuiz();
+        record["language"] = language.toStdString();
+        QCOMPARE(QuizListController::quizCard(record)["languageText"].toString(), shown);
     }
 
     void cardDefaults()
@@ -528,6 +568,8 @@ private Q_SLOTS:
 
         const QString name = QStringLiteral("Quiz_Social_Science_Class_9_B_2025-03-02T14-05-09.pdf");
         QCOMPARE(filesIn(*picker.folder), QStringList{name});
+        // The next folder question opens where this paper went.
+        QCOMPARE(FolderPicker::startFolder(), QDir(*picker.folder).absolutePath());
         QCOMPARE(shownNotifications(), QStringList{"PDF Downloaded | Quiz PDF saved successfully: " + name});
 
         // What was saved is the paper of those questions, with all three faces embedded.

@@ -94,8 +94,7 @@ private Q_SLOTS:
     void init()
     {
         server->reset();
-        StorageAuth::setTeacherAuthToken(
-            QString::fromStdString(server->issueTeacherToken("demo.teacher@orvanta.test")));
+        signInDemoTeacher(*server);
         PreferenceStore::settings().remove(QLatin1String(QuizReviewController::kHideNamesKey));
     }
 

@@ -166,8 +166,7 @@ private Q_SLOTS:
     void init()
     {
         server->reset();
-        StorageAuth::setTeacherAuthToken(
-            QString::fromStdString(server->issueTeacherToken("demo.teacher@orvanta.test")));
+        signInDemoTeacher(*server);
         NotificationService::instance()->notifications()->clear();
     }
 

@@ -140,8 +140,7 @@ private Q_SLOTS:
     void init()
     {
         server->reset();
-        StorageAuth::setTeacherAuthToken(
-            QString::fromStdString(server->issueTeacherToken("demo.teacher@orvanta.test")));
+        signInDemoTeacher(*server);
     }
 
     // ---- What a card shows ----

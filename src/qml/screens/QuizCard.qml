@@ -70,6 +70,16 @@ Rectangle {
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
+            // The quiz's language, so Punjabi and Hindi quizzes can be told apart.
+            Chip {
+                objectName: "languageChip"
+                visible: card.quiz.languageText.length > 0
+                text: card.quiz.languageText
+                tone: AppTheme.textSecondary
+                tinted: true
+                iconName: "translate"
+                Accessible.name: "Language: " + text
+            }
             Rectangle {
                 implicitWidth: badgeRow.implicitWidth + 16
                 implicitHeight: badgeRow.implicitHeight + 8
@@ -175,6 +185,7 @@ Rectangle {
             }
             ToneButton {
                 objectName: "downloadButton"
+                Accessible.description: card.quiz.downloadDescription
                 iconName: "download"
                 caption: "Download"
                 tone: AppTheme.warning
@@ -184,6 +195,7 @@ Rectangle {
             }
             ToneButton {
                 objectName: "resultsButton"
+                Accessible.description: card.quiz.resultsDescription
                 iconName: "assignment"
                 caption: "Results"
                 tone: AppTheme.success
@@ -192,6 +204,7 @@ Rectangle {
             }
             ToneButton {
                 objectName: "reviewButton"
+                Accessible.description: card.quiz.reviewDescription
                 iconName: "visibility"
                 caption: "Review"
                 tone: AppTheme.brand

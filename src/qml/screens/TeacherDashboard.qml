@@ -71,11 +71,10 @@ Item {
     // start-up before it) loads only the screen on show. The results and the performance summary
     // take their navigation map from the dashboard.
     function showSection(key) {
-        content.sourceComponent = null
         content.source = ""
         switch (key) {
         case Sections.submitQuestions:
-            content.sourceComponent = submitQuestionsScreen
+            content.setSource("SubmitQuestionsScreen.qml")
             break
         case Sections.setupQuiz:
             content.setSource("QuizCreateScreen.qml")
@@ -92,11 +91,6 @@ Item {
         default:
             content.setSource("SubmissionLogsScreen.qml")
         }
-    }
-
-    Component {
-        id: submitQuestionsScreen
-        SectionPlaceholder { sectionKey: Sections.submitQuestions; title: "Submit Questions" }
     }
 
     ConfirmDialog {

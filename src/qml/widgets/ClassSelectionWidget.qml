@@ -141,7 +141,9 @@ Item {
             color: button.selected ? AppTheme.brand : AppTheme.textPrimary
             text: button.label
             horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
+            // Between words only: a name such as "10" broken in two while its row is still narrow
+            // would leave its button two lines tall after the row has grown.
+            wrapMode: Text.WordWrap
             maximumLineCount: 2
             elide: Text.ElideRight
             Behavior on color { ColorAnimation { duration: 150 } }

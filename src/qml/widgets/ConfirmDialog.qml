@@ -7,13 +7,22 @@ import Orvanta
 // The content carries ids for its siblings; building it at once is intended.
 // qmllint disable deferred-property-id
 
-// A confirmation: answers false on cancel and true on confirm; a click outside and Escape cancel.
+// A confirmation: answers false on cancel and true on confirm; a click outside and Escape cancel
+// unless the dialog says it cannot be dismissed that way.
 Dialog {
     id: dialog
 
     property string message
     property string confirmText
+    property string cancelText: "Cancel"
     property bool destructive: false
+    property bool closeOnOutsideClick: true
+    property bool closeOnEscape: true
+    // Where the safe answer is the confirmation, it has the focus instead.
+    property bool focusConfirm: false
+    // An optional icon before the title.
+    property string iconName
+    property color iconColor: AppTheme.textPrimary
 
     signal answered(bool confirmed)
 
@@ -23,10 +32,11 @@ Dialog {
     modal: true
     dim: true
     padding: 24
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    closePolicy: (closeOnEscape ? Popup.CloseOnEscape : Popup.NoAutoClose)
+                 | (closeOnOutsideClick ? Popup.CloseOnPressOutside : Popup.NoAutoClose)
     onRejected: answered(false)
     // The safe answer has the focus: Enter straight away cancels.
-    onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
+    onOpened: (focusConfirm ? confirmButton : cancelButton).forceActiveFocus(Qt.TabFocusReason)
 
     T.Overlay.modal: Rectangle { color: AppTheme.scrim }
 
@@ -43,11 +53,22 @@ Dialog {
         Accessible.name: dialog.title
         Accessible.description: dialog.message
 
-        StyledText {
+        RowLayout {
             Layout.fillWidth: true
-            textStyle: AppTheme.heading3
-            text: dialog.title
-            wrapMode: Text.Wrap
+            spacing: 8
+
+            Icon {
+                visible: dialog.iconName.length > 0
+                name: dialog.iconName
+                size: 24
+                color: dialog.iconColor
+            }
+            StyledText {
+                Layout.fillWidth: true
+                textStyle: AppTheme.heading3
+                text: dialog.title
+                wrapMode: Text.Wrap
+            }
         }
         StyledText {
             Layout.fillWidth: true
@@ -64,7 +85,7 @@ Dialog {
                 id: cancelButton
 
                 objectName: dialog.objectName + "Cancel"
-                caption: "Cancel"
+                caption: dialog.cancelText
                 KeyNavigation.right: confirmButton
                 onActivated: { dialog.close(); dialog.answered(false) }
             }

@@ -132,10 +132,13 @@ Rectangle {
                 objectName: "contributionsLine"
                 Layout.fillWidth: true
                 spacing: 0
+                Accessible.role: Accessible.StaticText
+                Accessible.name: "Question Contributions: " + sidebar.controller.questionContributions
 
-                // The caption gives way first, so the count stays readable.
+                // The caption gives way first (cut with an ellipsis), so the count stays readable.
                 StyledText {
-                    Layout.maximumWidth: Math.max(0, parent.width - contributionCount.implicitWidth)
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: implicitWidth
                     textStyle: AppTheme.caption
                     text: "Question Contributions: "
                     elide: Text.ElideRight
@@ -145,7 +148,7 @@ Rectangle {
                     id: contributionCount
 
                     objectName: "questionContributions"
-                    Layout.fillWidth: true
+                    Layout.maximumWidth: parent.width
                     textStyle: AppTheme.caption
                     fixedWeight: 700
                     color: AppTheme.textPrimary

@@ -46,11 +46,19 @@ Dialog {
         shownYear = year
         shownMonth = month - 1
         open()
+        placeDays()
     }
     function showMonth(delta) {
         const d = new Date(shownYear, shownMonth + delta, 1)
         shownYear = d.getFullYear()
         shownMonth = d.getMonth()
+        placeDays()
+    }
+    // A new month's days take their places at once, so the next click lands on the day it is on.
+    function placeDays() {
+        const days = grid.contentItem as Grid
+        if (days)
+            days.forceLayout()
     }
     function moveBy(days) {
         const d = new Date(selectedYear, selectedMonth - 1, selectedDay + days)
@@ -61,6 +69,7 @@ Dialog {
         selectedDay = d.getDate()
         shownYear = selectedYear
         shownMonth = selectedMonth - 1
+        placeDays()
     }
     function pick() {
         if (!selectable(selectedYear, selectedMonth, selectedDay))
@@ -129,13 +138,28 @@ Dialog {
         MonthGrid {
             id: grid
 
+            // A day cell's height: room for the day's number at any text size.
+            readonly property real cellHeight: Math.max(36, Math.round(AppTheme.body.size * 2.4))
+
             objectName: "monthGrid"
             Layout.fillWidth: true
-            implicitWidth: 7 * 40
+            // The grid sizes its cells from its own height: without a height of its own it folds
+            // its six rows into a few pixels.
+            Layout.preferredHeight: 6 * cellHeight + 5 * spacing
+            implicitWidth: 7 * Math.max(40, cellHeight + 4)
             month: dialog.shownMonth
             year: dialog.shownYear
+            onClicked: (date) => {
+                if (date.getMonth() === grid.month && dialog.selectable(date.getFullYear(), date.getMonth() + 1, date.getDate())) {
+                    dialog.selectedYear = date.getFullYear()
+                    dialog.selectedMonth = date.getMonth() + 1
+                    dialog.selectedDay = date.getDate()
+                }
+            }
 
-            delegate: AbstractButton {
+            // The grid takes the clicks; a cell only shows its day. Days of the months around keep
+            // their places in the grid, unseen.
+            delegate: Item {
                 id: dayCell
 
                 required property int day
@@ -145,36 +169,37 @@ Dialog {
                 readonly property int cellMonth: month
                 readonly property int cellYear: year
                 readonly property bool inMonth: cellMonth === grid.month // qmllint disable unqualified
+                readonly property bool available: inMonth && dialog.selectable(cellYear, cellMonth + 1, cellDay) // qmllint disable unqualified
                 readonly property bool chosen: cellYear === dialog.selectedYear && cellMonth + 1 === dialog.selectedMonth // qmllint disable unqualified
                                                && cellDay === dialog.selectedDay // qmllint disable unqualified
 
                 objectName: inMonth ? "day-" + cellDay : ""
-                implicitWidth: 40
-                implicitHeight: 36
-                visible: inMonth
-                enabled: inMonth && dialog.selectable(cellYear, cellMonth + 1, cellDay) // qmllint disable unqualified
-                hoverEnabled: true
+                enabled: available
+                opacity: inMonth ? 1 : 0
                 Accessible.role: Accessible.Button
-                Accessible.name: String(cellDay)
-                onClicked: {
-                    dialog.selectedYear = cellYear // qmllint disable unqualified
-                    dialog.selectedMonth = cellMonth + 1 // qmllint disable unqualified
-                    dialog.selectedDay = cellDay // qmllint disable unqualified
+                Accessible.name: new Date(cellYear, cellMonth, cellDay).toLocaleDateString(Qt.locale("en_GB"), "d MMMM yyyy")
+                Accessible.ignored: !inMonth
+                Accessible.checkable: true
+                Accessible.checked: chosen
+
+                HoverHandler {
+                    id: dayHover
+
+                    cursorShape: Qt.PointingHandCursor
                 }
-                onDoubleClicked: dialog.pick() // qmllint disable unqualified
-
-                HoverHandler { cursorShape: dayCell.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
-
-                background: Rectangle {
+                Rectangle {
+                    anchors.fill: parent
+                    anchors.margins: 1
                     radius: 5
-                    color: dayCell.chosen ? AppTheme.brand : dayCell.hovered ? AppTheme.hover : "transparent"
+                    color: dayCell.chosen ? AppTheme.brand : dayHover.hovered ? AppTheme.hover : "transparent"
                     Behavior on color { ColorAnimation { duration: 150 } }
                 }
-                contentItem: StyledText {
+                StyledText {
+                    anchors.fill: parent
                     horizontalAlignment: Text.AlignHCenter
                     textStyle: AppTheme.body
                     text: dayCell.cellDay
-                    color: dayCell.chosen ? "white" : dayCell.enabled ? AppTheme.textPrimary : AppTheme.border
+                    color: dayCell.chosen ? "white" : dayCell.available ? AppTheme.textPrimary : AppTheme.border
                 }
             }
         }

@@ -16,7 +16,9 @@ Item {
         id: dialog
 
         title: root.picker.title
-        onAccepted: root.picker.accept(selectedFolder)
+        currentFolder: root.picker.startFolder
+        // "Choose" in a folder with nothing highlighted chooses the folder shown.
+        onAccepted: root.picker.accept(selectedFolder.toString().length > 0 ? selectedFolder : currentFolder)
         onRejected: root.picker.reject()
     }
 }

@@ -1,0 +1,184 @@
+#include "controllers/question_entry_form.h"
+
+namespace {
+
+const QString kTrue = QStringLiteral("True");
+const QString kFalse = QStringLiteral("False");
+
+} // namespace
+
+void QuestionEntryForm::setQuestions(SubmissionBatchModel *questions)
+{
+    if (questions_ == questions) {
+        return;
+    }
+    if (questions_) {
+        disconnect(questions_, nullptr, this, nullptr);
+    }
+    questions_ = questions;
+    if (questions_) {
+        connect(questions_, &SubmissionBatchModel::countChanged, this, &QuestionEntryForm::questionsChanged);
+    }
+    Q_EMIT questionsChanged();
+}
+
+QList<SubmissionQuestion> QuestionEntryForm::batch() const
+{
+    return questions_ ? questions_->questions() : QList<SubmissionQuestion>();
+}
+
+QString QuestionEntryForm::title() const
+{
+    return isEditing() ? QStringLiteral("Edit Question %1").arg(editingIndex_ + 1) : QStringLiteral("Add New Question");
+}
+
+QString QuestionEntryForm::listTitle() const
+{
+    return QStringLiteral("Questions (%1)").arg(batch().size());
+}
+
+void QuestionEntryForm::setInput(int field, const QString &text)
+{
+    if (inputs_[field] != text) {
+        inputs_[field] = text;
+        Q_EMIT inputsChanged();
+    }
+}
+
+void QuestionEntryForm::setEditingIndex(int index)
+{
+    if (editingIndex_ != index) {
+        editingIndex_ = index;
+        Q_EMIT changed();
+    }
+}
+
+void QuestionEntryForm::clearChecks()
+{
+    for (QString &error : errors_) {
+        error.clear();
+    }
+    answerError_.clear();
+    Q_EMIT checksChanged();
+}
+
+bool QuestionEntryForm::saveOrUpdateQuestion()
+{
+    // A check fails only on an empty field: blanks alone pass.
+    static const QString kWords[5] = {
+        QStringLiteral("Please enter question text"), QStringLiteral("Please enter correct answer"),
+        QStringLiteral("Please enter option 2"), QStringLiteral("Please enter option 3"),
+        QStringLiteral("Please enter option 4")};
+    bool passed = true;
+    for (int field = 0; field < 5; ++field) {
+        // In true/false mode the option fields are not on screen, so only the question is checked.
+        const bool shown = field == 0 || !trueFalseMode_;
+        errors_[field] = shown && inputs_[field].isEmpty() ? kWords[field] : QString();
+        passed = passed && errors_[field].isEmpty();
+    }
+    // The chooser always holds True or False, so its check cannot fail.
+    answerError_.clear();
+    Q_EMIT checksChanged();
+    if (!passed) {
+        return false;
+    }
+
+    SubmissionQuestion question;
+    question.question = inputs_[0].trimmed();
+    question.option1 = inputs_[1].trimmed();
+    question.option2 = inputs_[2].trimmed();
+    if (!trueFalseMode_) {
+        question.option3 = inputs_[3].trimmed();
+        question.option4 = inputs_[4].trimmed();
+    }
+    question.isTrueFalse = trueFalseMode_;
+
+    QList<SubmissionQuestion> copy = batch();
+    if (isEditing() && editingIndex_ < copy.size()) {
+        copy[editingIndex_] = question;
+    } else {
+        copy.append(question);
+    }
+    Q_EMIT questionsUpdated(QVariant::fromValue(copy));
+    clearForm();
+    return true;
+}
+
+void QuestionEntryForm::clearForm()
+{
+    for (int field = 0; field < 5; ++field) {
+        setInput(field, QString());
+    }
+    editingIndex_ = -1;
+    trueFalseMode_ = false;
+    trueFalseAnswer_ = true;
+    Q_EMIT changed();
+    clearChecks();
+}
+
+void QuestionEntryForm::loadQuestion(int index)
+{
+    const QList<SubmissionQuestion> current = batch();
+    if (index < 0 || index >= current.size()) {
+        return;
+    }
+    const SubmissionQuestion &q = current.at(index);
+    editingIndex_ = index;
+    setInput(0, q.question);
+    setInput(1, q.option1);
+    setInput(2, q.option2);
+    setInput(3, q.option3.value_or(QString()));
+    setInput(4, q.option4.value_or(QString()));
+    trueFalseMode_ = q.isTrueFalse;
+    if (q.isTrueFalse) {
+        trueFalseAnswer_ = q.option1.toLower() == u"true";
+    }
+    Q_EMIT changed();
+    clearChecks();
+}
+
+void QuestionEntryForm::deleteQuestion(int index)
+{
+    QList<SubmissionQuestion> copy = batch();
+    if (index < 0 || index >= copy.size()) {
+        return;
+    }
+    copy.removeAt(index);
+    Q_EMIT questionsUpdated(QVariant::fromValue(copy));
+    if (editingIndex_ == index) {
+        clearForm();
+    } else if (editingIndex_ > index) {
+        // The same question, one place up.
+        setEditingIndex(editingIndex_ - 1);
+    }
+}
+
+void QuestionEntryForm::setTrueFalseMode(bool on)
+{
+    // The option fields come and go with the mode, and their checks with them.
+    for (int field = 1; field < 5; ++field) {
+        errors_[field].clear();
+    }
+    Q_EMIT checksChanged();
+    if (on) {
+        trueFalseMode_ = true;
+        Q_EMIT changed();
+        updateTrueFalseOptions(trueFalseAnswer_);
+        return;
+    }
+    trueFalseMode_ = false;
+    for (int field = 1; field < 5; ++field) {
+        setInput(field, QString());
+    }
+    Q_EMIT changed();
+}
+
+void QuestionEntryForm::updateTrueFalseOptions(bool answer)
+{
+    trueFalseAnswer_ = answer;
+    setInput(1, answer ? kTrue : kFalse);
+    setInput(2, answer ? kFalse : kTrue);
+    setInput(3, QString());
+    setInput(4, QString());
+    Q_EMIT changed();
+}

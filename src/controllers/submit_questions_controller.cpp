@@ -1,0 +1,606 @@
+#include "controllers/submit_questions_controller.h"
+
+#include "services/auth_storage.h"
+#include "services/notification_service.h"
+#include "utils/clock.h"
+#include "utils/date_time.h"
+
+#include <QFileInfo>
+#include <QJSValue>
+#include <QLocale>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcSubmit, "orvanta.submit", QtInfoMsg)
+
+namespace {
+
+QString plural(qsizetype count)
+{
+    return count < 2 ? QString() : QStringLiteral("s");
+}
+
+const QString kEnglishKey = QStringLiteral("english");
+const QString kPunjabiKey = QStringLiteral("punjabi");
+const QString kHindiKey = QStringLiteral("hindi");
+
+} // namespace
+
+SubmitQuestionsController::SubmitQuestionsController(QObject *parent)
+    : SubmitQuestionsController(nullptr, nullptr, Clock::system(), QuestionDraftStore(), parent)
+{
+}
+
+SubmitQuestionsController::SubmitQuestionsController(TopicsController *catalogue, QuestionsController *uploader,
+                                                     const Clock &clock, QuestionDraftStore drafts,
+                                                     QObject *parent)
+    : QObject(parent), clock_(&clock), drafts_(std::move(drafts))
+{
+    connect(&batch_, &SubmissionBatchModel::countChanged, this, &SubmitQuestionsController::changed);
+    setCatalogue(catalogue);
+    setUploader(uploader);
+}
+
+void SubmitQuestionsController::setCatalogue(TopicsController *catalogue)
+{
+    if (catalogue_ == catalogue) {
+        return;
+    }
+    if (catalogue_) {
+        disconnect(catalogue_, nullptr, this, nullptr);
+    }
+    catalogue_ = catalogue;
+    if (catalogue_) {
+        connect(catalogue_, &TopicsController::changed, this, &SubmitQuestionsController::onCatalogueChanged);
+    }
+    Q_EMIT collaboratorsChanged();
+    Q_EMIT changed();
+}
+
+void SubmitQuestionsController::setUploader(QuestionsController *uploader)
+{
+    if (uploader_ == uploader) {
+        return;
+    }
+    if (uploader_) {
+        disconnect(uploader_, nullptr, this, nullptr);
+    }
+    uploader_ = uploader;
+    if (uploader_) {
+        connect(uploader_, &QuestionsController::changed, this, &SubmitQuestionsController::changed);
+    }
+    Q_EMIT collaboratorsChanged();
+    Q_EMIT changed();
+}
+
+// ---- Choices ----
+
+QVariantMap SubmitQuestionsController::selectedTopicForQml() const
+{
+    return selectedTopic_ ? selectedTopic_->toVariantMap() : QVariantMap();
+}
+
+bool SubmitQuestionsController::canProceed() const
+{
+    return !selectedClass_.isEmpty() && !selectedSubject_.isEmpty() && selectedTopic_ &&
+           (offeredLanguages_.size() <= 1 || !selectedLanguage_.isEmpty());
+}
+
+QString SubmitQuestionsController::headerSubtitle() const
+{
+    return enteringQuestions_ ? QStringLiteral("Add questions to your submission")
+                              : QStringLiteral("Select class, subject and topic to begin");
+}
+
+bool SubmitQuestionsController::selectionLoading() const
+{
+    return catalogue_ && catalogue_->isLoading() && catalogue_->topics().isEmpty();
+}
+
+QString SubmitQuestionsController::selectionError() const
+{
+    return catalogue_ && !selectionLoading() ? catalogue_->errorMessage() : QString();
+}
+
+QString SubmitQuestionsController::languageKey(const QString &language)
+{
+    if (language == kPunjabi) {
+        return kPunjabiKey;
+    }
+    if (language == kHindi) {
+        return kHindiKey;
+    }
+    return kEnglishKey;
+}
+
+QStringList SubmitQuestionsController::languagesFor(const std::optional<Topic> &topic)
+{
+    QStringList languages{kEnglish};
+    if (topic && topic->subjectAlt1 && !topic->subjectAlt1->isEmpty()) {
+        languages << kPunjabi;
+    }
+    if (topic && topic->subjectAlt2 && !topic->subjectAlt2->isEmpty()) {
+        languages << kHindi;
+    }
+    return languages;
+}
+
+void SubmitQuestionsController::updateAvailableLanguages()
+{
+    if (selectedClass_.isEmpty() || selectedSubject_.isEmpty() || !catalogue_) {
+        offeredLanguages_.clear();
+        selectedLanguage_.clear();
+        return;
+    }
+    offeredLanguages_ = languagesFor(catalogue_->getTopicPropertiesForSubject(selectedClass_, selectedSubject_));
+    // One language is chosen at once; with more, the teacher picks.
+    selectedLanguage_ = offeredLanguages_.size() == 1 ? offeredLanguages_.constFirst() : QString();
+}
+
+void SubmitQuestionsController::acknowledgeGuidelines()
+{
+    guidelinesAcknowledged_ = true;
+    Q_EMIT changed();
+}
+
+void SubmitQuestionsController::onClassSelected(const QString &classNumber)
+{
+    if (classNumber == selectedClass_) {
+        return;
+    }
+    selectedClass_ = classNumber;
+    selectedSubject_.clear();
+    selectedTopic_.reset();
+    selectedLanguage_.clear();
+    offeredLanguages_.clear();
+    if (catalogue_) {
+        catalogue_->updateAvailableSubjects(classNumber);
+        // The chapter picker empties at once.
+        catalogue_->setAvailableTopics({});
+    }
+    Q_EMIT changed();
+}
+
+void SubmitQuestionsController::onSubjectSelected(const QString &subject, const QVariant &topicId)
+{
+    Q_UNUSED(topicId) // the picker's representative topic says nothing about the chapter
+    if (subject == selectedSubject_) {
+        return;
+    }
+    selectedSubject_ = subject;
+    selectedTopic_.reset();
+    selectedLanguage_.clear();
+    if (catalogue_) {
+        catalogue_->updateAvailableTopics(selectedClass_, subject);
+    }
+    updateAvailableLanguages();
+    Q_EMIT changed();
+}
+
+void SubmitQuestionsController::onTopicSelected(const QVariantMap &topic)
+{
+    if (!catalogue_) {
+        return;
+    }
+    const qint64 id = topic.value(QStringLiteral("id")).toLongLong();
+    for (const Topic &candidate : catalogue_->availableTopics()) {
+        if (candidate.id == id) {
+            selectedTopic_ = candidate;
+            Q_EMIT changed();
+            return;
+        }
+    }
+}
+
+void SubmitQuestionsController::selectLanguage(const QString &language)
+{
+    if (offeredLanguages_.contains(language) && language != selectedLanguage_) {
+        selectedLanguage_ = language;
+        Q_EMIT changed();
+    }
+}
+
+void SubmitQuestionsController::proceed()
+{
+    if (!canProceed()) {
+        return;
+    }
+    enteringQuestions_ = true;
+    // A restored batch now belongs to the chapter just chosen.
+    if (!batch_.questions().isEmpty()) {
+        saveDraft();
+    }
+    Q_EMIT changed();
+}
+
+// ---- Strikes ----
+
+std::optional<Teacher> SubmitQuestionsController::teacher() const
+{
+    return StorageAuth::getTeacherObject();
+}
+
+QStringList SubmitQuestionsController::activeStrikes() const
+{
+    const std::optional<Teacher> record = teacher();
+    if (!record) {
+        return {};
+    }
+    const QDateTime now = clock_->now();
+    QStringList active;
+    for (const QString &strike : record->rejectionStrikes) {
+        const std::optional<QDateTime> at = parseDateTime(strike);
+        if (at && at->addSecs(kStrikeLifetimeSeconds) > now) {
+            active << strike;
+        }
+    }
+    return active;
+}
+
+bool SubmitQuestionsController::canSubmitQuestions() const
+{
+    const std::optional<Teacher> record = teacher();
+    return !record || record->canSubmitNewQuestions(*clock_);
+}
+
+int SubmitQuestionsController::daysLeftBeforeStrikeExpires(const QString &strike) const
+{
+    const std::optional<QDateTime> at = parseDateTime(strike);
+    if (!at) {
+        return 0;
+    }
+    const qint64 seconds = clock_->now().secsTo(at->addSecs(kStrikeLifetimeSeconds));
+    return seconds < 0 ? 0 : int(seconds / 86'400);
+}
+
+QString SubmitQuestionsController::strikeCountText() const
+{
+    const qsizetype count = activeStrikes().size();
+    return QStringLiteral("You have %1 active strike%2:").arg(count).arg(count == 1 ? QString() : QStringLiteral("s"));
+}
+
+QStringList SubmitQuestionsController::strikeLines() const
+{
+    // The date as the server wrote it, in its own offset: no conversion to local time.
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QStringList lines;
+    for (const QString &strike : activeStrikes()) {
+        const QDate date = parseDateTime(strike)->date();
+        const int days = daysLeftBeforeStrikeExpires(strike);
+        lines << QStringLiteral("Strike on %1 • Expires in %2 day%3")
+                     .arg(english.toString(date, QStringLiteral("MMM dd, yyyy")))
+                     .arg(days)
+                     .arg(days == 1 ? QString() : QStringLiteral("s"));
+    }
+    return lines;
+}
+
+QString SubmitQuestionsController::strikeNote() const
+{
+    return activeStrikes().size() < 3
+               ? QStringLiteral("Strikes expire after 180 days. You will be blocked from submitting with 3+ strikes.")
+               : QStringLiteral("You cannot submit new questions with 3 or more strikes. Strikes expire after 180 days.");
+}
+
+// ---- The batch and its submission ----
+
+bool SubmitQuestionsController::submitEnabled() const
+{
+    return questionCount() >= kMinimumQuestions && canSubmitQuestions();
+}
+
+bool SubmitQuestionsController::isSubmitting() const
+{
+    return submitting_ || (uploader_ && uploader_->isLoading());
+}
+
+QString SubmitQuestionsController::submitTooltip() const
+{
+    return submitEnabled()
+               ? QStringLiteral("Submit %1 question%2 for review").arg(questionCount()).arg(plural(questionCount()))
+               : QStringLiteral("Add at least %1 question%2 to submit").arg(kMinimumQuestions).arg(plural(kMinimumQuestions));
+}
+
+QVariantList SubmitQuestionsController::confirmationRows() const
+{
+    const auto row = [](const QString &label, const QString &value) {
+        return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
+    };
+    return {row(QStringLiteral("Class"), selectedClass_), row(QStringLiteral("Subject"), selectedSubject_),
+            row(QStringLiteral("Topic"), selectedTopic_ ? selectedTopic_->topic.value_or(QString()) : QString()),
+            row(QStringLiteral("Language"), selectedLanguage_.isEmpty() ? kEnglish : selectedLanguage_),
+            row(QStringLiteral("Questions"),
+                QStringLiteral("%1 question%2").arg(questionCount()).arg(plural(questionCount())))};
+}
+
+QString SubmitQuestionsController::unsavedChangesMessage() const
+{
+    if (questionCount() == 0) {
+        return QStringLiteral("You have unsaved changes. Are you sure you want to go back?");
+    }
+    return QStringLiteral("You have %1 unsaved question%2. Are you sure you want to go back? All progress will be lost.")
+        .arg(questionCount())
+        .arg(plural(questionCount()));
+}
+
+void SubmitQuestionsController::setQuestions(const QList<SubmissionQuestion> &questions)
+{
+    // The entry form is locked while an upload runs: what was sent is what the batch holds.
+    if (isSubmitting()) {
+        return;
+    }
+    batch_.replace(questions);
+    saveDraft();
+    Q_EMIT changed();
+}
+
+void SubmitQuestionsController::onQuestionsUpdated(const QVariant &questions)
+{
+    if (questions.metaType() == QMetaType::fromType<QList<SubmissionQuestion>>()) {
+        setQuestions(questions.value<QList<SubmissionQuestion>>());
+        return;
+    }
+    // Through QML the list arrives as an array of its values.
+    QVariant list = questions;
+    if (list.metaType() == QMetaType::fromType<QJSValue>()) {
+        list = list.value<QJSValue>().toVariant();
+    }
+    if (!list.canConvert<QVariantList>()) {
+        qCWarning(lcSubmit) << "Not a list of questions:" << questions.metaType().name();
+        return;
+    }
+    QList<SubmissionQuestion> converted;
+    for (const QVariant &item : list.toList()) {
+        if (item.metaType() != QMetaType::fromType<SubmissionQuestion>()) {
+            qCWarning(lcSubmit) << "Not a question:" << item.metaType().name();
+            return;
+        }
+        converted.append(item.value<SubmissionQuestion>());
+    }
+    setQuestions(converted);
+}
+
+void SubmitQuestionsController::confirmSubmission()
+{
+    performActualSubmission();
+}
+
+QCoro::Task<bool> SubmitQuestionsController::performActualSubmission()
+{
+    QPointer<SubmitQuestionsController> self(this);
+    QPointer<QuestionsController> uploader = uploader_;
+    // A second "Confirm & Submit" while the first upload runs sends nothing.
+    if (isSubmitting() || !uploader || !selectedTopic_) {
+        co_return false;
+    }
+    submitting_ = true;
+    Q_EMIT changed();
+
+    const qint64 topicId = selectedTopic_->id;
+    const QString key = languageKey(selectedLanguage_);
+    const QList<SubmissionQuestion> sent = batch_.questions();
+    const bool accepted = co_await uploader->uploadQuestions(topicId, key, sent);
+    if (!self) {
+        co_return accepted;
+    }
+    submitting_ = false;
+    if (accepted) {
+        NotificationService::success(QStringLiteral("Questions submitted successfully"));
+        resetScreen();
+        co_return true;
+    }
+    // The batch, the chapter and the language stay, so the teacher can correct and send again.
+    const QString why = uploader ? uploader->errorMessage() : QString();
+    NotificationService::error(why.isEmpty() ? QStringLiteral("An unknown error occurred") : why);
+    Q_EMIT changed();
+    co_return false;
+}
+
+void SubmitQuestionsController::resetState()
+{
+    // The entry form goes before its list empties, so no row is still being built for it.
+    if (enteringQuestions_) {
+        enteringQuestions_ = false;
+        Q_EMIT changed();
+    }
+    batch_.replace({});
+    guidelinesAcknowledged_ = false;
+    selectedClass_.clear();
+    selectedSubject_.clear();
+    selectedTopic_.reset();
+    selectedLanguage_.clear();
+    offeredLanguages_.clear();
+    restoring_.reset();
+}
+
+void SubmitQuestionsController::resetScreen()
+{
+    resetState();
+    removeDraft();
+    Q_EMIT changed();
+}
+
+// ---- The draft ----
+
+void SubmitQuestionsController::start()
+{
+    if (catalogue_) {
+        catalogue_->refresh();
+    }
+    const std::optional<Teacher> record = teacher();
+    if (!record) {
+        return;
+    }
+    const QuestionDraftStore::ReadResult read = drafts_.read(record->id, clock_->now());
+    if (!read.setAsideAs.isEmpty()) {
+        NotificationService::warning(
+            QStringLiteral("Your unsent questions could not be read, so they were not restored. The file was kept as "
+                           "%1.")
+                .arg(QFileInfo(read.setAsideAs).fileName()),
+            QStringLiteral("Draft Not Restored"));
+    } else if (!read.draft && !read.error.isEmpty()) {
+        draftBlocked_ = true;
+        NotificationService::warning(
+            QStringLiteral("Your unsent questions could not be read: %1. They are left as they are.").arg(read.error),
+            QStringLiteral("Draft Not Restored"));
+    }
+    if (read.draft && !read.draft->questions.isEmpty()) {
+        waitingDraft_ = read.draft;
+        Q_EMIT changed();
+    }
+}
+
+QString SubmitQuestionsController::draftMessage() const
+{
+    if (!waitingDraft_) {
+        return {};
+    }
+    const qsizetype count = waitingDraft_->questions.size();
+    QString choice = waitingDraft_->classNumber.isEmpty() ? QString() : QStringLiteral("class %1").arg(waitingDraft_->classNumber);
+    if (!waitingDraft_->subject.isEmpty()) {
+        choice += (choice.isEmpty() ? QString() : QStringLiteral(", ")) + waitingDraft_->subject;
+    }
+    return QStringLiteral("You have %1 question%2%3 that %4 not sent. Restore them to carry on where you left off, "
+                          "or discard them for good.")
+        .arg(count)
+        .arg(plural(count))
+        .arg(choice.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(choice))
+        .arg(count == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+}
+
+void SubmitQuestionsController::restoreDraft()
+{
+    if (!waitingDraft_) {
+        return;
+    }
+    QuestionDraft draft = std::move(*waitingDraft_);
+    waitingDraft_.reset();
+    resetState();
+    guidelinesAcknowledged_ = true;
+    selectedClass_ = draft.classNumber;
+    selectedSubject_ = draft.subject;
+    batch_.replace(draft.questions);
+    restoring_ = std::move(draft);
+    // The chapter is looked up in the catalogue, which may still be loading.
+    if (catalogue_ && !catalogue_->isLoading()) {
+        applyRestoredChoices();
+    }
+    Q_EMIT changed();
+}
+
+void SubmitQuestionsController::discardDraft()
+{
+    if (!waitingDraft_) {
+        return;
+    }
+    waitingDraft_.reset();
+    removeDraft();
+    Q_EMIT changed();
+}
+
+void SubmitQuestionsController::onCatalogueChanged()
+{
+    if (restoring_ && catalogue_ && !catalogue_->isLoading()) {
+        applyRestoredChoices();
+    }
+    Q_EMIT changed();
+}
+
+void SubmitQuestionsController::applyRestoredChoices()
+{
+    const QuestionDraft draft = std::move(*restoring_);
+    restoring_.reset();
+    if (!catalogue_ || !catalogue_->errorMessage().isEmpty()) {
+        // The error line shows in place of the form; the batch and the choices stay.
+        return;
+    }
+    const bool classExists = std::any_of(catalogue_->topics().cbegin(), catalogue_->topics().cend(), [&](const Topic &t) {
+        return t.classNumber.toLower() == selectedClass_.toLower();
+    });
+    if (!classExists) {
+        selectedClass_.clear();
+    }
+    if (!selectedClass_.isEmpty()) {
+        catalogue_->updateAvailableSubjects(selectedClass_);
+    }
+    const bool subjectExists = classExists && catalogue_->getTopicPropertiesForSubject(selectedClass_, selectedSubject_);
+    if (subjectExists) {
+        catalogue_->updateAvailableTopics(selectedClass_, selectedSubject_);
+        updateAvailableLanguages();
+        for (const Topic &topic : catalogue_->availableTopics()) {
+            if (draft.topicId && topic.id == *draft.topicId) {
+                selectedTopic_ = topic;
+            }
+        }
+        for (const QString &language : std::as_const(offeredLanguages_)) {
+            if (!draft.language.isEmpty() && languageKey(language) == draft.language) {
+                selectedLanguage_ = language;
+            }
+        }
+    } else {
+        selectedSubject_.clear();
+        catalogue_->setAvailableTopics({});
+    }
+
+    if (canProceed()) {
+        enteringQuestions_ = true;
+    } else if (!selectedTopic_) {
+        NotificationService::info(QStringLiteral("The chapter of your restored questions no longer exists. Choose a "
+                                                 "chapter for them, then press Proceed."),
+                                  QStringLiteral("Questions Restored"));
+    } else {
+        NotificationService::info(QStringLiteral("Choose the language of your restored questions, then press Proceed."),
+                                  QStringLiteral("Questions Restored"));
+    }
+    Q_EMIT changed();
+}
+
+void SubmitQuestionsController::saveDraft()
+{
+    // A draft that waits for its answer, or could not be read, is never written over.
+    if (waitingDraft_ || draftBlocked_) {
+        return;
+    }
+    const std::optional<Teacher> record = teacher();
+    if (!record) {
+        return;
+    }
+    if (batch_.questions().isEmpty()) {
+        removeDraft();
+        return;
+    }
+    QuestionDraft draft;
+    draft.teacherId = record->id;
+    draft.classNumber = selectedClass_;
+    draft.subject = selectedSubject_;
+    if (selectedTopic_) {
+        draft.topicId = selectedTopic_->id;
+    }
+    draft.language = selectedLanguage_.isEmpty() ? QString() : languageKey(selectedLanguage_);
+    draft.questions = batch_.questions();
+    QString error;
+    if (drafts_.write(draft, &error)) {
+        draftWriteFailed_ = false;
+        return;
+    }
+    qCDebug(lcSubmit).noquote() << "Draft not written:" << error;
+    // Said once, not after every change.
+    if (!draftWriteFailed_) {
+        draftWriteFailed_ = true;
+        NotificationService::warning(QStringLiteral("Your questions could not be saved on this computer (%1). Keep "
+                                                    "this screen open until they are submitted.")
+                                         .arg(error),
+                                     QStringLiteral("Draft Not Saved"));
+    }
+}
+
+void SubmitQuestionsController::removeDraft()
+{
+    if (waitingDraft_ || draftBlocked_) {
+        return;
+    }
+    const std::optional<Teacher> record = teacher();
+    QString error;
+    if (record && !drafts_.remove(record->id, &error)) {
+        qCDebug(lcSubmit).noquote() << "Draft not removed:" << error;
+    }
+}

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "controllers/questions_controller.h"
+#include "controllers/submission_batch_model.h"
+#include "controllers/topics_controller.h"
+#include "models/teacher_model.h"
+#include "services/question_draft_store.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class Clock;
+
+// The question contribution screen's state: the welcome and the guidelines, the strikes, the choice
+// of class, subject, chapter and language, the batch being entered, the submission, and the draft
+// that keeps the batch on disk until it is sent. Created by the screen and gone with it; the topic
+// catalogue and the upload are the application's.
+class SubmitQuestionsController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(TopicsController *catalogue READ catalogue WRITE setCatalogue NOTIFY collaboratorsChanged)
+    Q_PROPERTY(QuestionsController *uploader READ uploader WRITE setUploader NOTIFY collaboratorsChanged)
+
+    Q_PROPERTY(bool guidelinesAcknowledged READ guidelinesAcknowledged NOTIFY changed)
+    Q_PROPERTY(bool enteringQuestions READ enteringQuestions NOTIFY changed)
+    Q_PROPERTY(QString selectedClass READ selectedClass NOTIFY changed)
+    Q_PROPERTY(QString selectedSubject READ selectedSubject NOTIFY changed)
+    // The chosen chapter as QML holds a topic; empty when none.
+    Q_PROPERTY(QVariantMap selectedTopic READ selectedTopicForQml NOTIFY changed)
+    Q_PROPERTY(QString selectedLanguage READ selectedLanguage NOTIFY changed)
+    Q_PROPERTY(QStringList offeredLanguages READ offeredLanguages NOTIFY changed)
+    Q_PROPERTY(bool showLanguageSelector READ showLanguageSelector NOTIFY changed)
+    Q_PROPERTY(bool canProceed READ canProceed NOTIFY changed)
+    Q_PROPERTY(QString headerSubtitle READ headerSubtitle NOTIFY changed)
+
+    Q_PROPERTY(bool selectionLoading READ selectionLoading NOTIFY changed)
+    Q_PROPERTY(QString selectionError READ selectionError NOTIFY changed)
+
+    Q_PROPERTY(bool canSubmitQuestions READ canSubmitQuestions NOTIFY changed)
+    Q_PROPERTY(bool hasActiveStrikes READ hasActiveStrikes NOTIFY changed)
+    Q_PROPERTY(QString strikeCountText READ strikeCountText NOTIFY changed)
+    Q_PROPERTY(QStringList strikeLines READ strikeLines NOTIFY changed)
+    Q_PROPERTY(QString strikeNote READ strikeNote NOTIFY changed)
+
+    Q_PROPERTY(SubmissionBatchModel *batch READ batch CONSTANT)
+    Q_PROPERTY(int questionCount READ questionCount NOTIFY changed)
+    Q_PROPERTY(bool submitEnabled READ submitEnabled NOTIFY changed)
+    Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY changed)
+    Q_PROPERTY(QString submitTooltip READ submitTooltip NOTIFY changed)
+    // The confirmation's five rows: {label, value}.
+    Q_PROPERTY(QVariantList confirmationRows READ confirmationRows NOTIFY changed)
+    Q_PROPERTY(QString unsavedChangesMessage READ unsavedChangesMessage NOTIFY changed)
+
+    // A draft from an earlier visit waits for "Restore" or "Discard".
+    Q_PROPERTY(bool draftWaiting READ draftWaiting NOTIFY changed)
+    Q_PROPERTY(QString draftMessage READ draftMessage NOTIFY changed)
+public:
+    static constexpr int kMinimumQuestions = 10;
+    static constexpr qint64 kStrikeLifetimeSeconds = 15'552'000; // 180 days
+    static inline const QString kEnglish = QStringLiteral("English");
+    static inline const QString kPunjabi = QStringLiteral("ਪੰਜਾਬੀ");
+    static inline const QString kHindi = QStringLiteral("हिंदी");
+
+    // For QML: the real clock and the application's data folder.
+    explicit SubmitQuestionsController(QObject *parent = nullptr);
+    SubmitQuestionsController(TopicsController *catalogue, QuestionsController *uploader, const Clock &clock,
+                              QuestionDraftStore drafts, QObject *parent = nullptr);
+
+    TopicsController *catalogue() const { return catalogue_; }
+    void setCatalogue(TopicsController *catalogue);
+    QuestionsController *uploader() const { return uploader_; }
+    void setUploader(QuestionsController *uploader);
+
+    bool guidelinesAcknowledged() const { return guidelinesAcknowledged_; }
+    bool enteringQuestions() const { return enteringQuestions_; }
+    QString selectedClass() const { return selectedClass_; }
+    QString selectedSubject() const { return selectedSubject_; }
+    const std::optional<Topic> &selectedTopic() const { return selectedTopic_; }
+    QString selectedLanguage() const { return selectedLanguage_; }
+    QStringList offeredLanguages() const { return offeredLanguages_; }
+    bool showLanguageSelector() const { return offeredLanguages_.size() >= 2; }
+    bool canProceed() const;
+    QString headerSubtitle() const;
+
+    bool selectionLoading() const;
+    QString selectionError() const;
+
+    // The strike rules, from the stored teacher record at every read.
+    QStringList activeStrikes() const;
+    bool canSubmitQuestions() const;
+    int daysLeftBeforeStrikeExpires(const QString &strike) const;
+    bool hasActiveStrikes() const { return !activeStrikes().isEmpty(); }
+    QString strikeCountText() const;
+    QStringList strikeLines() const;
+    QString strikeNote() const;
+
+    SubmissionBatchModel *batch() { return &batch_; }
+    const QList<SubmissionQuestion> &questions() const { return batch_.questions(); }
+    int questionCount() const { return batch_.count(); }
+    bool submitEnabled() const;
+    bool isSubmitting() const;
+    QString submitTooltip() const;
+    QVariantList confirmationRows() const;
+    QString unsavedChangesMessage() const;
+
+    bool draftWaiting() const { return waitingDraft_.has_value(); }
+    QString draftMessage() const;
+
+    // Language name as offered -> key sent.
+    static QString languageKey(const QString &language);
+    // The languages a subject exists in, from the first topic of its class and subject.
+    static QStringList languagesFor(const std::optional<Topic> &topic);
+
+    // After the screen's first frame: reloads the catalogue and looks for a draft.
+    Q_INVOKABLE void start();
+    Q_INVOKABLE void acknowledgeGuidelines();
+    Q_INVOKABLE void onClassSelected(const QString &classNumber);
+    Q_INVOKABLE void onSubjectSelected(const QString &subject, const QVariant &topicId);
+    Q_INVOKABLE void onTopicSelected(const QVariantMap &topic);
+    Q_INVOKABLE void selectLanguage(const QString &language);
+    Q_INVOKABLE void proceed();
+    // The entry form's new batch (a QList<SubmissionQuestion>).
+    Q_INVOKABLE void onQuestionsUpdated(const QVariant &questions);
+    // "Confirm & Submit": one upload at a time, however often it is pressed.
+    Q_INVOKABLE void confirmSubmission();
+    // "Go Back" confirmed: back to the welcome, the draft gone.
+    Q_INVOKABLE void resetScreen();
+    Q_INVOKABLE void restoreDraft();
+    Q_INVOKABLE void discardDraft();
+
+    void setQuestions(const QList<SubmissionQuestion> &questions);
+    QCoro::Task<bool> performActualSubmission();
+
+Q_SIGNALS:
+    void changed();
+    void collaboratorsChanged();
+
+private:
+    std::optional<Teacher> teacher() const;
+    void updateAvailableLanguages();
+    void clearChoices();
+    void saveDraft();
+    void removeDraft();
+    void applyRestoredChoices();
+    void onCatalogueChanged();
+    void resetState();
+
+    QPointer<TopicsController> catalogue_;
+    QPointer<QuestionsController> uploader_;
+    const Clock *clock_;
+    QuestionDraftStore drafts_;
+
+    bool guidelinesAcknowledged_ = false;
+    bool enteringQuestions_ = false;
+    QString selectedClass_;
+    QString selectedSubject_;
+    std::optional<Topic> selectedTopic_;
+    QString selectedLanguage_;
+    QStringList offeredLanguages_;
+    SubmissionBatchModel batch_;
+
+    bool submitting_ = false;
+    std::optional<QuestionDraft> waitingDraft_;
+    // A restored draft's chapter and language, settled once the catalogue has loaded.
+    std::optional<QuestionDraft> restoring_;
+    bool draftWriteFailed_ = false;
+    // An earlier draft could be neither read nor set aside: nothing is written over it this visit.
+    bool draftBlocked_ = false;
+
+    QVariantMap selectedTopicForQml() const;
+};

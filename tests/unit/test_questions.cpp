@@ -1,0 +1,357 @@
+// The question upload: the batch's checks, the body it sends, and the words for every failure,
+// against the demo server over real HTTP.
+#include "controllers/questions_controller.h"
+#include "services/api_client.h"
+#include "services/auth_storage.h"
+#include "test_support.h"
+
+#include <QCoroTask>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+SubmissionQuestion mcq(const QString &text, std::optional<QString> option3 = QStringLiteral("C"),
+                       std::optional<QString> option4 = QStringLiteral("D"))
+{
+    return {text, QStringLiteral("A"), QStringLiteral("B"), std::move(option3), std::move(option4), false};
+}
+
+SubmissionQuestion trueFalse(const QString &first, const QString &second)
+{
+    return {QStringLiteral("Is it so?"), first, second, std::nullopt, std::nullopt, true};
+}
+
+QList<SubmissionQuestion> batchOf(int count)
+{
+    QList<SubmissionQuestion> batch;
+    for (int i = 1; i <= count; ++i) {
+        batch << mcq(QStringLiteral("Question %1").arg(i));
+    }
+    return batch;
+}
+
+} // namespace
+
+
+class TestQuestions : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<demo::DemoServer> server;
+    std::unique_ptr<ApiClient> api;
+    std::string teacherToken;
+
+    int uploads() const
+    {
+        int count = 0;
+        for (const demo::RecordedRequest &request : server->requests()) {
+            count += request.method == "POST" && request.path == "/teacher/question-submissions";
+        }
+        return count;
+    }
+
+    std::string lastBody() const
+    {
+        std::string body;
+        for (const demo::RecordedRequest &request : server->requests()) {
+            if (request.path == "/teacher/question-submissions") {
+                body = request.body;
+            }
+        }
+        return body;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { startClientAgainstDemoServer(server, api); }
+
+    void init()
+    {
+        server->reset();
+        teacherToken = server->issueTeacherToken("demo.teacher@orvanta.test");
+        StorageAuth::setTeacherAuthToken(QString::fromStdString(teacherToken));
+    }
+
+    // ---- The value ----
+
+    void equalityCoversEveryField()
+    {
+        const SubmissionQuestion a = mcq(QStringLiteral("Q"));
+        QCOMPARE(a, mcq(QStringLiteral("Q")));
+        QCOMPARE(qHash(a), qHash(mcq(QStringLiteral("Q"))));
+        QVERIFY(a != mcq(QStringLiteral("Q"), QStringLiteral("C"), std::nullopt));
+        // A missing option and an empty one are different values.
+        QVERIFY(mcq(QStringLiteral("Q"), QString(), QString()) != mcq(QStringLiteral("Q"), std::nullopt, std::nullopt));
+        SubmissionQuestion flagged = a;
+        flagged.isTrueFalse = true;
+        QVERIFY(flagged != a);
+    }
+
+    void jsonForm_data()
+    {
+        QTest::addColumn<SubmissionQuestion>("question");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("four options") << mcq(QStringLiteral("Q"))
+                                      << R"({"question":"Q","option1":"A","option2":"B","option3":"C","option4":"D"})";
+        QTest::newRow("empty fourth option") << mcq(QStringLiteral("Q"), QStringLiteral("C"), QString())
+                                             << R"({"question":"Q","option1":"A","option2":"B","option3":"C"})";
+        QTest::newRow("no third option") << mcq(QStringLiteral("Q"), std::nullopt, QStringLiteral("D"))
+                                         << R"({"question":"Q","option1":"A","option2":"B","option4":"D"})";
+        QTest::newRow("true/false as entered") << trueFalse(QStringLiteral("True"), QStringLiteral("False"))
+                                               << R"({"question":"Is it so?","option1":"True","option2":"False"})";
+    }
+
+    void jsonForm()
+    {
+        QFETCH(SubmissionQuestion, question);
+        QFETCH(QString, expected);
+        QCOMPARE(QString::fromStdString(question.toJson().dump()), expected);
+    }
+
+    // ---- The checks before anything is sent ----
+
+    void trueFalseCheck_data()
+    {
+        QTest::addColumn<QList<SubmissionQuestion>>("batch");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QString>("expectedLast");
+
+        QList<SubmissionQuestion> upper = batchOf(9);
+        upper << trueFalse(QStringLiteral("TRUE"), QStringLiteral("false"));
+        QTest::newRow("TRUE and false pass, in their case")
+            << upper << true << R"({"question":"Is it so?","option1":"TRUE","option2":"false","option3":"tf","option4":"tf"})";
+        QList<SubmissionQuestion> reversed = batchOf(9);
+        reversed << trueFalse(QStringLiteral("False"), QStringLiteral("True"));
+        QTest::newRow("False first passes")
+            << reversed << true << R"({"question":"Is it so?","option1":"False","option2":"True","option3":"tf","option4":"tf"})";
+        QList<SubmissionQuestion> twice = batchOf(9);
+        twice << trueFalse(QStringLiteral("True"), QStringLiteral("True"));
+        QTest::newRow("True twice, as the last question") << twice << false << QString();
+        QList<SubmissionQuestion> yesNo = {trueFalse(QStringLiteral("Yes"), QStringLiteral("No"))};
+        yesNo << batchOf(9);
+        QTest::newRow("Yes and No, as the first question") << yesNo << false << QString();
+        QList<SubmissionQuestion> padded = batchOf(9);
+        padded << trueFalse(QStringLiteral(" True"), QStringLiteral("False"));
+        QTest::newRow("a blank makes another word") << padded << false << QString();
+    }
+
+    void trueFalseCheck()
+    {
+        QFETCH(QList<SubmissionQuestion>, batch);
+        QFETCH(bool, sent);
+        QFETCH(QString, expectedLast);
+
+        QuestionsController controller(api.get());
+        const QList<SubmissionQuestion> before = batch;
+        const bool accepted = QCoro::waitFor(controller.uploadQuestions(10101, QStringLiteral("english"), batch));
+        QCOMPARE(batch, before); // the caller's list is not touched
+        QVERIFY(!controller.isLoading());
+        QCOMPARE(uploads(), sent ? 1 : 0);
+        if (!sent) {
+            QVERIFY(!accepted);
+            QCOMPARE(controller.errorMessage(), QuestionsController::kTrueFalseRule);
+            return;
+        }
+        QVERIFY2(accepted, qPrintable(controller.errorMessage()));
+        QVERIFY(controller.errorMessage().isEmpty());
+        const json body = json::parse(lastBody());
+        QCOMPARE(QString::fromStdString(body["questions"].back().dump()), expectedLast);
+        // A multiple-choice question goes out as it is.
+        QCOMPARE(QString::fromStdString(body["questions"][0].dump()),
+                 QString::fromStdString(before.first().toJson().dump()));
+    }
+
+    void emptyBatchSendsNothing()
+    {
+        QuestionsController controller(api.get());
+        QSignalSpy changes(&controller, &QuestionsController::changed);
+        QVERIFY(!QCoro::waitFor(controller.uploadQuestions(10101, QStringLiteral("english"), {})));
+        QCOMPARE(controller.errorMessage(), QuestionsController::kNoQuestions);
+        QCOMPARE(changes.count(), 1);
+        QVERIFY(!controller.isLoading());
+        QCOMPARE(uploads(), 0);
+    }
+
+    // ---- What is sent ----
+
+    void bodyKeepsItsOrderAndTheTeachersTexts()
+    {
+        // Precomposed ਖ਼ (U+0A59) and क़ (U+0958) would be split by normalisation, and the split form
+        // typed by other keyboards stays split; a joiner and a non-breaking space inside a text
+        // survive.
+        const QString punjabi = QStringLiteral("\u0A59ਬਰ ਕੀ ਹੈ? ਖ\u0A3C");
+        const QString hindi = QStringLiteral("\u0958लम\u200D और\u00A0स्याही");
+        QList<SubmissionQuestion> batch = batchOf(8);
+        batch << SubmissionQuestion{punjabi, hindi, QStringLiteral("ਨਹੀਂ"), QStringLiteral("ਹਾਂ"), QString(), false};
+        batch << trueFalse(QStringLiteral("True"), QStringLiteral("False"));
+
+        QuestionsController controller(api.get());
+        QVERIFY(QCoro::waitFor(controller.uploadQuestions(10101, QStringLiteral("punjabi"), batch)));
+        const std::string raw = lastBody();
+        QVERIFY(raw.find(punjabi.toStdString()) != std::string::npos);
+        QVERIFY(raw.find("\xE0\xA9\x99") != std::string::npos); // U+0A59 as UTF-8
+        QVERIFY(raw.find(hindi.toStdString()) != std::string::npos);
+
+        const json body = json::parse(raw);
+        QStringList keys;
+        for (const auto &[key, value] : body.items()) {
+            keys << QString::fromStdString(key);
+        }
+        QCOMPARE(keys, QStringList({"topic_id", "language", "questions"}));
+        QCOMPARE(body["topic_id"].get<int>(), 10101);
+        QCOMPARE(body["language"].get<std::string>(), std::string("punjabi"));
+        QCOMPARE(body["questions"].size(), size_t(10));
+        QCOMPARE(QString::fromStdString(body["questions"][8].dump()),
+                 QString::fromStdString(json{{"question", punjabi.toStdString()},
+                                             {"option1", hindi.toStdString()},
+                                             {"option2", "ਨਹੀਂ"},
+                                             {"option3", "ਹਾਂ"}}
+                                            .dump()));
+        // Sent with the teacher's own token.
+        const demo::RecordedRequest request = server->requests().back();
+        QCOMPARE(request.headers.find("Authorization")->second, "Bearer " + teacherToken);
+    }
+
+    void successAnnouncesEachChange()
+    {
+        QuestionsController controller(api.get());
+        controller.setErrorMessage(QStringLiteral("an earlier failure"));
+        QSignalSpy changes(&controller, &QuestionsController::changed);
+        QList<bool> loadingSeen;
+        connect(&controller, &QuestionsController::changed, this,
+                [&] { loadingSeen << controller.isLoading(); });
+        QVERIFY(QCoro::waitFor(controller.uploadQuestions(10101, QStringLiteral("english"), batchOf(10))));
+        // Loading on, error cleared, loading off.
+        QCOMPARE(loadingSeen, QList<bool>({true, true, false}));
+        QVERIFY(controller.errorMessage().isEmpty());
+    }
+
+    // ---- Failures ----
+
+    void failureWords_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("decodeLines");
+
+        QTest::newRow("200 is a failure") << 200 << R"({"success":true,"data":{}})"
+                                          << "Failed to submit questions. Status: 200" << 0;
+        QTest::newRow("200 with a message") << 200 << R"({"message":"Received, not stored"})"
+                                            << "Received, not stored" << 0;
+        QTest::newRow("422 message wins over errors")
+            << 422 << R"({"message":"The questions are invalid.","errors":{"questions":["Too few."]}})"
+            << "The questions are invalid." << 0;
+        QTest::newRow("422 two errors members give three lines")
+            << 422 << R"({"errors":{"questions.0.option2":["A","B"],"language":["C"]}})"
+            << "Validation Error:\nA\nB\nC" << 0;
+        QTest::newRow("500 HTML page") << 500 << "<html><body>Server Error</body></html>"
+                                       << "Failed to submit questions. Status: 500" << 1;
+        QTest::newRow("empty body") << 502 << "" << "Failed to submit questions. Status: 502" << 1;
+        QTest::newRow("message null") << 422 << R"({"message":null})"
+                                      << "Failed to submit questions. Status: 422" << 1;
+        QTest::newRow("message not text") << 422 << R"({"message":5,"errors":{"a":["x"]}})"
+                                          << "Failed to submit questions. Status: 422" << 1;
+        QTest::newRow("errors not an object of lists") << 422 << R"({"errors":{"a":"x"}})"
+                                                       << "Failed to submit questions. Status: 422" << 1;
+        QTest::newRow("errors holding a number") << 422 << R"({"errors":{"a":["x",3]}})"
+                                                 << "Failed to submit questions. Status: 422" << 1;
+        QTest::newRow("neither key") << 403 << R"({"success":false})"
+                                     << "Failed to submit questions. Status: 403" << 0;
+        QTest::newRow("a list") << 400 << R"(["a"])" << "Failed to submit questions. Status: 400" << 0;
+    }
+
+    void failureWords()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(QString, words);
+        QFETCH(int, decodeLines);
+
+        server->enqueue("POST", "/teacher/question-submissions",
+                        {status, body.toStdString(), body.startsWith('<') ? "text/html" : "application/json"});
+        LogCapture log;
+        QuestionsController controller(api.get());
+        QVERIFY(!QCoro::waitFor(controller.uploadQuestions(10101, QStringLiteral("english"), batchOf(10))));
+        QCOMPARE(controller.errorMessage(), words);
+        QVERIFY(!controller.isLoading());
+        const QStringList lines = log.lines().filter(QStringLiteral("Error decoding JSON response: "));
+        QCOMPARE(lines.size(), decodeLines);
+    }
+
+    void noAnswer()
+    {
+        // A port nothing listens on.
+        demo::DemoServer closed;
+        QVERIFY(closed.start());
+        const std::string url = closed.baseUrl();
+        closed.stop();
+        auto offline = makeApiClient(QString::fromStdString(url));
+
+        LogCapture log;
+        QuestionsController controller(offline.get());
+        QVERIFY(!QCoro::waitFor(controller.uploadQuestions(10101, QStringLiteral("english"), batchOf(10))));
+        QVERIFY2(controller.errorMessage().startsWith(QStringLiteral("An unexpected error occurred: ")) &&
+                     controller.errorMessage().size() > 30,
+                 qPrintable(controller.errorMessage()));
+        QVERIFY(!controller.isLoading());
+        QVERIFY(log.contains(QStringLiteral("Exception during API call: ")));
+    }
+
+    void debugLinesShowTheBodyNeverAHeader()
+    {
+        LogCapture log;
+        QuestionsController controller(api.get());
+        QVERIFY(QCoro::waitFor(controller.uploadQuestions(10101, QStringLiteral("hindi"), batchOf(10))));
+        const QStringList lines = log.lines();
+        const QStringList expected = {QStringLiteral("--- Submitting questions ---"),
+                                      QStringLiteral("URL: ") + QString::fromStdString(server->baseUrl()) +
+                                          QStringLiteral("/teacher/question-submissions"),
+                                      QStringLiteral("Body: ") + QString::fromStdString(lastBody()),
+                                      QStringLiteral("-----------------------------"),
+                                      QStringLiteral("--- API Response ---"),
+                                      QStringLiteral("Status Code: 201")};
+        qsizetype at = -1;
+        for (const QString &line : expected) {
+            const qsizetype found = lines.indexOf(line, at + 1);
+            QVERIFY2(found > at, qPrintable(QStringLiteral("missing or out of order: ") + line));
+            at = found;
+        }
+        QVERIFY(lines.indexOf(QStringLiteral("----------------------"), at) > at);
+        for (const QString &line : lines) {
+            for (const QString &secret :
+                 {QString::fromStdString(teacherToken), QString::fromStdString(server->publicApiToken()),
+                  QStringLiteral("Bearer"), QStringLiteral("Authorization"), QStringLiteral("Accept:")}) {
+                QVERIFY2(!line.contains(secret, Qt::CaseInsensitive), qPrintable(line));
+            }
+        }
+    }
+
+    void demoServerRefusals_data()
+    {
+        QTest::addColumn<qint64>("topicId");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("start");
+
+        QTest::newRow("unknown topic") << qint64(999999) << "english" << 10 << "The selected topic id is invalid.";
+        QTest::newRow("language the subject lacks") << qint64(15101) << "punjabi" << 10
+                                                    << "The selected language is not available";
+        QTest::newRow("too few") << qint64(10101) << "english" << 9 << "The questions must have at least 10 items.";
+    }
+
+    // The demo server answers as the platform does: 422 with words the teacher can act on.
+    void demoServerRefusals()
+    {
+        QFETCH(qint64, topicId);
+        QFETCH(QString, language);
+        QFETCH(int, count);
+        QFETCH(QString, start);
+        QuestionsController controller(api.get());
+        QVERIFY(!QCoro::waitFor(controller.uploadQuestions(topicId, language, batchOf(count))));
+        QVERIFY2(controller.errorMessage().startsWith(start), qPrintable(controller.errorMessage()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQuestions)
+#include "test_questions.moc"

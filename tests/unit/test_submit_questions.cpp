@@ -1,0 +1,694 @@
+// The question contribution screen's rules: strikes, languages, the choices, the submit button, the
+// submission, and the draft that keeps an unsent batch on disk. Against the demo server over real
+// HTTP, with a fixed clock and a private draft folder.
+#include "controllers/question_entry_form.h"
+#include "controllers/submit_questions_controller.h"
+#include "services/api_client.h"
+#include "services/auth_storage.h"
+#include "services/notification_service.h"
+#include "utils/clock.h"
+#include "test_support.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QDateTime kNow(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC);
+
+QString ago(int days, int hours = 0)
+{
+    return kNow.addSecs(-(qint64(days) * 86400 + qint64(hours) * 3600)).toString(Qt::ISODate);
+}
+
+SubmissionQuestion mcq(const QString &text)
+{
+    return {text, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), false};
+}
+
+QList<SubmissionQuestion> batchOf(int count, const QString &stem = QStringLiteral("ਸਵਾਲ"))
+{
+    QList<SubmissionQuestion> batch;
+    for (int i = 1; i <= count; ++i) {
+        batch << mcq(QStringLiteral("%1 %2").arg(stem).arg(i));
+    }
+    return batch;
+}
+
+void storeTeacher(const QStringList &strikes, qint64 id = 17)
+{
+    Teacher teacher;
+    teacher.id = id;
+    teacher.fullName = QStringLiteral("Harpreet Kaur Sandhu");
+    teacher.rejectionStrikes = strikes;
+    StorageAuth::setTeacherObject(teacher);
+}
+
+QStringList shownNotifications()
+{
+    QStringList shown;
+    NotificationModel *model = NotificationService::instance()->notifications();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row);
+        shown << model->data(index, NotificationModel::TitleRole).toString() + QStringLiteral(" | ") +
+                     model->data(index, NotificationModel::MessageRole).toString();
+    }
+    return shown;
+}
+
+Topic topicWith(std::optional<QString> alt1, std::optional<QString> alt2)
+{
+    Topic topic;
+    topic.id = 1;
+    topic.classNumber = QStringLiteral("10");
+    topic.subject = QStringLiteral("Science");
+    topic.subjectAlt1 = std::move(alt1);
+    topic.subjectAlt2 = std::move(alt2);
+    return topic;
+}
+
+} // namespace
+
+class TestSubmitQuestions : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<demo::DemoServer> server;
+    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<TopicsController> catalogue;
+    std::unique_ptr<QuestionsController> uploader;
+    std::unique_ptr<QTemporaryDir> drafts;
+    FixedClock clock{kNow};
+
+    std::unique_ptr<SubmitQuestionsController> screen()
+    {
+        return std::make_unique<SubmitQuestionsController>(catalogue.get(), uploader.get(), clock,
+                                                           QuestionDraftStore(drafts->path()));
+    }
+
+    QString draftPath(qint64 teacher = 17) const { return QuestionDraftStore(drafts->path()).pathFor(teacher); }
+
+    // The screen opened and its catalogue loaded.
+    std::unique_ptr<SubmitQuestionsController> opened()
+    {
+        auto s = screen();
+        s->start();
+        [&] { QTRY_VERIFY(!catalogue->isLoading()); }();
+        return s;
+    }
+
+    // Class 10, Mathematics, Real Numbers, in the given language, entering questions.
+    static void chooseRealNumbers(SubmitQuestionsController &s, const QString &language)
+    {
+        s.acknowledgeGuidelines();
+        s.onClassSelected(QStringLiteral("10"));
+        s.onSubjectSelected(QStringLiteral("Mathematics"), QVariant());
+        s.onTopicSelected({{QStringLiteral("id"), 10101}});
+        s.selectLanguage(language);
+        s.proceed();
+    }
+
+    int uploads() const
+    {
+        int count = 0;
+        for (const demo::RecordedRequest &request : server->requests()) {
+            count += request.path == "/teacher/question-submissions";
+        }
+        return count;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        startClientAgainstDemoServer(server, api);
+        NotificationService::instance()->attachOverlay();
+    }
+
+    void init()
+    {
+        server->reset();
+        StorageAuth::setTeacherAuthToken(
+            QString::fromStdString(server->issueTeacherToken("demo.teacher@orvanta.test")));
+        storeTeacher({ago(20), ago(95), ago(200)});
+        drafts = std::make_unique<QTemporaryDir>();
+        catalogue = std::make_unique<TopicsController>(api.get());
+        uploader = std::make_unique<QuestionsController>(api.get());
+        NotificationService::instance()->notifications()->clear();
+    }
+
+    // ---- Strikes ----
+
+    void strikes_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("canSubmit");
+
+        QTest::newRow("170 days and 1 hour ago: 9 days left")
+            << QStringList{ago(170, 1)} << QStringList{"Strike on Dec 13, 2024 • Expires in 9 days"} << true;
+        QTest::newRow("179 days and 1 hour ago: 0 days left")
+            << QStringList{ago(179, 1)} << QStringList{"Strike on Dec 04, 2024 • Expires in 0 days"} << true;
+        QTest::newRow("one day left") << QStringList{ago(178, 1)}
+                                      << QStringList{"Strike on Dec 05, 2024 • Expires in 1 day"} << true;
+        QTest::newRow("exactly 180 days ago is over") << QStringList{ago(180)} << QStringList{} << true;
+        QTest::newRow("three active, a fourth 200 days old")
+            << QStringList{ago(12), ago(200), ago(47), ago(130)}
+            << QStringList{"Strike on May 20, 2025 • Expires in 168 days",
+                           "Strike on Apr 15, 2025 • Expires in 133 days",
+                           "Strike on Jan 22, 2025 • Expires in 50 days"}
+            << false;
+        QTest::newRow("unreadable entries are dropped")
+            << QStringList{QStringLiteral("yesterday"), ago(20)}
+            << QStringList{"Strike on May 12, 2025 • Expires in 160 days"} << true;
+        // The date as written: late on 1 January in UTC is 2 January in India (the tests' zone).
+        QTest::newRow("no conversion to local time")
+            << QStringList{QStringLiteral("2025-01-01T23:30:00.000000Z"), QStringLiteral("2025-01-02T01:00:00+05:30")}
+            << QStringList{"Strike on Jan 01, 2025 • Expires in 29 days", "Strike on Jan 02, 2025 • Expires in 29 days"}
+            << true;
+    }
+
+    void strikes()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, canSubmit);
+        storeTeacher(stored);
+        auto s = screen();
+        QCOMPARE(s->strikeLines(), lines);
+        QCOMPARE(s->canSubmitQuestions(), canSubmit);
+        QCOMPARE(s->hasActiveStrikes(), !lines.isEmpty());
+        const QString count = lines.size() == 1 ? QStringLiteral("You have 1 active strike:")
+                                                : QStringLiteral("You have %1 active strikes:").arg(lines.size());
+        QCOMPARE(s->strikeCountText(), count);
+        QCOMPARE(s->strikeNote(),
+                 lines.size() < 3
+                     ? QStringLiteral("Strikes expire after 180 days. You will be blocked from submitting with 3+ strikes.")
+                     : QStringLiteral("You cannot submit new questions with 3 or more strikes. Strikes expire after 180 days."));
+    }
+
+    void noTeacherRecordMayStillSubmit()
+    {
+        StorageAuth::setTeacherObject(std::nullopt);
+        auto s = screen();
+        QVERIFY(s->canSubmitQuestions());
+        QVERIFY(s->strikeLines().isEmpty());
+        QCOMPARE(s->daysLeftBeforeStrikeExpires(QStringLiteral("not a date")), 0);
+    }
+
+    // ---- Languages ----
+
+    void offeredLanguages_data()
+    {
+        QTest::addColumn<std::optional<QString>>("alt1");
+        QTest::addColumn<std::optional<QString>>("alt2");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("Punjabi name only") << std::optional<QString>(QStringLiteral("ਵਿਗਿਆਨ"))
+                                           << std::optional<QString>() << QStringList{"English", "ਪੰਜਾਬੀ"};
+        QTest::newRow("both names") << std::optional<QString>(QStringLiteral("ਵਿਗਿਆਨ"))
+                                    << std::optional<QString>(QStringLiteral("विज्ञान"))
+                                    << QStringList{"English", "ਪੰਜਾਬੀ", "हिंदी"};
+        QTest::newRow("Hindi name only") << std::optional<QString>() << std::optional<QString>(QStringLiteral("विज्ञान"))
+                                         << QStringList{"English", "हिंदी"};
+        QTest::newRow("empty names count as none") << std::optional<QString>(QString())
+                                                   << std::optional<QString>(QString()) << QStringList{"English"};
+        QTest::newRow("neither") << std::optional<QString>() << std::optional<QString>() << QStringList{"English"};
+    }
+
+    void offeredLanguages()
+    {
+        QFETCH(std::optional<QString>, alt1);
+        QFETCH(std::optional<QString>, alt2);
+        QFETCH(QStringList, offered);
+        QCOMPARE(SubmitQuestionsController::languagesFor(topicWith(alt1, alt2)), offered);
+    }
+
+    void languageKeys_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("English") << "English" << "english";
+        QTest::newRow("Punjabi") << "ਪੰਜਾਬੀ" << "punjabi";
+        QTest::newRow("Hindi") << "हिंदी" << "hindi";
+        QTest::newRow("the subject's spelling of Hindi") << "हिन्दी" << "english";
+        QTest::newRow("none") << "" << "english";
+    }
+
+    void languageKeys()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, key);
+        QCOMPARE(SubmitQuestionsController::languageKey(language), key);
+    }
+
+    // ---- Choices ----
+
+    void choosingLeadsToProceed()
+    {
+        auto s = opened();
+        QVERIFY(!s->guidelinesAcknowledged());
+        s->acknowledgeGuidelines();
+        s->onClassSelected(QStringLiteral("10"));
+        QVERIFY(!catalogue->availableSubjects().isEmpty());
+        QVERIFY(catalogue->availableTopics().isEmpty());
+
+        // A subject in three languages: the teacher must pick one.
+        s->onSubjectSelected(QStringLiteral("Mathematics"), QVariant(10101));
+        QCOMPARE(s->offeredLanguages(), QStringList({"English", "ਪੰਜਾਬੀ", "हिंदी"}));
+        QVERIFY(s->showLanguageSelector());
+        QVERIFY(s->selectedLanguage().isEmpty());
+        QCOMPARE(catalogue->availableTopics().size(), 7);
+        s->onTopicSelected({{QStringLiteral("id"), 10102}});
+        QCOMPARE(s->selectedTopic()->topic, QStringLiteral("Polynomials"));
+        QVERIFY(!s->canProceed());
+        s->selectLanguage(QStringLiteral("Klingon"));
+        QVERIFY(!s->canProceed());
+        s->selectLanguage(QStringLiteral("हिंदी"));
+        QVERIFY(s->canProceed());
+
+        // Picking the same class again changes nothing.
+        s->onClassSelected(QStringLiteral("10"));
+        QCOMPARE(s->selectedSubject(), QStringLiteral("Mathematics"));
+        QVERIFY(s->selectedTopic());
+
+        // A subject in one language chooses it at once and shows no selector.
+        s->onSubjectSelected(QStringLiteral("English"), QVariant());
+        QCOMPARE(s->offeredLanguages(), QStringList({"English"}));
+        QCOMPARE(s->selectedLanguage(), QStringLiteral("English"));
+        QVERIFY(!s->showLanguageSelector());
+        QVERIFY(!s->selectedTopic());
+
+        // Another class clears the subject, the chapter and the language, and empties the chapters.
+        s->onSubjectSelected(QStringLiteral("Mathematics"), QVariant());
+        s->onTopicSelected({{QStringLiteral("id"), 10101}});
+        s->onClassSelected(QStringLiteral("9"));
+        QVERIFY(s->selectedSubject().isEmpty());
+        QVERIFY(!s->selectedTopic());
+        QVERIFY(s->selectedLanguage().isEmpty());
+        QVERIFY(s->offeredLanguages().isEmpty());
+        QVERIFY(catalogue->availableTopics().isEmpty());
+        QVERIFY(!s->canProceed());
+    }
+
+    void submitButton_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("blocked");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("none") << 0 << false << false << "Add at least 10 questions to submit";
+        QTest::newRow("nine") << 9 << false << false << "Add at least 10 questions to submit";
+        QTest::newRow("ten") << 10 << false << true << "Submit 10 questions for review";
+        QTest::newRow("eleven") << 11 << false << true << "Submit 11 questions for review";
+        QTest::newRow("ten, blocked") << 10 << true << false << "Add at least 10 questions to submit";
+    }
+
+    void submitButton()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, blocked);
+        QFETCH(bool, enabled);
+        QFETCH(QString, tooltip);
+        if (blocked) {
+            storeTeacher({ago(1), ago(2), ago(3)});
+        }
+        auto s = screen();
+        s->setQuestions(batchOf(count));
+        QCOMPARE(s->submitEnabled(), enabled);
+        QCOMPARE(s->submitTooltip(), tooltip);
+    }
+
+    void dialogTexts()
+    {
+        auto s = opened();
+        QCOMPARE(s->unsavedChangesMessage(), QStringLiteral("You have unsaved changes. Are you sure you want to go back?"));
+        chooseRealNumbers(*s, QStringLiteral("ਪੰਜਾਬੀ"));
+        s->setQuestions(batchOf(1));
+        QCOMPARE(s->unsavedChangesMessage(),
+                 QStringLiteral("You have 1 unsaved question. Are you sure you want to go back? All progress will be lost."));
+        s->setQuestions(batchOf(12));
+        QCOMPARE(s->unsavedChangesMessage(),
+                 QStringLiteral("You have 12 unsaved questions. Are you sure you want to go back? All progress will be lost."));
+        QStringList rows;
+        for (const QVariant &row : s->confirmationRows()) {
+            rows << row.toMap().value("label").toString() + ": " + row.toMap().value("value").toString();
+        }
+        QCOMPARE(rows, QStringList({"Class: 10", "Subject: Mathematics", "Topic: Real Numbers", "Language: ਪੰਜਾਬੀ",
+                                    "Questions: 12 questions"}));
+    }
+
+    // ---- Submission ----
+
+    void successfulSubmissionStartsAgain()
+    {
+        auto s = opened();
+        chooseRealNumbers(*s, QStringLiteral("हिंदी"));
+        QVERIFY(s->enteringQuestions());
+        s->setQuestions(batchOf(10, QStringLiteral("प्रश्न")));
+        QVERIFY(QFile::exists(draftPath()));
+
+        QVERIFY(QCoro::waitFor(s->performActualSubmission()));
+        const json body = json::parse(server->requests().back().body);
+        QCOMPARE(body["language"].get<std::string>(), std::string("hindi"));
+        QCOMPARE(body["topic_id"].get<int>(), 10101);
+        QCOMPARE(shownNotifications(), QStringList{"Success | Questions submitted successfully"});
+        QCOMPARE(s->questionCount(), 0);
+        QVERIFY(!s->guidelinesAcknowledged());
+        QVERIFY(!s->enteringQuestions());
+        QVERIFY(s->selectedClass().isEmpty());
+        QVERIFY(!s->selectedTopic());
+        QVERIFY(s->offeredLanguages().isEmpty());
+        QVERIFY(!QFile::exists(draftPath()));
+        // The catalogue's lists are the screen's to leave alone.
+        QCOMPARE(catalogue->availableTopics().size(), 7);
+    }
+
+    void failedSubmissionKeepsEverything()
+    {
+        server->enqueue("POST", "/teacher/question-submissions",
+                        {422, R"({"errors":{"questions.3.option2":["The options of a question must all be different."]}})"});
+        auto s = opened();
+        chooseRealNumbers(*s, QStringLiteral("ਪੰਜਾਬੀ"));
+        s->setQuestions(batchOf(10));
+        const QByteArray draft = [&] {
+            QFile file(draftPath());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+
+        QVERIFY(!QCoro::waitFor(s->performActualSubmission()));
+        QCOMPARE(shownNotifications(),
+                 QStringList{"Error | Validation Error:\nThe options of a question must all be different."});
+        QCOMPARE(s->questions(), batchOf(10));
+        QVERIFY(s->enteringQuestions());
+        QCOMPARE(s->selectedTopic()->id, qint64(10101));
+        QCOMPARE(s->selectedLanguage(), QStringLiteral("ਪੰਜਾਬੀ"));
+        QVERIFY(!s->isSubmitting());
+        QFile file(draftPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), draft);
+
+        // The teacher sends again, and this time it goes through.
+        QVERIFY(QCoro::waitFor(s->performActualSubmission()));
+        QCOMPARE(uploads(), 2);
+    }
+
+    void secondConfirmationSendsNothing()
+    {
+        server->enqueue("POST", "/teacher/question-submissions",
+                        {201, R"({"success":true})", "application/json", std::chrono::milliseconds(400)});
+        auto s = opened();
+        chooseRealNumbers(*s, QStringLiteral("English"));
+        s->setQuestions(batchOf(10));
+        s->confirmSubmission();
+        QVERIFY(s->isSubmitting());
+        s->confirmSubmission();
+        // The list is locked while the upload runs.
+        s->setQuestions(batchOf(11));
+        QCOMPARE(s->questionCount(), 10);
+        QTRY_VERIFY(!s->isSubmitting());
+        QCOMPARE(uploads(), 1);
+        QCOMPARE(s->questionCount(), 0);
+    }
+
+    void resetForgetsTheBatchAndTheDraft()
+    {
+        auto s = opened();
+        chooseRealNumbers(*s, QStringLiteral("English"));
+        s->setQuestions(batchOf(3));
+        QVERIFY(QFile::exists(draftPath()));
+        s->resetScreen();
+        QVERIFY(!QFile::exists(draftPath()));
+        QCOMPARE(s->questionCount(), 0);
+        QVERIFY(!s->guidelinesAcknowledged());
+    }
+
+    // ---- The draft ----
+
+    void draftRoundTrip()
+    {
+        QuestionDraft draft;
+        draft.teacherId = 17;
+        draft.classNumber = QStringLiteral("10");
+        draft.subject = QStringLiteral("ਪੰਜਾਬੀ");
+        draft.topicId = 10601;
+        draft.language = QStringLiteral("english");
+        draft.questions = {SubmissionQuestion{QStringLiteral("ਖ਼ਬਰ ਦਾ ਅਰਥ?"), QStringLiteral("ਸਮਾਚਾਰ"), QStringLiteral("ਕਹਾਣੀ"),
+                                              QString(), std::nullopt, false},
+                           SubmissionQuestion{QStringLiteral("क़लम?"), QStringLiteral("True"), QStringLiteral("False"),
+                                              std::nullopt, std::nullopt, true}};
+        QCOMPARE(QuestionDraftStore::fromJson(QuestionDraftStore::toJson(draft)).value(), draft);
+        QuestionDraft bare = draft;
+        bare.topicId.reset();
+        bare.language.clear();
+        QCOMPARE(QuestionDraftStore::fromJson(QuestionDraftStore::toJson(bare)).value(), bare);
+
+        // On disk: private, replaced whole, and read back the same.
+        const QuestionDraftStore store(drafts->path() + QStringLiteral("/data"));
+        QVERIFY(store.write(draft));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const QFileDevice::Permissions file = QFile::permissions(store.pathFor(17));
+        QVERIFY(!(file & others) && !(file & QFileDevice::ExeOwner));
+        QVERIFY(file.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        const QFileDevice::Permissions folder = QFile::permissions(store.folder());
+        QVERIFY(!(folder & others));
+        QVERIFY(folder.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        const QuestionDraftStore::ReadResult read = store.read(17);
+        QCOMPARE(read.draft.value(), draft);
+        QVERIFY(read.setAsideAs.isEmpty());
+        QVERIFY(store.remove(17));
+        QVERIFY(!store.read(17).draft);
+        QVERIFY(store.remove(17));
+    }
+
+    void unreadableDraftIsSetAside_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("not JSON") << QByteArray("{\"version\":1,\"questions\":[");
+        QTest::newRow("another version") << QByteArray(R"({"version":2,"teacher_id":17})");
+        QTest::newRow("another teacher's")
+            << QByteArray(R"({"version":1,"teacher_id":23,"class_number":"10","subject":"S","topic_id":1,)"
+                          R"("language":"english","questions":[]})");
+        QTest::newRow("a question of the wrong shape")
+            << QByteArray(R"({"version":1,"teacher_id":17,"class_number":"10","subject":"S","topic_id":1,)"
+                          R"("language":"english","questions":[{"question":"Q","option1":"A","option2":2,)"
+                          R"("is_true_false":false}]})");
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void unreadableDraftIsSetAside()
+    {
+        QFETCH(QByteArray, bytes);
+        QFile file(draftPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+
+        auto s = screen();
+        s->start();
+        QVERIFY(!s->draftWaiting());
+        QVERIFY(!QFile::exists(draftPath()));
+        const QStringList kept = QDir(drafts->path()).entryList({QStringLiteral("question-draft-17.unreadable-*")});
+        QCOMPARE(kept.size(), 1);
+        QFile setAside(QDir(drafts->path()).filePath(kept.first()));
+        QVERIFY(setAside.open(QIODevice::ReadOnly));
+        QCOMPARE(setAside.readAll(), bytes);
+        QCOMPARE(shownNotifications(),
+                 QStringList{QStringLiteral("Draft Not Restored | Your unsent questions could not be read, so they "
+                                            "were not restored. The file was kept as %1.")
+                                 .arg(kept.first())});
+
+        // The next batch starts a new draft without touching the one set aside.
+        chooseRealNumbers(*s, QStringLiteral("English"));
+        s->setQuestions(batchOf(2));
+        QVERIFY(QFile::exists(draftPath()));
+        QCOMPARE(QDir(drafts->path()).entryList({QStringLiteral("question-draft-17.unreadable-*")}), kept);
+    }
+
+    void draftFollowsEveryChange()
+    {
+        auto s = opened();
+        chooseRealNumbers(*s, QStringLiteral("ਪੰਜਾਬੀ"));
+        QVERIFY(!QFile::exists(draftPath()));
+        const QuestionDraftStore store(drafts->path());
+        for (int count = 1; count <= 3; ++count) {
+            s->setQuestions(batchOf(count));
+            const auto read = store.read(17);
+            QVERIFY(read.draft);
+            QCOMPARE(read.draft->questions, batchOf(count));
+            QCOMPARE(read.draft->topicId.value_or(-1), qint64(10101));
+            QCOMPARE(read.draft->language, QStringLiteral("punjabi"));
+            QCOMPARE(read.draft->classNumber, QStringLiteral("10"));
+            QCOMPARE(read.draft->subject, QStringLiteral("Mathematics"));
+        }
+        // Nothing left to lose: no draft.
+        s->setQuestions({});
+        QVERIFY(!QFile::exists(draftPath()));
+    }
+
+    void draftIsRestored_data()
+    {
+        QTest::addColumn<bool>("whileLoading");
+        QTest::newRow("after the catalogue came") << false;
+        QTest::newRow("while it loads") << true;
+    }
+
+    void draftIsRestored()
+    {
+        QFETCH(bool, whileLoading);
+        {
+            auto first = opened();
+            chooseRealNumbers(*first, QStringLiteral("ਪੰਜਾਬੀ"));
+            first->setQuestions(batchOf(4));
+        } // the section is left, or the window closed
+
+        auto s = screen();
+        s->start();
+        if (!whileLoading) {
+            QTRY_VERIFY(!catalogue->isLoading());
+        }
+        QVERIFY(s->draftWaiting());
+        QCOMPARE(s->draftMessage(), QStringLiteral("You have 4 questions (class 10, Mathematics) that were not sent. "
+                                                   "Restore them to carry on where you left off, or discard them for good."));
+        s->restoreDraft();
+        QVERIFY(!s->draftWaiting());
+        QTRY_VERIFY(s->enteringQuestions());
+        QCOMPARE(s->questions(), batchOf(4));
+        QCOMPARE(s->selectedClass(), QStringLiteral("10"));
+        QCOMPARE(s->selectedSubject(), QStringLiteral("Mathematics"));
+        QCOMPARE(s->selectedTopic()->id, qint64(10101));
+        QCOMPARE(s->selectedLanguage(), QStringLiteral("ਪੰਜਾਬੀ"));
+        QCOMPARE(catalogue->availableTopics().size(), 7);
+    }
+
+    void restoredDraftWhoseChapterIsGone()
+    {
+        QuestionDraft draft{17, QStringLiteral("10"), QStringLiteral("Mathematics"), 10199, QStringLiteral("hindi"),
+                            batchOf(11)};
+        QVERIFY(QuestionDraftStore(drafts->path()).write(draft));
+        auto s = opened();
+        s->restoreDraft();
+        // The batch stays; the teacher picks a chapter again.
+        QCOMPARE(s->questions(), batchOf(11));
+        QVERIFY(!s->enteringQuestions());
+        QVERIFY(s->guidelinesAcknowledged());
+        QCOMPARE(s->selectedSubject(), QStringLiteral("Mathematics"));
+        QCOMPARE(s->selectedLanguage(), QStringLiteral("हिंदी"));
+        QVERIFY(!s->selectedTopic());
+        QVERIFY(shownNotifications().constFirst().startsWith(QStringLiteral("Questions Restored | The chapter")));
+        s->onTopicSelected({{QStringLiteral("id"), 10104}});
+        s->proceed();
+        QVERIFY(s->enteringQuestions());
+        QCOMPARE(s->questionCount(), 11);
+        QCOMPARE(QuestionDraftStore(drafts->path()).read(17).draft->topicId.value_or(-1), qint64(10104));
+    }
+
+    void discardedDraftIsGone()
+    {
+        QVERIFY(QuestionDraftStore(drafts->path())
+                    .write({17, QStringLiteral("10"), QStringLiteral("Mathematics"), 10101, QStringLiteral("english"),
+                            batchOf(2)}));
+        auto s = opened();
+        QVERIFY(s->draftWaiting());
+        // Until it is answered, nothing writes over it.
+        s->setQuestions(batchOf(1, QStringLiteral("other")));
+        QCOMPARE(QuestionDraftStore(drafts->path()).read(17).draft->questions, batchOf(2));
+        s->discardDraft();
+        QVERIFY(!s->draftWaiting());
+        QVERIFY(!QFile::exists(draftPath()));
+        QVERIFY(!s->guidelinesAcknowledged());
+    }
+
+    void draftsAreEachTeachersOwn()
+    {
+        QVERIFY(QuestionDraftStore(drafts->path())
+                    .write({23, QStringLiteral("10"), QStringLiteral("Mathematics"), 10101, QString(), batchOf(2)}));
+        auto s = opened();
+        QVERIFY(!s->draftWaiting());
+        QVERIFY(QFile::exists(draftPath(23)));
+    }
+
+    void unwritableDraftIsSaidOnce()
+    {
+        // A file where the folder should be: nothing can be written.
+        QFile blocker(drafts->path() + QStringLiteral("/blocked"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        SubmitQuestionsController s(catalogue.get(), uploader.get(), clock,
+                                    QuestionDraftStore(drafts->path() + QStringLiteral("/blocked/drafts")));
+        s.setQuestions(batchOf(1));
+        s.setQuestions(batchOf(2));
+        const QStringList shown = shownNotifications();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().startsWith(QStringLiteral("Draft Not Saved | Your questions could not be saved")),
+                 qPrintable(shown.first()));
+        QCOMPARE(s.questionCount(), 2);
+    }
+
+    // ---- The entry form ----
+
+    void entryFormRules()
+    {
+        SubmissionBatchModel batch;
+        QuestionEntryForm form;
+        form.setQuestions(&batch);
+        connect(&form, &QuestionEntryForm::questionsUpdated, &batch,
+                [&](const QVariant &list) { batch.replace(list.value<QList<SubmissionQuestion>>()); });
+
+        // Checks only on the main button; blanks alone pass and are saved empty.
+        form.setQuestionText(QStringLiteral("  ਪ੍ਰਸ਼ਨ  "));
+        form.setOption2(QStringLiteral("B"));
+        form.setOption3(QStringLiteral("   "));
+        QVERIFY(!form.saveOrUpdateQuestion());
+        QCOMPARE(form.option1Error(), QStringLiteral("Please enter correct answer"));
+        QCOMPARE(form.option4Error(), QStringLiteral("Please enter option 4"));
+        QVERIFY(form.option3Error().isEmpty());
+        QCOMPARE(batch.count(), 0);
+        form.setOption1(QStringLiteral("A"));
+        form.setOption4(QStringLiteral("D"));
+        QVERIFY(form.saveOrUpdateQuestion());
+        QCOMPARE(batch.questions().first(),
+                 (SubmissionQuestion{QStringLiteral("ਪ੍ਰਸ਼ਨ"), QStringLiteral("A"), QStringLiteral("B"), QString(),
+                                     QStringLiteral("D"), false}));
+        QVERIFY(form.questionText().isEmpty());
+
+        // The switch: options 1 and 2 become the answer's texts, 3 and 4 empty; off empties all four.
+        form.setQuestionText(QStringLiteral("Q"));
+        form.setOption1(QStringLiteral("x"));
+        form.setOption3(QStringLiteral("y"));
+        form.setTrueFalseMode(true);
+        QCOMPARE(QStringList({form.option1(), form.option2(), form.option3(), form.option4()}),
+                 QStringList({"True", "False", "", ""}));
+        form.setTrueFalseMode(false);
+        QCOMPARE(QStringList({form.option1(), form.option2(), form.option3(), form.option4()}),
+                 QStringList({"", "", "", ""}));
+        QCOMPARE(form.questionText(), QStringLiteral("Q"));
+
+        // A false answer is saved False first, with no third or fourth option.
+        form.setTrueFalseMode(true);
+        form.updateTrueFalseOptions(false);
+        QVERIFY(form.saveOrUpdateQuestion());
+        QCOMPARE(batch.questions().last(),
+                 (SubmissionQuestion{QStringLiteral("Q"), QStringLiteral("False"), QStringLiteral("True"), std::nullopt,
+                                     std::nullopt, true}));
+        QVERIFY(form.trueFalseAnswer());
+        QVERIFY(!form.trueFalseMode());
+
+        // Loading a true/false question written in capitals reads the answer True.
+        batch.replace({batch.questions().first(),
+                       SubmissionQuestion{QStringLiteral("Q"), QStringLiteral("TRUE"), QStringLiteral("false"),
+                                          std::nullopt, std::nullopt, true}});
+        form.updateTrueFalseOptions(false);
+        form.loadQuestion(1);
+        QVERIFY(form.trueFalseMode());
+        QVERIFY(form.trueFalseAnswer());
+        QCOMPARE(form.title(), QStringLiteral("Edit Question 2"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSubmitQuestions)
+#include "test_submit_questions.moc"
