@@ -51,11 +51,14 @@ public:
         QMap<QString, double> counters;
     };
 
+    // Kept under "{function}/{arguments}"; of repetitions, the median.
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.error_occurred || run.iterations == 0) {
+            const bool repeated = run.repetitions > 1;
+            if (run.error_occurred || run.iterations == 0 ||
+                (repeated && (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median"))) {
                 continue;
             }
             Figures figures;
@@ -63,7 +66,9 @@ public:
             for (const auto &[key, counter] : run.counters) {
                 figures.counters.insert(QString::fromStdString(key), counter.value);
             }
-            kept[QString::fromStdString(run.benchmark_name())] = figures;
+            const std::string &arguments = run.run_name.args;
+            kept[QString::fromStdString(run.run_name.function_name + (arguments.empty() ? "" : "/" + arguments))] =
+                figures;
         }
     }
 
