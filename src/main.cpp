@@ -57,8 +57,9 @@ int main(int argc, char *argv[])
     }
     Startup::mark("toolkit");
 
-    // 2. The preference store. The remembered password is read from the credential store once the
-    //    first frame is on screen (the login fills it in when it arrives).
+    // 2. The preference store. The credential store (the remembered password's read, a removal the
+    //    login screen's session check asks for) is called once the first frame is on screen; the
+    //    login fills the password in when it arrives.
     StorageAuth::init(nullptr, StorageAuth::PasswordRead::Later);
     Startup::mark("preference store");
     // 3. The committed accessibility values.
@@ -87,8 +88,8 @@ int main(int argc, char *argv[])
         if (const QStringList failed = Assets::registerFallbackFonts(); !failed.isEmpty()) {
             qCWarning(lcApp).noquote() << "Fonts not loaded, using the system's:" << failed.join(QLatin1String(", "));
         }
-        StorageAuth::readSavedPassword();
-        Startup::mark("fallback fonts and the remembered password's read");
+        StorageAuth::openCredentialStore();
+        Startup::mark("fallback fonts and the credential store");
     });
 
     if (selfTest) {

@@ -19,7 +19,9 @@ struct CredentialState
     // before a write can never land after it.
     quint64 lastTicket = 0;
     quint64 doneTicket = 0;
-    bool passwordReadStarted = false;
+    // Until the program says so, credential-store calls wait their turn without starting: start-up
+    // keeps the store's D-Bus calls off the way to the first frame.
+    bool held = false;
 };
 
 CredentialState &state()
@@ -53,7 +55,7 @@ QCoro::Task<quint64> takeTurn()
 {
     CredentialState &s = state();
     const quint64 ticket = ++s.lastTicket;
-    while (s.doneTicket + 1 < ticket) {
+    while (s.held || s.doneTicket + 1 < ticket) {
         co_await qCoro(StorageAuth::notifier(), &StorageAuthNotifier::credentialOperationDone);
     }
     co_return ticket;
@@ -98,17 +100,19 @@ void StorageAuth::init(std::unique_ptr<CredentialStore> credentialStore, Passwor
     CredentialState &s = state();
     s.store = credentialStore ? std::move(credentialStore) : std::make_unique<KeychainCredentialStore>();
     s.password.reset();
-    s.passwordReadStarted = false;
+    s.held = passwordRead == PasswordRead::Later;
     qCDebug(lcStorage).noquote() << "StorageAuth: Initialized for Teacher Desktop App.";
     if (passwordRead == PasswordRead::AtOnce) {
-        readSavedPassword();
+        loadPassword();
     }
 }
 
-void StorageAuth::readSavedPassword()
+void StorageAuth::openCredentialStore()
 {
-    if (!std::exchange(state().passwordReadStarted, true)) {
+    if (std::exchange(state().held, false)) {
+        // Its turn comes after the calls that waited (a removal asked at start-up goes first).
         loadPassword();
+        Q_EMIT notifier()->credentialOperationDone();
     }
 }
 

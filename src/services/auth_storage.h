@@ -25,16 +25,17 @@ Q_SIGNALS:
 class StorageAuth
 {
 public:
-    // When the remembered password is read: at once, or when readSavedPassword() says so (the
-    // program keeps the credential store's call off the way to its first frame).
+    // When the credential store is first called: at once, or from openCredentialStore() (the
+    // program keeps the store's D-Bus calls off the way to its first frame).
     enum class PasswordRead { AtOnce, Later };
 
-    // Opens the preference store and starts reading the remembered password (or leaves that to
-    // readSavedPassword). Without a store, the system's credential store is used.
+    // Opens the preference store and starts reading the remembered password. With Later, that read
+    // and every other credential-store call wait, in the order asked, for openCredentialStore().
+    // Without a store, the system's credential store is used.
     static void init(std::unique_ptr<CredentialStore> credentialStore = nullptr,
                      PasswordRead passwordRead = PasswordRead::AtOnce);
-    // Starts the read that init left for later; nothing when it has started already.
-    static void readSavedPassword();
+    // Lets the waiting calls run, then reads the remembered password; nothing after the first time.
+    static void openCredentialStore();
 
     static std::optional<QString> getTeacherAuthToken();
     static void setTeacherAuthToken(const std::optional<QString> &token);
