@@ -22,6 +22,7 @@ struct CredentialState
     // Until the program says so, credential-store calls wait their turn without starting: start-up
     // keeps the store's D-Bus calls off the way to the first frame.
     bool held = false;
+    bool wakePosted = false;
 };
 
 CredentialState &state()
@@ -61,10 +62,26 @@ QCoro::Task<quint64> takeTurn()
     co_return ticket;
 }
 
+// Tells the waiting calls to look again. One announcement at a time: a waiter is resumed by a queued
+// call, and a second announcement before that call runs would resume it twice.
+void wakeWaiters()
+{
+    if (std::exchange(state().wakePosted, true)) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        StorageAuth::notifier(),
+        [] {
+            state().wakePosted = false;
+            Q_EMIT StorageAuth::notifier()->credentialOperationDone();
+        },
+        Qt::QueuedConnection);
+}
+
 void endTurn(quint64 ticket)
 {
     state().doneTicket = ticket;
-    Q_EMIT StorageAuth::notifier()->credentialOperationDone();
+    wakeWaiters();
 }
 
 void setCachedPassword(std::optional<QString> password)
@@ -112,7 +129,7 @@ void StorageAuth::openCredentialStore()
     if (std::exchange(state().held, false)) {
         // Its turn comes after the calls that waited (a removal asked at start-up goes first).
         loadPassword();
-        Q_EMIT notifier()->credentialOperationDone();
+        wakeWaiters();
     }
 }
 
