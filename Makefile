@@ -21,9 +21,9 @@ run: build
 test: build
 	@scripts/run-tests
 
-bench: build
-	@cmake --build --preset default --target benchmarks >&2
-	@for b in $(BUILD_DIR)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+# Builds only what the benchmarks run, runs them and prints the table; never fails on a time.
+bench: configure
+	@scripts/bench
 
 demo-server: configure
 	@cmake --build --preset default --target orvanta-demo-server >&2

@@ -1,5 +1,6 @@
 // The question paper of a 40-question quiz in English, Punjabi and Hindi, from the demo server's
 // written questions: fonts loaded, options shuffled, laid out and written as PDF in memory.
+#include "bench_figures.h"
 #include "export/question_paper.h"
 #include "utils/random_source.h"
 
@@ -77,7 +78,11 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv); // the assets are found beside the executable
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchFigures::Keeper keeper;
+    benchmark::RunSpecifiedBenchmarks(&keeper);
     benchmark::Shutdown();
+    const double paperMs = keeper.kept.value(QStringLiteral("questionPaper40")).ms;
+    BenchFigures::add(QStringLiteral("question paper, 40 trilingual questions"),
+                      paperMs > 0 ? BenchFigures::ms(paperMs) : QStringLiteral("not measured"));
     return 0;
 }

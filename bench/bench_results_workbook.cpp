@@ -1,5 +1,6 @@
 // Organizing the results of 5,000 students and writing their workbook, and beside it Python's
 // openpyxl writing the same cells (timed inside Python, without the interpreter's start-up).
+#include "bench_figures.h"
 #include "controllers/quiz_result_details_controller.h"
 #include "export/export_file.h"
 #include "export/results_workbook.h"
@@ -187,6 +188,9 @@ void besideOpenpyxl()
     if (!python.waitForFinished(600000) || python.exitCode() != 0) {
         std::printf("openpyxl: not measured (%s); install python3-openpyxl\n",
                     python.readAllStandardError().trimmed().right(200).constData());
+        BenchFigures::add(QStringLiteral("results workbook, 5,000 students (openpyxl / this program)"),
+                          QStringLiteral("openpyxl not measured; this program %1").arg(BenchFigures::ms(oursMs)),
+                          QStringLiteral(">= 20x"));
         return;
     }
     const QList<QByteArray> figures = python.readAllStandardOutput().trimmed().split(' ');
@@ -201,6 +205,11 @@ void besideOpenpyxl()
                 theirsCpuMs);
     std::printf("ratio: %.1fx faster than openpyxl elapsed, %.1fx in processor time (goal: at least 20x)\n",
                 theirsMs / oursMs, theirsCpuMs / oursCpuMs);
+    BenchFigures::add(QStringLiteral("results workbook, 5,000 students (openpyxl / this program)"),
+                      QStringLiteral("%1x faster (%2 / %3)")
+                          .arg(theirsMs / oursMs, 0, 'f', 1)
+                          .arg(BenchFigures::ms(theirsMs), BenchFigures::ms(oursMs)),
+                      QStringLiteral(">= 20x"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // first frame of the screen showing them, offscreen. The list is virtualised, so the frame should
 // cost the same for 1,000 and 10,000 records and the appending grow no faster than the count.
 #include "app/application_root.h"
+#include "bench_figures.h"
 #include "controllers/submission_logs_controller.h"
 #include "utils/assets.h"
 #include "utils/clock.h"
@@ -112,7 +113,14 @@ int main(int argc, char **argv)
     ApplicationRoot::prepareEngine(qml);
     engine = &qml;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchFigures::Keeper keeper;
+    benchmark::RunSpecifiedBenchmarks(&keeper);
     benchmark::Shutdown();
+    const BenchFigures::Keeper::Figures logs = keeper.kept.value(QStringLiteral("appendAndShow/10000"));
+    BenchFigures::add(QStringLiteral("submission logs, 10,000: pages taken / first frame"),
+                      logs.ms > 0 ? QStringLiteral("%1 / %2")
+                                        .arg(BenchFigures::ms(logs.counters.value(QStringLiteral("append_ms"))),
+                                             BenchFigures::ms(logs.counters.value(QStringLiteral("first_frame_ms"))))
+                                  : QStringLiteral("not measured"));
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "services/auth_storage.h"
 #include "utils/diagnostics.h"
 #include "app/self_test.h"
+#include "app/startup.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -24,6 +25,7 @@ Q_LOGGING_CATEGORY(lcApp, "orvanta.app", QtInfoMsg)
 
 int main(int argc, char *argv[])
 {
+    Startup::begin();
     installMaskingMessageHandler();
 
     // The installation's settings are checked before anything else, so a wrong address is refused
@@ -57,17 +59,23 @@ int main(int argc, char *argv[])
     if (selfTest) {
         countSelfTestProblems();
     }
+    Startup::mark("toolkit");
 
-    // 2. The preference store (and the remembered password's read, which completes later).
-    StorageAuth::init();
+    // 2. The preference store. The credential store (the remembered password's read, a removal the
+    //    login screen's session check asks for) is called once the first frame is on screen; the
+    //    login fills the password in when it arrives.
+    StorageAuth::init(nullptr, StorageAuth::PasswordRead::Later);
+    Startup::mark("preference store");
     // 3. The committed accessibility values.
     AccessibilitySettingsService::instance().initialize();
+    Startup::mark("accessibility settings");
 
-    // 4. The window's platform and fonts.
+    // 4. The window's platform and the faces its first frame draws; the others follow that frame.
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    if (const QStringList failed = Assets::registerFonts(); !failed.isEmpty()) {
+    if (const QStringList failed = Assets::registerInterfaceFonts(); !failed.isEmpty()) {
         qCWarning(lcApp).noquote() << "Fonts not loaded, using the system's:" << failed.join(QLatin1String(", "));
     }
+    Startup::mark("fonts");
 
     // 5 and 6. Mount the root; the window shows itself when ready.
     QQmlApplicationEngine engine;
@@ -78,6 +86,15 @@ int main(int argc, char *argv[])
     if (engine.rootObjects().isEmpty()) {
         return 1;
     }
+    Startup::mark("interface loaded");
+    Startup::watchFirstFrame(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+    Startup::afterFirstFrame([] {
+        if (const QStringList failed = Assets::registerFallbackFonts(); !failed.isEmpty()) {
+            qCWarning(lcApp).noquote() << "Fonts not loaded, using the system's:" << failed.join(QLatin1String(", "));
+        }
+        StorageAuth::openCredentialStore();
+        Startup::mark("fallback fonts and the credential store");
+    });
 
     if (selfTest) {
         return runSelfTest(engine);

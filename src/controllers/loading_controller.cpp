@@ -48,7 +48,7 @@ QCoro::Task<bool> LoadingController::load(QString path, LoadWords words,
         co_return false;
     }
 
-    EnvelopeResult envelope = readEnvelope(result, words);
+    EnvelopeResult envelope = readEnvelope(std::move(result), words);
     bool applied = false;
     if (envelope.data) {
         applied = apply(*envelope.data);

@@ -129,7 +129,8 @@ QVariant QuizRowModel::data(const QModelIndex &index, int role) const
     case IndexRole:
         return row.index;
     case QuizRole:
-        return row.index < 0 ? QVariant() : QVariant(QuizListController::quizCard(group.quizzes.at(row.index)));
+        return row.index < 0 ? QVariant()
+                             : QVariant(QuizListController::quizCard(group.quizzes.at(row.index), group.title));
     case LastRole:
         return row.index >= 0 && row.index == group.quizzes.size() - 1;
     default:
@@ -159,8 +160,8 @@ int QuizRowModel::rowOfQuiz(qint64 quizId) const
         if (rows_[row].index < 0) {
             continue;
         }
-        const json &quiz = controller_->groupedQuizzes().at(rows_[row].group).quizzes.at(rows_[row].index);
-        if (const json *id = jsonMember(quiz, "quiz_id"); id && id->is_number_integer() && id->get<qint64>() == quizId) {
+        const QuizRecord &quiz = controller_->groupedQuizzes().at(rows_[row].group).quizzes.at(rows_[row].index);
+        if (quiz.quizId == quizId) {
             return int(row);
         }
     }
@@ -295,7 +296,7 @@ void QuizListController::groupQuizzes(const json &quizzes)
             row = rowOf.insert(title, groups.size());
             groups.append(QuizGroup{title, {}});
         }
-        groups[*row].quizzes.append(quiz);
+        groups[*row].quizzes.append(quizRecord(quiz));
     }
     // Merge-based: memory-safe even for titles that the rule cannot order consistently.
     std::stable_sort(groups.begin(), groups.end(), [](const QuizGroup &a, const QuizGroup &b) {
@@ -363,45 +364,71 @@ void QuizListController::collapseAll()
 
 QString QuizListController::formatDate(const json &value)
 {
-    if (!value.is_string()) {
-        return kUnknown;
-    }
-    const std::optional<QDateTime> moment = parseDateTime(toQString(value.get<std::string>()));
+    return value.is_string() ? formatDate(toQString(value.get<std::string>())) : kUnknown;
+}
+
+QString QuizListController::formatDate(const QString &text)
+{
+    const std::optional<QDateTime> moment = parseDateTime(text);
     if (!moment) {
         return kUnknown;
     }
     return QLocale(QLocale::English).toString(moment->toLocalTime(), QStringLiteral("d MMM, yyyy"));
 }
 
+QuizRecord QuizListController::quizRecord(const json &quiz)
+{
+    const json *created = jsonMember(quiz, "created_date");
+    const QString quizSize = asText(jsonMember(quiz, "quiz_size"), QStringLiteral("0"));
+    QuizRecord record;
+    record.quizId = quizIdOf(quiz);
+    if (const json *id = jsonMember(quiz, "quiz_id")) {
+        record.idText = jsonText(*id);
+    }
+    record.subject = subjectOf(quiz);
+    record.topics = topicsOf(quiz);
+    record.language = asText(jsonMember(quiz, "language"));
+    record.quizSizeText = quizSize;
+    record.poolSizeText = asText(jsonMember(quiz, "pool_size"), QStringLiteral("0"));
+    record.attemptsText = asText(jsonMember(quiz, "total_attempts"), QStringLiteral("0")) + u'/' +
+                          asText(jsonMember(quiz, "class_size"), QStringLiteral("0"));
+    record.averageText = asText(jsonMember(quiz, "average_marks"), QStringLiteral("0")) + u'/' + quizSize;
+    if (created && created->is_string()) {
+        record.created = toQString(created->get<std::string>());
+    }
+    record.quizSize = integerOr0(quiz, "quiz_size");
+    record.poolSize = integerOr0(quiz, "pool_size");
+    return record;
+}
+
 QVariantMap QuizListController::quizCard(const json &quiz)
 {
-    const QString quizSize = asText(jsonMember(quiz, "quiz_size"), QStringLiteral("0"));
-    const json *created = jsonMember(quiz, "created_date");
-    const std::optional<qint64> quizId = quizIdOf(quiz);
+    return quizCard(quizRecord(quiz), groupTitle(quiz));
+}
+
+QVariantMap QuizListController::quizCard(const QuizRecord &quiz, const QString &groupTitle)
+{
     // What the card's three actions act on, for a screen reader that reads one button of many.
-    const QString about = QStringLiteral("%1, %2, quiz %3").arg(subjectOf(quiz), groupTitle(quiz),
-                                                                asText(jsonMember(quiz, "quiz_id"), kUnknown));
+    const QString about =
+        QStringLiteral("%1, %2, quiz %3").arg(quiz.subject, groupTitle, quiz.idText.value_or(kUnknown));
     static const QHash<QString, QString> languageChips = {{QStringLiteral("English"), QStringLiteral("English")},
                                                            {QStringLiteral("Punjabi"), QStringLiteral("ਪੰਜਾਬੀ")},
                                                            {QStringLiteral("Hindi"), QStringLiteral("हिंदी")}};
     return {
-        {QStringLiteral("title"), subjectOf(quiz)},
-        {QStringLiteral("languageText"), languageChips.value(asText(jsonMember(quiz, "language")))},
+        {QStringLiteral("title"), quiz.subject},
+        {QStringLiteral("languageText"), languageChips.value(quiz.language)},
         {QStringLiteral("downloadDescription"), QStringLiteral("Download paper for ") + about},
         {QStringLiteral("resultsDescription"), QStringLiteral("Results for ") + about},
         {QStringLiteral("reviewDescription"), QStringLiteral("Review ") + about},
-        {QStringLiteral("quizSizeText"), QStringLiteral("Quiz : ") + quizSize},
-        {QStringLiteral("poolSizeText"),
-         QStringLiteral("Total : ") + asText(jsonMember(quiz, "pool_size"), QStringLiteral("0"))},
-        {QStringLiteral("topics"), topicsOf(quiz)},
-        {QStringLiteral("attempts"), asText(jsonMember(quiz, "total_attempts"), QStringLiteral("0")) + u'/' +
-                                         asText(jsonMember(quiz, "class_size"), QStringLiteral("0"))},
-        {QStringLiteral("average"),
-         asText(jsonMember(quiz, "average_marks"), QStringLiteral("0")) + u'/' + quizSize},
-        {QStringLiteral("idText"), QStringLiteral("ID: ") + asText(jsonMember(quiz, "quiz_id"))},
-        {QStringLiteral("createdDate"), created ? formatDate(*created) : kUnknown},
-        {QStringLiteral("quizId"), quizId ? number(*quizId) : QVariant()},
-        {QStringLiteral("hasActions"), quizId.has_value()},
+        {QStringLiteral("quizSizeText"), QStringLiteral("Quiz : ") + quiz.quizSizeText},
+        {QStringLiteral("poolSizeText"), QStringLiteral("Total : ") + quiz.poolSizeText},
+        {QStringLiteral("topics"), quiz.topics},
+        {QStringLiteral("attempts"), quiz.attemptsText},
+        {QStringLiteral("average"), quiz.averageText},
+        {QStringLiteral("idText"), QStringLiteral("ID: ") + quiz.idText.value_or(QString())},
+        {QStringLiteral("createdDate"), quiz.created ? formatDate(*quiz.created) : kUnknown},
+        {QStringLiteral("quizId"), quiz.quizId ? number(*quiz.quizId) : QVariant()},
+        {QStringLiteral("hasActions"), quiz.quizId.has_value()},
     };
 }
 
@@ -414,7 +441,7 @@ double QuizListController::cardWidth(double windowWidth)
     return windowWidth <= 1700 ? available / 1.6 : available / 2;
 }
 
-const json *QuizListController::quizAt(int group, int index) const
+const QuizRecord *QuizListController::quizAt(int group, int index) const
 {
     if (group < 0 || group >= groups_.size() || index < 0 || index >= groups_[group].quizzes.size()) {
         return nullptr;
@@ -424,19 +451,17 @@ const json *QuizListController::quizAt(int group, int index) const
 
 QVariantMap QuizListController::resultsNavigation(int group, int index) const
 {
-    const json *quiz = quizAt(group, index);
+    const QuizRecord *quiz = quizAt(group, index);
     if (!quiz) {
         return {};
     }
-    const QString title = subjectOf(*quiz);
-    const std::optional<qint64> quizId = quizIdOf(*quiz);
     return {
-        {QStringLiteral("quizId"), quizId ? number(*quizId) : QVariant()},
-        {QStringLiteral("quizSize"), number(integerOr0(*quiz, "quiz_size").value_or(0))},
-        {QStringLiteral("quizTitle"), title},
+        {QStringLiteral("quizId"), quiz->quizId ? number(*quiz->quizId) : QVariant()},
+        {QStringLiteral("quizSize"), number(quiz->quizSize.value_or(0))},
+        {QStringLiteral("quizTitle"), quiz->subject},
         {QStringLiteral("className"), groups_[group].title},
-        {QStringLiteral("subjectName"), title},
-        {QStringLiteral("topics"), topicsOf(*quiz)},
+        {QStringLiteral("subjectName"), quiz->subject},
+        {QStringLiteral("topics"), quiz->topics},
     };
 }
 
@@ -515,21 +540,21 @@ QCoro::Task<PaperDownload> QuizListController::downloadQuizPDF(QuestionPaperDeta
 
 QCoro::Task<> QuizListController::handleDownloadPDF(int group, int index)
 {
-    const json *quiz = quizAt(group, index);
+    const QuizRecord *quiz = quizAt(group, index);
     if (!quiz || isDownloading_) {
         co_return;
     }
     QPointer<QuizListController> self(this);
-    const std::optional<qint64> quizId = quizIdOf(*quiz);
-    const std::optional<qint64> quizSize = integerOr0(*quiz, "quiz_size");
-    const std::optional<qint64> poolSize = integerOr0(*quiz, "pool_size");
+    const std::optional<qint64> quizId = quiz->quizId;
+    const std::optional<qint64> quizSize = quiz->quizSize;
+    const std::optional<qint64> poolSize = quiz->poolSize;
 
     PaperDownload download;
     if (!quizId || !quizSize || !poolSize) {
         download.error = QStringLiteral("The quiz record has a value of the wrong type");
     } else {
-        QuestionPaperDetails details{groups_[group].title, int(*poolSize), int(*quizSize), subjectOf(*quiz),
-                                     topicsOf(*quiz)};
+        QuestionPaperDetails details{groups_[group].title, int(*poolSize), int(*quizSize), quiz->subject,
+                                     quiz->topics};
         download = co_await downloadQuizPDF(std::move(details), *quizId);
     }
     if (!self) {

@@ -11,6 +11,7 @@
 #include <QQmlParserStatus>
 #include <QSet>
 #include <QStringList>
+#include <optional>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -18,11 +19,29 @@ class Clock;
 class QuizListController;
 class RandomSource;
 
-// One class-and-section group of the list: its title and its quiz records in the server's order.
+// One quiz of the list, read once from the server's record: what its card shows and its actions
+// need, and nothing else. Texts are as they came ("0" for a count that is missing).
+struct QuizRecord
+{
+    std::optional<qint64> quizId;   // none when missing or not an integer
+    std::optional<QString> idText;  // the id as it came; none when missing
+    QString subject;                // the first subject's name, or "Unknown"
+    QStringList topics;
+    QString language;
+    QString quizSizeText;
+    QString poolSizeText;
+    QString attemptsText;           // "{total_attempts}/{class_size}"
+    QString averageText;            // "{average_marks}/{quiz_size}"
+    std::optional<QString> created; // the creation moment's text; none when it is not text
+    std::optional<qint64> quizSize; // 0 when missing; none when not an integer
+    std::optional<qint64> poolSize;
+};
+
+// One class-and-section group of the list: its title and its quizzes in the server's order.
 struct QuizGroup
 {
     QString title;
-    QList<json> quizzes;
+    QList<QuizRecord> quizzes;
 };
 
 // The list screen's rows: each group's header, followed by its quiz cards while the group is open.
@@ -122,10 +141,14 @@ public:
     Q_INVOKABLE void expandAll();
     Q_INVOKABLE void collapseAll();
 
+    // The record of one quiz as the server sent it.
+    static QuizRecord quizRecord(const json &quiz);
     // What one quiz card shows, ready to display.
     static QVariantMap quizCard(const json &quiz);
+    static QVariantMap quizCard(const QuizRecord &quiz, const QString &groupTitle);
     // "d MMM, yyyy" in local time with English month names, or "Unknown".
     static QString formatDate(const json &value);
+    static QString formatDate(const QString &text);
     // A card's width for the window's logical width.
     Q_INVOKABLE static double cardWidth(double windowWidth);
 
@@ -146,7 +169,7 @@ Q_SIGNALS:
     void folderPickerChanged();
 
 private:
-    const json *quizAt(int group, int index) const;
+    const QuizRecord *quizAt(int group, int index) const;
     void setDownloading(bool downloading);
     void announceExpansion(const QSet<QString> &before);
 

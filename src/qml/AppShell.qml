@@ -36,11 +36,13 @@ Item {
             objectName: "routes"
             color: AppTheme.background
 
+            // Each route's file is read when the route opens, so start-up loads the login alone and
+            // none of the screens behind it.
             Loader {
                 id: routeLoader
 
                 anchors.fill: parent
-                sourceComponent: routes.route === "/dashboard" ? dashboardRoute : loginRoute
+                source: routes.route === "/dashboard" ? "screens/TeacherDashboard.qml" : "screens/TeacherLogin.qml"
 
                 Connections {
                     target: routeLoader.item
@@ -48,16 +50,6 @@ Item {
                     function onLoginSucceeded() { routes.route = "/dashboard" }
                     function onLoggedOut() { routes.route = "/login" }
                 }
-            }
-
-            Component {
-                id: loginRoute
-                TeacherLogin {}
-            }
-
-            Component {
-                id: dashboardRoute
-                TeacherDashboard {}
             }
         }
     }

@@ -5,36 +5,67 @@ QString serverErrorText(int statusCode)
     return QStringLiteral("Server error (Code: %1)").arg(statusCode);
 }
 
-EnvelopeResult readEnvelope(const ApiResult &result, const LoadWords &words)
+namespace {
+
+// The envelope's rules. On success, data points at the payload (null when the envelope has none).
+struct Opened
+{
+    bool ok = false;
+    const json *data = nullptr;
+    QString error;
+};
+
+Opened open(const ApiResult &result, const LoadWords &words)
 {
     if (!result.answered()) {
-        return {std::nullopt, kNetworkError};
+        return {false, nullptr, kNetworkError};
     }
     if (result.status != words.successStatus) {
         if (const auto named = words.statusWords.constFind(result.status); named != words.statusWords.cend()) {
-            return {std::nullopt, *named};
+            return {false, nullptr, *named};
         }
-        return {std::nullopt, serverErrorText(result.status)};
+        return {false, nullptr, serverErrorText(result.status)};
     }
     if (!result.body || !result.body->is_object()) {
-        return {std::nullopt, kNetworkError};
+        return {false, nullptr, kNetworkError};
     }
     const json &answer = *result.body;
     // An envelope without a boolean "success", or with a "message" that is not text, is not one.
     const auto success = answer.find("success");
     if (success == answer.end() || !success->is_boolean()) {
-        return {std::nullopt, kNetworkError};
+        return {false, nullptr, kNetworkError};
     }
     if (success->get<bool>()) {
         const auto data = answer.find("data");
-        return {data == answer.end() ? json() : *data, {}};
+        return {true, data == answer.end() ? nullptr : &*data, {}};
     }
     const auto message = answer.find("message");
     if (message != answer.end() && !message->is_null() && !message->is_string()) {
-        return {std::nullopt, kNetworkError};
+        return {false, nullptr, kNetworkError};
     }
     if (message != answer.end() && message->is_string() && !message->get<std::string>().empty()) {
-        return {std::nullopt, toQString(message->get<std::string>())};
+        return {false, nullptr, toQString(message->get<std::string>())};
     }
-    return {std::nullopt, words.fallback};
+    return {false, nullptr, words.fallback};
+}
+
+} // namespace
+
+EnvelopeResult readEnvelope(const ApiResult &result, const LoadWords &words)
+{
+    const Opened opened = open(result, words);
+    if (!opened.ok) {
+        return {std::nullopt, opened.error};
+    }
+    return {opened.data ? *opened.data : json(), {}};
+}
+
+EnvelopeResult readEnvelope(ApiResult &&result, const LoadWords &words)
+{
+    const Opened opened = open(result, words);
+    if (!opened.ok) {
+        return {std::nullopt, opened.error};
+    }
+    // The payload belongs to result, which the caller gives up.
+    return {opened.data ? std::move(*const_cast<json *>(opened.data)) : json(), {}};
 }

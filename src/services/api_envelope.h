@@ -32,3 +32,5 @@ struct EnvelopeResult
 // words; another status "Server error (Code: N)"; no answer, a body that is not an envelope, or an
 // envelope of the wrong types "Network error occurred".
 EnvelopeResult readEnvelope(const ApiResult &result, const LoadWords &words);
+// The same, taking the payload out of the answer rather than copying it (a large list is not copied).
+EnvelopeResult readEnvelope(ApiResult &&result, const LoadWords &words);

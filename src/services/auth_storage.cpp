@@ -5,6 +5,8 @@
 #include <QCoroSignal>
 #include <QLoggingCategory>
 
+#include <utility>
+
 Q_LOGGING_CATEGORY(lcStorage, "orvanta.storage", QtInfoMsg)
 
 namespace {
@@ -17,6 +19,10 @@ struct CredentialState
     // before a write can never land after it.
     quint64 lastTicket = 0;
     quint64 doneTicket = 0;
+    // Until the program says so, credential-store calls wait their turn without starting: start-up
+    // keeps the store's D-Bus calls off the way to the first frame.
+    bool held = false;
+    bool wakePosted = false;
 };
 
 CredentialState &state()
@@ -50,16 +56,32 @@ QCoro::Task<quint64> takeTurn()
 {
     CredentialState &s = state();
     const quint64 ticket = ++s.lastTicket;
-    while (s.doneTicket + 1 < ticket) {
+    while (s.held || s.doneTicket + 1 < ticket) {
         co_await qCoro(StorageAuth::notifier(), &StorageAuthNotifier::credentialOperationDone);
     }
     co_return ticket;
 }
 
+// Tells the waiting calls to look again. One announcement at a time: a waiter is resumed by a queued
+// call, and a second announcement before that call runs would resume it twice.
+void wakeWaiters()
+{
+    if (std::exchange(state().wakePosted, true)) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        StorageAuth::notifier(),
+        [] {
+            state().wakePosted = false;
+            Q_EMIT StorageAuth::notifier()->credentialOperationDone();
+        },
+        Qt::QueuedConnection);
+}
+
 void endTurn(quint64 ticket)
 {
     state().doneTicket = ticket;
-    Q_EMIT StorageAuth::notifier()->credentialOperationDone();
+    wakeWaiters();
 }
 
 void setCachedPassword(std::optional<QString> password)
@@ -89,14 +111,26 @@ StorageAuthNotifier *StorageAuth::notifier()
     return &instance;
 }
 
-void StorageAuth::init(std::unique_ptr<CredentialStore> credentialStore)
+void StorageAuth::init(std::unique_ptr<CredentialStore> credentialStore, PasswordRead passwordRead)
 {
     PreferenceStore::open();
     CredentialState &s = state();
     s.store = credentialStore ? std::move(credentialStore) : std::make_unique<KeychainCredentialStore>();
     s.password.reset();
+    s.held = passwordRead == PasswordRead::Later;
     qCDebug(lcStorage).noquote() << "StorageAuth: Initialized for Teacher Desktop App.";
-    loadPassword();
+    if (passwordRead == PasswordRead::AtOnce) {
+        loadPassword();
+    }
+}
+
+void StorageAuth::openCredentialStore()
+{
+    if (std::exchange(state().held, false)) {
+        // Its turn comes after the calls that waited (a removal asked at start-up goes first).
+        loadPassword();
+        wakeWaiters();
+    }
 }
 
 std::optional<QString> StorageAuth::getTeacherAuthToken()

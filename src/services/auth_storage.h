@@ -25,9 +25,17 @@ Q_SIGNALS:
 class StorageAuth
 {
 public:
-    // Opens the preference store and starts reading the remembered password. Without a store,
-    // the system's credential store is used.
-    static void init(std::unique_ptr<CredentialStore> credentialStore = nullptr);
+    // When the credential store is first called: at once, or from openCredentialStore() (the
+    // program keeps the store's D-Bus calls off the way to its first frame).
+    enum class PasswordRead { AtOnce, Later };
+
+    // Opens the preference store and starts reading the remembered password. With Later, that read
+    // and every other credential-store call wait, in the order asked, for openCredentialStore().
+    // Without a store, the system's credential store is used.
+    static void init(std::unique_ptr<CredentialStore> credentialStore = nullptr,
+                     PasswordRead passwordRead = PasswordRead::AtOnce);
+    // Lets the waiting calls run, then reads the remembered password; nothing after the first time.
+    static void openCredentialStore();
 
     static std::optional<QString> getTeacherAuthToken();
     static void setTeacherAuthToken(const std::optional<QString> &token);

@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QFontDatabase>
 
+#include <utility>
+
 namespace Assets {
 
 QString directory()
@@ -32,21 +34,55 @@ QString path(const QString &relative)
     return QDir(directory()).filePath(relative);
 }
 
-QStringList registerFonts()
+namespace {
+
+// The faces the interface draws from its first frame: Inter in every weight and the icons. The rest
+// (the Noto faces Inter falls back to for Gurmukhi and Devanagari, the monospace face) can come later.
+bool isInterfaceFace(const QString &file)
 {
+    return file.startsWith(QLatin1String("Inter-")) || file.startsWith(QLatin1String("MaterialIcons"));
+}
+
+// Registers one part of the bundled faces, once per process.
+QStringList registerFaces(bool interfaceFaces)
+{
+    static bool done[2] = {false, false};
+    if (std::exchange(done[interfaceFaces], true)) {
+        return {};
+    }
     QStringList failed;
     const QDir fonts(path(QStringLiteral("fonts")));
-    for (const QString &file : fonts.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files)) {
-        if (QFontDatabase::addApplicationFont(fonts.filePath(file)) < 0) {
+    const QStringList files = fonts.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files);
+    for (const QString &file : files) {
+        if (isInterfaceFace(file) == interfaceFaces && QFontDatabase::addApplicationFont(fonts.filePath(file)) < 0) {
             failed << file;
         }
     }
-    if (fonts.entryList(QDir::Files).isEmpty()) {
+    if (files.isEmpty()) {
         failed << fonts.path();
     }
+    return failed;
+}
+
+} // namespace
+
+QStringList registerInterfaceFonts()
+{
     QFont::insertSubstitutions(QStringLiteral("Inter"),
                                {QStringLiteral("Noto Sans Gurmukhi"), QStringLiteral("Noto Sans Devanagari"),
                                 QStringLiteral("Noto Sans")});
+    return registerFaces(true);
+}
+
+QStringList registerFallbackFonts()
+{
+    return registerFaces(false);
+}
+
+QStringList registerFonts()
+{
+    QStringList failed = registerInterfaceFonts() + registerFallbackFonts();
+    failed.removeDuplicates(); // an empty folder is named by both
     return failed;
 }
 

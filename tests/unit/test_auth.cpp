@@ -349,6 +349,43 @@ private Q_SLOTS:
         QVERIFY(StorageAuth::getTeacherObject());
     }
 
+    void credentialStoreHeldUntilTheFirstFrame_data()
+    {
+        QTest::addColumn<bool>("storedSession");
+        QTest::addColumn<bool>("passwordRemembered");
+        QTest::newRow("stored session: the password is read") << true << true;
+        QTest::newRow("no session: the removal asked while held comes first") << false << false;
+    }
+
+    // As the program starts: the store is not called before openCredentialStore, then the calls
+    // asked meanwhile run in their order and the password is read after them.
+    void credentialStoreHeldUntilTheFirstFrame()
+    {
+        QFETCH(bool, storedSession);
+        QFETCH(bool, passwordRemembered);
+        auto store = std::make_unique<MemoryCredentialStore>();
+        store->values.insert(QString::fromLatin1(StorageAuth::kPasswordKey), kPassword);
+        keyring = store.get();
+        StorageAuth::init(std::move(store), StorageAuth::PasswordRead::Later);
+        if (storedSession) {
+            StorageAuth::setTeacherAuthToken(QStringLiteral("stored-token"));
+            PreferenceStore::settings().setValue("teacherObject", QString::fromUtf8(kTeacherJson));
+        }
+        AuthService service(api.get());
+        QCoro::waitFor(service.loaded());
+        QTest::qWait(20);
+        QVERIFY(!StorageAuth::getTeacherSavedPassword());
+        QCOMPARE(keyring->values.value("teacherSavedPassword"), kPassword); // not removed yet either
+
+        StorageAuth::openCredentialStore();
+        QCoro::waitFor(StorageAuth::settled());
+        QCOMPARE(StorageAuth::getTeacherSavedPassword().has_value(), passwordRemembered);
+        QCOMPARE(keyring->values.contains("teacherSavedPassword"), passwordRemembered);
+        StorageAuth::openCredentialStore(); // once only: nothing more happens
+        QCoro::waitFor(StorageAuth::settled());
+        QCOMPARE(StorageAuth::getTeacherSavedPassword().has_value(), passwordRemembered);
+    }
+
     void startUpWithAStoredSession_data()
     {
         QTest::addColumn<QString>("storedTeacher");

@@ -350,8 +350,8 @@ private Q_SLOTS:
         QCOMPARE(TestQuizList::titles(list), titles);
         for (qsizetype g = 0; g < ids.size(); ++g) {
             QList<int> got;
-            for (const json &record : list.groupedQuizzes()[g].quizzes) {
-                got << record["quiz_id"].get<int>();
+            for (const QuizRecord &record : list.groupedQuizzes()[g].quizzes) {
+                got << int(record.quizId.value_or(-1));
             }
             QCOMPARE(got, ids[g]);
         }
@@ -646,7 +646,7 @@ private Q_SLOTS:
         int group = -1, index = -1;
         for (int g = 0; g < list->groupCount(); ++g) {
             for (int i = 0; i < list->groupedQuizzes()[g].quizzes.size(); ++i) {
-                if (list->groupedQuizzes()[g].quizzes[i]["quiz_id"] == 2107) {
+                if (list->groupedQuizzes()[g].quizzes[i].quizId == 2107) {
                     group = g;
                     index = i;
                 }

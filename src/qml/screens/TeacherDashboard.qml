@@ -48,65 +48,54 @@ Item {
             Layout.fillHeight: true
             // A new screen each time the key changes; the same key keeps the screen.
             property string key: dashboard.controller.screenKey
-            sourceComponent: dashboard.screenFor(key)
-            onKeyChanged: {
-                sourceComponent = null
-                sourceComponent = dashboard.screenFor(key)
+            Component.onCompleted: dashboard.showSection(key)
+            onKeyChanged: dashboard.showSection(key)
+
+            // What the section screens ask of the dashboard.
+            Connections {
+                target: content.item
+                ignoreUnknownSignals: true
+                function onViewResults(quizData) { dashboard.controller.navigateToQuizResults(quizData) }
+                function onViewStudentPerformance(studentData) {
+                    dashboard.controller.navigateToStudentPerformance(studentData)
+                }
+                function onBack() {
+                    if (content.key === Sections.studentPerformance)
+                        dashboard.controller.navigateBackFromStudentPerformance()
+                    else
+                        dashboard.controller.navigateToQuizList()
+                }
             }
         }
     }
 
     Component.onCompleted: sidebar.focusFirstEntry()
 
-    function screenFor(key) {
+    // Each section's screen is read from its file when the section opens, so the dashboard (and the
+    // start-up before it) loads only the screen on show. The results and the performance summary
+    // take their navigation map from the dashboard.
+    function showSection(key) {
+        content.source = ""
         switch (key) {
-        case Sections.submitQuestions: return submitQuestionsScreen
-        case Sections.setupQuiz: return setupQuizScreen
-        case Sections.quizResults: return quizListScreen
-        case Sections.quizResultsDetails: return quizResultsScreen
-        case Sections.studentPerformance: return studentPerformanceScreen
-        default: return submissionsLogScreen
+        case Sections.submitQuestions:
+            content.setSource("SubmitQuestionsScreen.qml")
+            break
+        case Sections.setupQuiz:
+            content.setSource("QuizCreateScreen.qml")
+            break
+        case Sections.quizResults:
+            content.setSource("QuizListScreen.qml")
+            break
+        case Sections.quizResultsDetails:
+            content.setSource("QuizResultDetailsScreen.qml", { quizData: dashboard.controller.quizData })
+            break
+        case Sections.studentPerformance:
+            content.setSource("StudentPerformanceSummaryScreen.qml", { studentData: dashboard.controller.studentData })
+            break
+        default:
+            content.setSource("SubmissionLogsScreen.qml")
         }
     }
-
-    // The section screens, each created when its key is entered and dropped when another opens.
-    Component {
-        id: submissionsLogScreen
-        SubmissionLogsScreen {}
-    }
-    Component {
-        id: submitQuestionsScreen
-        SubmitQuestionsScreen {}
-    }
-    Component {
-        id: setupQuizScreen
-        QuizCreateScreen {}
-    }
-    Component {
-        id: quizListScreen
-        QuizListScreen {
-            onViewResults: (quizData) => dashboard.controller.navigateToQuizResults(quizData)
-        }
-    }
-    // The results and the performance summary take their navigation map from the dashboard. (The
-    // file cannot be Bound: a Loader cannot make a component from such a file in Qt 6.4.)
-    // qmllint disable unqualified
-    Component {
-        id: quizResultsScreen
-        QuizResultDetailsScreen {
-            quizData: dashboard.controller.quizData
-            onBack: dashboard.controller.navigateToQuizList()
-            onViewStudentPerformance: (studentData) => dashboard.controller.navigateToStudentPerformance(studentData)
-        }
-    }
-    Component {
-        id: studentPerformanceScreen
-        StudentPerformanceSummaryScreen {
-            studentData: dashboard.controller.studentData
-            onBack: dashboard.controller.navigateBackFromStudentPerformance()
-        }
-    }
-    // qmllint enable unqualified
 
     ConfirmDialog {
         id: logoutDialog
