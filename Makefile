@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 PORT ?= 0
 
-.PHONY: deps configure build run test bench demo-server screenshots clean
+.PHONY: deps configure build run test bench fuzz demo-server screenshots clean
 
 deps:
 	@scripts/install-deps
@@ -25,6 +25,10 @@ bench: build
 	@cmake --build --preset default --target benchmarks >&2
 	@for b in $(BUILD_DIR)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
+# The fuzz targets in build-fuzz/ (clang and sanitizers), each run for FUZZ_SECONDS (default 60).
+fuzz: deps
+	@scripts/run-fuzz
+
 demo-server: configure
 	@cmake --build --preset default --target orvanta-demo-server >&2
 	@exec $(BUILD_DIR)/bin/orvanta-demo-server --port $(PORT) --fixtures server/fixtures
@@ -33,4 +37,4 @@ screenshots: build
 	@scripts/screenshots
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-fuzz
