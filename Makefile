@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 PORT ?= 0
 
-.PHONY: deps configure build run test bench fuzz demo-server screenshots clean
+.PHONY: deps configure build run test bench fuzz demo-server screenshots package clean
 
 deps:
 	@scripts/install-deps
@@ -35,6 +35,11 @@ demo-server: configure
 
 screenshots: build
 	@scripts/screenshots
+
+# The .deb (in $(BUILD_DIR)/packages/), then checked: unpacked into a temporary root and run from there.
+package: build
+	@rm -rf $(BUILD_DIR)/packages && cd $(BUILD_DIR) && cpack -B packages >&2
+	@$(BUILD_DIR)/check-installed deb $(BUILD_DIR)/packages/orvanta-teacher_*.deb
 
 clean:
 	rm -rf $(BUILD_DIR) build-fuzz

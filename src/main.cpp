@@ -1,6 +1,8 @@
 #include "services/accessibility_settings_service.h"
 #include "app/app_config.h"
 #include "app/application_root.h"
+#include "app/platform_theme.h"
+#include "app/desktop_identity.h"
 #include "utils/assets.h"
 #include "services/auth_storage.h"
 #include "utils/diagnostics.h"
@@ -43,11 +45,13 @@ int main(int argc, char *argv[])
     }
 
     // 1. The toolkit's binding, before any platform service is used.
+    preferPortalDialogs();
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Orvanta"));
     QGuiApplication::setApplicationName(QStringLiteral("orvanta-teacher"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvanta TEACHER"));
     QGuiApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));
+    DesktopIdentity::apply();
     AppConfig::setCurrent(*loaded.config);
     const bool selfTest = loaded.config->selfTest;
     if (selfTest) {

@@ -126,60 +126,6 @@ void renderSet(const QString &suffix)
     logoutQuietly();
 }
 
-// The quiz setup in its main states, up to a create request that is still running.
-void renderQuizSetup(demo::DemoServer &server)
-{
-    waitFor("teacherLogin");
-    login();
-    QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "selectSection",
-                              Q_ARG(QString, QStringLiteral("setup-quiz")));
-    waitFor("quizCreateScreen");
-    QObject *quiz = controllerOf("quizCreateScreen", "controller");
-    (void)QTest::qWaitFor([&] { return !quiz->property("isLoading").toBool(); }, 5000);
-    shot(QStringLiteral("quiz-setup-classes"));
-
-    QMetaObject::invokeMethod(quiz, "onClassSelected", Q_ARG(QString, QStringLiteral("10")));
-    QMetaObject::invokeMethod(quiz, "selectSection", Q_ARG(int, 0));
-    (void)QTest::qWaitFor([&] { return !quiz->property("isLoadingTopics").toBool(); }, 5000);
-    shot(QStringLiteral("quiz-setup-sections"));
-
-    QMetaObject::invokeMethod(find("subjectDropdownList"), "open");
-    shot(QStringLiteral("quiz-setup-subjects-open"));
-    QMetaObject::invokeMethod(find("subjectDropdownList"), "close");
-
-    QMetaObject::invokeMethod(quiz, "onSubjectSelected", Q_ARG(QString, QStringLiteral("Mathematics")),
-                              Q_ARG(QVariant, QVariant()));
-    QMetaObject::invokeMethod(quiz, "setTopicTicked", Q_ARG(qint64, 10101), Q_ARG(bool, true));
-    QMetaObject::invokeMethod(quiz, "setTopicTicked", Q_ARG(qint64, 10102), Q_ARG(bool, true));
-    QMetaObject::invokeMethod(quiz, "updateNumberOfQuestions", Q_ARG(double, 20));
-    QMetaObject::invokeMethod(quiz, "updateBufferQuestions", Q_ARG(double, 5));
-    shot(QStringLiteral("quiz-setup-topics"));
-    if (QObject *panel = find("selectionPanel")) {
-        QObject *flickable = panel->property("contentItem").value<QObject *>();
-        flickable->setProperty("contentY", flickable->property("contentHeight").toDouble() -
-                                               flickable->property("height").toDouble());
-        shot(QStringLiteral("quiz-setup-topic-list"));
-        flickable->setProperty("contentY", 0);
-    }
-
-    QMetaObject::invokeMethod(quiz, "onLanguageSelected", Q_ARG(QString, QStringLiteral("Hindi")));
-    QMetaObject::invokeMethod(quiz, "setTopicTicked", Q_ARG(qint64, 10102), Q_ARG(bool, true));
-    shot(QStringLiteral("quiz-setup-too-few"));
-
-    QMetaObject::invokeMethod(quiz, "setTopicTicked", Q_ARG(qint64, 10101), Q_ARG(bool, true));
-    server.enqueue("POST", "/teacher/create-quiz",
-                   {201, R"({"success":true})", "application/json", std::chrono::milliseconds(1500)});
-    QMetaObject::invokeMethod(quiz, "submit");
-    shot(QStringLiteral("quiz-setup-creating"));
-    settle(1500);
-    shot(QStringLiteral("quiz-setup-created"));
-    settle(3200);
-    QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "logout");
-    (void)QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
-}
-
-// The quiz list: the first group open, all open, a card under the pointer, the folder dialog, a
-// paper being made and saved. The paper of trilingual quiz 2107 is saved beside the screenshots.
 // An item by name among the visual children (list delegates have no QObject parent).
 QQuickItem *findItem(QQuickItem *root, const QString &name)
 {
@@ -194,8 +140,92 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
-void renderQuizList(demo::DemoServer &server)
+// The quiz setup in its main states, up to a create request that is still running: the class
+// grid with a focus ring, after a section and after a create, the subject list opened at the top
+// and near the window's foot, the date and time pickers open.
+void renderQuizSetup(demo::DemoServer &server, const QString &suffix)
 {
+    settle(); // a shell rebuilt for new accessibility values drops the old screens first
+    waitFor("teacherLogin");
+    login();
+    QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "selectSection",
+                              Q_ARG(QString, QStringLiteral("setup-quiz")));
+    waitFor("quizCreateScreen");
+    QObject *quiz = controllerOf("quizCreateScreen", "controller");
+    (void)QTest::qWaitFor([&] { return !quiz->property("isLoading").toBool(); }, 5000);
+    shot(QStringLiteral("quiz-setup-classes") + suffix);
+    if (QQuickItem *button = findItem(window->contentItem(), QStringLiteral("classButton-9"))) {
+        button->forceActiveFocus(Qt::TabFocusReason);
+        shot(QStringLiteral("quiz-setup-class-focus") + suffix);
+    }
+
+    QMetaObject::invokeMethod(quiz, "onClassSelected", Q_ARG(QString, QStringLiteral("10")));
+    QMetaObject::invokeMethod(quiz, "selectSection", Q_ARG(int, 0));
+    (void)QTest::qWaitFor([&] { return !quiz->property("isLoadingTopics").toBool(); }, 5000);
+    shot(QStringLiteral("quiz-setup-sections") + suffix);
+
+    QMetaObject::invokeMethod(find("subjectDropdownList"), "open");
+    shot(QStringLiteral("quiz-setup-subjects-open") + suffix);
+    QMetaObject::invokeMethod(find("subjectDropdownList"), "close");
+
+    QMetaObject::invokeMethod(quiz, "onSubjectSelected", Q_ARG(QString, QStringLiteral("Mathematics")),
+                              Q_ARG(QVariant, QVariant()));
+    QMetaObject::invokeMethod(quiz, "setTopicTicked", Q_ARG(qint64, 10101), Q_ARG(bool, true));
+    QMetaObject::invokeMethod(quiz, "setTopicTicked", Q_ARG(qint64, 10102), Q_ARG(bool, true));
+    QMetaObject::invokeMethod(quiz, "updateNumberOfQuestions", Q_ARG(double, 20));
+    QMetaObject::invokeMethod(quiz, "updateBufferQuestions", Q_ARG(double, 5));
+    shot(QStringLiteral("quiz-setup-topics") + suffix);
+    QQuickItem *panel = findItem(window->contentItem(), QStringLiteral("selectionPanel"));
+    QObject *flickable = panel ? panel->property("contentItem").value<QObject *>() : nullptr;
+    QQuickItem *subjects = findItem(window->contentItem(), QStringLiteral("subjectDropdown"));
+    if (flickable && subjects) {
+        flickable->setProperty("contentY", flickable->property("contentHeight").toDouble() -
+                                               flickable->property("height").toDouble());
+        shot(QStringLiteral("quiz-setup-topic-list") + suffix);
+        // The subject field brought down to the window's foot, its list open above it.
+        const double fieldY = subjects->mapToItem(panel, QPointF()).y() + flickable->property("contentY").toDouble();
+        const double wanted = panel->height() - subjects->height() - 12;
+        flickable->setProperty("contentY", std::max(0.0, fieldY - wanted));
+        settle(50);
+        QMetaObject::invokeMethod(find("subjectDropdownList"), "open");
+        shot(QStringLiteral("quiz-setup-subjects-open-low") + suffix);
+        QMetaObject::invokeMethod(find("subjectDropdownList"), "close");
+        flickable->setProperty("contentY", 0);
+    }
+
+    if (QObject *end = find("endsAtButton")) {
+        QObject *date = end->property("datePicker").value<QObject *>();
+        QMetaObject::invokeMethod(date, "openAt", Q_ARG(QVariant, 2026), Q_ARG(QVariant, 12),
+                                  Q_ARG(QVariant, 18), Q_ARG(QVariant, 20261215), Q_ARG(QVariant, 20271215));
+        shot(QStringLiteral("quiz-setup-date-picker") + suffix);
+        QMetaObject::invokeMethod(date, "close");
+        QObject *time = end->property("timePicker").value<QObject *>();
+        QMetaObject::invokeMethod(time, "openAt", Q_ARG(QVariant, 23), Q_ARG(QVariant, 59));
+        shot(QStringLiteral("quiz-setup-time-picker") + suffix);
+        QMetaObject::invokeMethod(time, "close");
+    }
+
+    QMetaObject::invokeMethod(quiz, "onLanguageSelected", Q_ARG(QString, QStringLiteral("Hindi")));
+    QMetaObject::invokeMethod(quiz, "setTopicTicked", Q_ARG(qint64, 10102), Q_ARG(bool, true));
+    shot(QStringLiteral("quiz-setup-too-few") + suffix);
+
+    QMetaObject::invokeMethod(quiz, "setTopicTicked", Q_ARG(qint64, 10101), Q_ARG(bool, true));
+    server.enqueue("POST", "/teacher/create-quiz",
+                   {201, R"({"success":true})", "application/json", std::chrono::milliseconds(1500)});
+    QMetaObject::invokeMethod(quiz, "submit");
+    shot(QStringLiteral("quiz-setup-creating") + suffix);
+    settle(1500);
+    shot(QStringLiteral("quiz-setup-created") + suffix);
+    settle(3200);
+    QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "logout");
+    (void)QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
+}
+
+// The quiz list: the first group open, all open, a card under the pointer, the folder dialog, a
+// paper being made and saved. The paper of trilingual quiz 2107 is saved beside the screenshots.
+void renderQuizList(demo::DemoServer &server, const QString &suffix)
+{
+    settle(); // a shell rebuilt for new accessibility values drops the old screens first
     waitFor("teacherLogin");
     login();
     QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "selectSection",
@@ -204,7 +234,7 @@ void renderQuizList(demo::DemoServer &server)
     QObject *list = controllerOf("quizListScreen", "controller");
     (void)QTest::qWaitFor([&] { return list->property("groupCount").toInt() > 0; }, 5000);
     NotificationService::instance()->notifications()->clear();
-    shot(QStringLiteral("quiz-list"));
+    shot(QStringLiteral("quiz-list") + suffix);
 
     // All groups open, scrolled to Class 10 A.
     QMetaObject::invokeMethod(list, "expandAll");
@@ -221,7 +251,7 @@ void renderQuizList(demo::DemoServer &server)
         return;
     }
     QTest::mouseMove(window, card->mapToScene(QPointF(card->width() / 2, 20)).toPoint());
-    shot(QStringLiteral("quiz-list-expanded-hover"));
+    shot(QStringLiteral("quiz-list-expanded-hover") + suffix);
 
     // The quiz's details with the Punjabi and Hindi questions of quizzes 2108 and 2114 added, so
     // that the paper holds all three scripts; answered slowly, so that the busy buttons show.
@@ -251,14 +281,14 @@ void renderQuizList(demo::DemoServer &server)
 
     QTest::mouseClick(window, Qt::LeftButton, {},
                       download->mapToScene(download->boundingRect().center()).toPoint());
-    shot(QStringLiteral("quiz-list-folder-dialog"));
+    shot(QStringLiteral("quiz-list-folder-dialog") + suffix);
     QObject *pickerDialog = find("quizPaperFolderPicker");
     QMetaObject::invokeMethod(pickerDialog->property("picker").value<QObject *>(), "accept",
                               Q_ARG(QUrl, QUrl::fromLocalFile(QDir(outputDir).absolutePath())));
     QMetaObject::invokeMethod(pickerDialog->property("dialog").value<QObject *>(), "close");
-    shot(QStringLiteral("quiz-list-downloading"));
+    shot(QStringLiteral("quiz-list-downloading") + suffix);
     (void)QTest::qWaitFor([&] { return !list->property("isDownloading").toBool(); }, 10000);
-    shot(QStringLiteral("quiz-list-paper-saved"));
+    shot(QStringLiteral("quiz-list-paper-saved") + suffix);
     settle(3200);
     QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "logout");
     (void)QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
@@ -770,8 +800,8 @@ int main(int argc, char *argv[])
     }
     window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
 
-    renderQuizSetup(server);
-    renderQuizList(server);
+    renderQuizSetup(server, QString());
+    renderQuizList(server, QString());
     renderSubmissionLogs(server, QString());
     renderQuizReview(server, QString());
     renderResults(server, QString(), true);
@@ -779,6 +809,8 @@ int main(int argc, char *argv[])
     renderSet(QString());
     AccessibilitySettingsService::instance().setFontScale(1.5);
     AccessibilitySettingsService::instance().setBoldText(true);
+    renderQuizSetup(server, QStringLiteral("-150-bold"));
+    renderQuizList(server, QStringLiteral("-150-bold"));
     renderSubmissionLogs(server, QStringLiteral("-150-bold"));
     renderQuizReview(server, QStringLiteral("-150-bold"));
     renderResults(server, QStringLiteral("-150-bold"), false);

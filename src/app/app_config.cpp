@@ -14,21 +14,54 @@ struct Setting
     QString key;     // INI key
     QString env;     // environment variable
     QString option;  // command-line option
+    QString valueName;
+    QString description;
     QString AppConfig::*field;
 };
 
 const QList<Setting> &settings()
 {
     static const QList<Setting> list = {
-        {"apiBaseUrl", "ORVANTA_API_BASE_URL", "api-base-url", &AppConfig::apiBaseUrl},
-        {"publicApiToken", "ORVANTA_PUBLIC_API_TOKEN", "public-api-token", &AppConfig::publicApiToken},
-        {"loginEmailHint", "ORVANTA_LOGIN_EMAIL_HINT", "login-email-hint", &AppConfig::loginEmailHint},
-        {"devCreditUrl", "ORVANTA_DEV_CREDIT_URL", "dev-credit-url", &AppConfig::devCreditUrl},
-        {"caCertificate", "ORVANTA_CA_CERTIFICATE", "ca-certificate", &AppConfig::caCertificate},
-        {"transferTimeout", "ORVANTA_TRANSFER_TIMEOUT", "transfer-timeout", &AppConfig::transferTimeout},
-        {"maxAnswerSize", "ORVANTA_MAX_ANSWER_SIZE", "max-answer-size", &AppConfig::maxAnswerSize},
+        {"apiBaseUrl", "ORVANTA_API_BASE_URL", "api-base-url", "url",
+         "The server address: HTTPS, ending in /api.", &AppConfig::apiBaseUrl},
+        {"publicApiToken", "ORVANTA_PUBLIC_API_TOKEN", "public-api-token", "token",
+         "The application's bearer token (ASCII letters and digits).", &AppConfig::publicApiToken},
+        {"loginEmailHint", "ORVANTA_LOGIN_EMAIL_HINT", "login-email-hint", "text",
+         "The example address in the login screen's empty e-mail field.", &AppConfig::loginEmailHint},
+        {"devCreditUrl", "ORVANTA_DEV_CREDIT_URL", "dev-credit-url", "url",
+         "The page the sidebar's developer credit opens.", &AppConfig::devCreditUrl},
+        {"caCertificate", "ORVANTA_CA_CERTIFICATE", "ca-certificate", "file",
+         "A CA certificate (PEM) to trust besides the system's.", &AppConfig::caCertificate},
+        {"transferTimeout", "ORVANTA_TRANSFER_TIMEOUT", "transfer-timeout", "seconds",
+         "Seconds without a byte from the server before a request fails (1 to 3600, default 30).",
+         &AppConfig::transferTimeout},
+        {"maxAnswerSize", "ORVANTA_MAX_ANSWER_SIZE", "max-answer-size", "MiB",
+         "The largest answer accepted from the server, in MiB (1 to 4096, default 32).",
+         &AppConfig::maxAnswerSize},
     };
     return list;
+}
+
+const QString kSettingsFileName = QStringLiteral("orvanta-teacher.ini");
+
+// What --help says after the options: where settings come from and what else the environment sets.
+QString helpEpilogue(const QString &settingsFile, const QString &besideProgram, const QString &systemFile)
+{
+    QString text;
+    text += QStringLiteral("\nEach setting is read from the settings file ([General] section), then from its\n"
+                           "environment variable, then from its option; the later one wins.\n");
+    text += QStringLiteral("\nSettings file: %1%2\n")
+                .arg(settingsFile, QFileInfo::exists(settingsFile) ? QString() : QStringLiteral(" (not present)"));
+    text += QStringLiteral("  The first of: the --config file; ../etc/orvanta-teacher.ini beside the program\n"
+                           "  (%1) when present; %2, where the\n"
+                           "  school's IT sets the server address for every user of the computer.\n")
+                .arg(besideProgram, systemFile);
+    text += QStringLiteral("\nOther environment variables:\n"
+                           "  ORVANTA_ASSETS_DIR       The folder of the program's fonts and images (default:\n"
+                           "                           assets/ beside the program, else ../share/orvanta-teacher/).\n"
+                           "  ORVANTA_SELF_TEST_LOGIN  e-mail:password the self-test signs in with.\n"
+                           "  QT_LOGGING_RULES         Diagnostic lines, e.g. \"orvanta.*.debug=true\".\n");
+    return text;
 }
 
 AppConfig &currentConfig()
@@ -88,37 +121,63 @@ QString AppConfig::checkApiBaseUrl(const QString &url)
         .arg(url);
 }
 
+QString AppConfig::systemSettingsFile()
+{
+    return QStringLiteral(ORVANTA_SYSTEM_SETTINGS_FILE);
+}
+
 AppConfig::Result AppConfig::load(const QStringList &arguments, const QProcessEnvironment &environment,
-                                  const QString &applicationDir)
+                                  const QString &applicationDir, const QString &systemFile)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Orvanta Teacher"));
-    const QCommandLineOption help = parser.addHelpOption();
-    parser.addOption({QStringLiteral("config"), QStringLiteral("Installation settings file (INI)."),
+    parser.setApplicationDescription(QStringLiteral("Orvanta Teacher: the teacher's desktop client of the Orvanta "
+                                                    "quiz platform."));
+    // Not addHelpOption(): its --help-all would promise Qt's own options, which this parser refuses.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays this help and exits."));
+    parser.addOption(help);
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addOption({QStringLiteral("config"),
+                      QStringLiteral("The settings file (INI) to read instead of the installation's."),
                       QStringLiteral("file")});
     parser.addOption({QStringLiteral("self-test"),
                       QStringLiteral("Load the whole interface offscreen and exit; 0 when nothing was logged "
                                      "as a warning or error.")});
     for (const Setting &s : settings()) {
-        parser.addOption({s.option, QStringLiteral("Overrides %1.").arg(s.key), QStringLiteral("value")});
+        parser.addOption({s.option,
+                          QStringLiteral("%1 Setting %2, environment %3.").arg(s.description, s.key, s.env),
+                          s.valueName});
     }
     if (!parser.parse(arguments)) {
         return {std::nullopt, parser.errorText()};
     }
+
+    // --config, else the file beside the installation, else the system's.
+    const QString besideProgram = QDir::cleanPath(QDir(applicationDir).filePath(QStringLiteral("../etc/") +
+                                                                              kSettingsFileName));
+    const bool configGiven = parser.isSet(QStringLiteral("config"));
+    const QString iniPath = configGiven                        ? parser.value(QStringLiteral("config"))
+                            : QFileInfo::exists(besideProgram) ? besideProgram
+                                                               : systemFile;
+
     if (parser.isSet(help)) {
-        return {std::nullopt, {}, parser.helpText()};
+        // The parser names the program by the application object, which does not exist yet.
+        QString text = parser.helpText();
+        text = QStringLiteral("Usage: orvanta-teacher [options]") + text.mid(text.indexOf(u'\n'));
+        return {std::nullopt, {}, text + helpEpilogue(iniPath, besideProgram, systemFile)};
+    }
+    if (parser.isSet(version)) {
+        return {std::nullopt, {}, QStringLiteral("orvanta-teacher %1\n").arg(QStringLiteral(ORVANTA_VERSION))};
     }
 
     AppConfig config;
     config.selfTest = parser.isSet(QStringLiteral("self-test"));
 
-    const QString iniPath = parser.isSet(QStringLiteral("config"))
-                                ? parser.value(QStringLiteral("config"))
-                                : QDir(applicationDir).filePath(QStringLiteral("../etc/orvanta-teacher.ini"));
-    if (parser.isSet(QStringLiteral("config")) && !QFileInfo::exists(iniPath)) {
+    if (configGiven && !QFileInfo::exists(iniPath)) {
         return {std::nullopt, QStringLiteral("The settings file \"%1\" does not exist.").arg(iniPath)};
     }
-    if (QFileInfo::exists(iniPath)) {
+    const bool iniExists = QFileInfo::exists(iniPath);
+    if (iniExists) {
         QSettings ini(iniPath, QSettings::IniFormat);
         if (ini.status() != QSettings::NoError) {
             return {std::nullopt, QStringLiteral("The settings file \"%1\" cannot be read.").arg(iniPath)};
@@ -136,11 +195,25 @@ AppConfig::Result AppConfig::load(const QStringList &arguments, const QProcessEn
         }
     }
 
+    // Whoever starts a program that has no server learns where it looked.
+    const QString lookedIn =
+        iniExists ? QStringLiteral("the settings file \"%1\" does not set it").arg(iniPath)
+                  : QStringLiteral("there is no settings file \"%1\"").arg(iniPath);
+    if (config.apiBaseUrl.isEmpty()) {
+        return {std::nullopt, QStringLiteral("No server address is configured (apiBaseUrl): %1, and neither "
+                                             "ORVANTA_API_BASE_URL nor --api-base-url is given.")
+                                  .arg(lookedIn)};
+    }
     while (config.apiBaseUrl.endsWith(QLatin1Char('/'))) {
         config.apiBaseUrl.chop(1);
     }
     if (const QString problem = checkApiBaseUrl(config.apiBaseUrl); !problem.isEmpty()) {
         return {std::nullopt, problem};
+    }
+    if (config.publicApiToken.isEmpty()) {
+        return {std::nullopt, QStringLiteral("The application token (publicApiToken) is missing: %1, and neither "
+                                             "ORVANTA_PUBLIC_API_TOKEN nor --public-api-token is given.")
+                                  .arg(lookedIn)};
     }
     if (!isPlainToken(config.publicApiToken)) {
         return {std::nullopt, QStringLiteral("The application token (publicApiToken) is missing or holds "

@@ -24,10 +24,14 @@ struct AppConfig
     qint64 maxAnswerBytes = 32LL * 1024 * 1024;
     bool selfTest = false;
 
-    // arguments as in main's argv; applicationDir locates the default INI (<dir>/../etc/orvanta-teacher.ini)
+    // arguments as in main's argv. The settings file is --config, else <applicationDir>/../etc/
+    // orvanta-teacher.ini when present (a build folder, a self-contained prefix), else systemFile.
     struct Result;
     static Result load(const QStringList &arguments, const QProcessEnvironment &environment,
-                       const QString &applicationDir);
+                       const QString &applicationDir, const QString &systemFile = systemSettingsFile());
+
+    // The system's settings file compiled in: <sysconfdir>/orvanta-teacher.ini, /etc/… for a /usr install.
+    static QString systemSettingsFile();
 
     // Empty when the base address may be used: HTTPS anywhere, plain HTTP only on loopback.
     static QString checkApiBaseUrl(const QString &url);
@@ -41,5 +45,5 @@ struct AppConfig::Result
 {
     std::optional<AppConfig> config;
     QString error;                      // for the person starting the program
-    QString help;                       // set when --help was asked for
+    QString help;                       // the answer to --help or --version: printed, and the program ends
 };

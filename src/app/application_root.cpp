@@ -2,6 +2,7 @@
 
 #include "app/app_config.h"
 #include "app/asset_locator.h"
+#include "app/quick_accessibility.h"
 #include "app/tinted_image_provider.h"
 #include "app_theme.h"
 #include "controllers/questions_controller.h"
@@ -106,6 +107,7 @@ QString ApplicationRoot::devCreditUrl() const
 
 void ApplicationRoot::prepareEngine(QQmlEngine &engine)
 {
+    installQuickAccessibility();
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
 }

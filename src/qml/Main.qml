@@ -16,6 +16,10 @@ ApplicationWindow {
     title: "Orvanta TEACHER"
     color: "transparent"
     font.family: AppTheme.fontFamily
+    // What controls drawn by Qt itself (the fallback folder dialog, tooltips) inherit: the
+    // teacher's text size and weight.
+    font.pixelSize: AppTheme.body.pixelSize
+    font.weight: AppTheme.body.weight
 
     // Centred once when the native window is ready; after that it stays where the teacher puts it.
     Component.onCompleted: {

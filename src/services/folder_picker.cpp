@@ -59,8 +59,10 @@ QCoro::Task<std::optional<QString>> DialogFolderPicker::chooseFolder(QString tit
     co_return folder;
 }
 
-void DialogFolderPicker::accept(const QUrl &folder)
+void DialogFolderPicker::accept(const QUrl &chosen, const QUrl &shown)
 {
+    // "Choose" with nothing highlighted chooses the folder on show.
+    const QUrl &folder = chosen.isEmpty() ? shown : chosen;
     const QString path = folder.isLocalFile() ? folder.toLocalFile() : folder.toString();
     answer(path.isEmpty() ? std::nullopt : std::optional(path));
 }

@@ -50,7 +50,7 @@ public:
     bool waiting() const { return bool(waiter_); }
     QUrl startFolderUrl() const { return QUrl::fromLocalFile(startFolder()); }
 
-    Q_INVOKABLE void accept(const QUrl &folder);
+    Q_INVOKABLE void accept(const QUrl &chosen, const QUrl &shown = {});
     Q_INVOKABLE void reject();
 
 Q_SIGNALS:

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 
@@ -9,11 +10,21 @@ namespace Assets {
 
 QString directory()
 {
+    return directoryFor(QCoreApplication::applicationDirPath());
+}
+
+QString directoryFor(const QString &programDir)
+{
     const QString overridden = qEnvironmentVariable("ORVANTA_ASSETS_DIR");
     if (!overridden.isEmpty()) {
         return overridden;
     }
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("assets"));
+    const QDir dir(programDir);
+    const QString besideProgram = dir.filePath(QStringLiteral("assets"));
+    if (QFileInfo(besideProgram).isDir()) {
+        return besideProgram;
+    }
+    return QDir::cleanPath(dir.filePath(QStringLiteral("../share/orvanta-teacher")));
 }
 
 QString path(const QString &relative)

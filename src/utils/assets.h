@@ -4,8 +4,11 @@
 
 namespace Assets {
 
-// The assets folder: ORVANTA_ASSETS_DIR, else assets/ beside the executable.
+// The assets folder: ORVANTA_ASSETS_DIR, else assets/ beside the executable (the build folder),
+// else ../share/orvanta-teacher/ from it (an installed program).
 QString directory();
+// The same for a program in programDir.
+QString directoryFor(const QString &programDir);
 QString path(const QString &relative);
 
 // Registers the bundled faces with the font database and makes Inter fall back to the Noto faces

@@ -7,6 +7,7 @@
 #include "services/question_draft_store.h"
 #include "test_support.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QCoroTask>
 #include <QDir>
@@ -16,6 +17,8 @@
 TestBackend::TestBackend(QObject *parent) : QObject(parent), server_(startDemoServer())
 {
     QuestionDraftStore::setDefaultFolder(drafts_.path());
+    // As with a screen reader running: items build their accessibility from the start.
+    QAccessible::setActive(true);
 }
 
 TestBackend::~TestBackend() = default;
@@ -51,6 +54,37 @@ void TestBackend::commitText(QObject *item, const QString &text)
     QInputMethodEvent event;
     event.setCommitString(text);
     QCoreApplication::sendEvent(item, &event);
+}
+
+QVariantMap TestBackend::accessible(QObject *item) const
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
+    if (!face) {
+        return {};
+    }
+    const QAccessible::State state = face->state();
+    QVariantMap out{
+        {"name", face->text(QAccessible::Name)},
+        {"description", face->text(QAccessible::Description)},
+        {"value", face->text(QAccessible::Value)},
+        {"role", int(face->role())},
+        {"checkable", bool(state.checkable)},
+        {"checked", bool(state.checked)},
+        {"disabled", bool(state.disabled)},
+        {"focusable", bool(state.focusable)},
+        {"passwordEdit", bool(state.passwordEdit)},
+    };
+    if (QAccessibleTextInterface *text = face->textInterface()) {
+        out.insert("text", text->text(0, text->characterCount()));
+        int start = 0;
+        int end = 0;
+        out.insert("textAtOffset", text->textAtOffset(0, QAccessible::WordBoundary, &start, &end));
+    }
+    if (QAccessibleValueInterface *value = face->valueInterface()) {
+        out.insert("minimum", value->minimumValue());
+        out.insert("maximum", value->maximumValue());
+    }
+    return out;
 }
 
 void TestBackend::setClipboardText(const QString &text)

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -40,6 +41,9 @@ public:
     // Text as an input method commits it into the item that has the focus.
     Q_INVOKABLE void commitText(QObject *item, const QString &text);
     Q_INVOKABLE void setClipboardText(const QString &text);
+    // What assistive technology reads of an item: name, description, role, value, text, states
+    // (checkable, checked, disabled, focusable, passwordEdit) and a value range (minimum, maximum).
+    Q_INVOKABLE QVariantMap accessible(QObject *item) const;
 
 private:
     std::unique_ptr<demo::DemoServer> server_;

@@ -143,6 +143,16 @@ Item {
             compare(entry("quiz-results").Accessible.name, "My Quizzes")
         }
 
+        // Signed in, the keyboard starts on the first section entry, its ring drawn; the entries
+        // report which one is shown.
+        function test_focusAfterSignIn() {
+            const first = entry("submissions-log")
+            tryVerify(() => first.activeFocus)
+            verify(first.visualFocus)
+            verify(TestBackend.accessible(first).checked)
+            verify(!TestBackend.accessible(entry("setup-quiz")).checked)
+        }
+
         function test_keyboardSwitchesSections() {
             entry("setup-quiz").forceActiveFocus()
             keyClick(Qt.Key_Return)

@@ -159,6 +159,43 @@ Item {
             compare(toggle.Accessible.name, "Hide password")
         }
 
+        // Hidden or shown, a screen reader hears "Password" and never the typed text.
+        function test_passwordNeverReadByAssistiveTechnology_data() {
+            return [{ tag: "hidden", hidden: true }, { tag: "shown", hidden: false }]
+        }
+        function test_passwordNeverReadByAssistiveTechnology(data) {
+            typeInto(passwordInput(), "secret1")
+            form().passwordHidden = data.hidden
+            const seen = TestBackend.accessible(passwordInput())
+            compare(seen.name, "Password")
+            verify(seen.passwordEdit)
+            compare(seen.value.length, 7)
+            verify(seen.value.indexOf("s") < 0)
+            compare(seen.text.length, 7)
+            verify(seen.text.indexOf("s") < 0)
+            verify(seen.textAtOffset.indexOf("s") < 0)
+            // The address beside it is plain text.
+            typeInto(emailInput(), "asha@school.in")
+            compare(TestBackend.accessible(emailInput()).value, "asha@school.in")
+        }
+
+        // A field's error is its accessible description, so it is read with the field.
+        function test_errorsDescribeTheirFields() {
+            click(findChild(shell, "loginButton"))
+            compare(TestBackend.accessible(emailInput()).description, "Email is required")
+            compare(TestBackend.accessible(passwordInput()).description, "Password is required")
+        }
+
+        function test_tabOrder() {
+            emailInput().forceActiveFocus()
+            const order = []
+            for (let i = 0; i < 3; ++i) {
+                keyClick(Qt.Key_Tab)
+                order.push(root.Window.activeFocusItem.objectName)
+            }
+            compare(order, ["passwordFieldInput", "loginButton", "emailFieldInput"])
+        }
+
         function test_accessibleNames() {
             compare(emailInput().Accessible.name, "Email Address")
             compare(passwordInput().Accessible.name, "Password")

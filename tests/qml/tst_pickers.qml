@@ -35,6 +35,27 @@ Item {
         TimePickerDialog {}
     }
     Component {
+        id: scrolledButtonsComponent
+        Flickable {
+            width: 300
+            height: 100
+            contentHeight: column.height
+            Column {
+                id: column
+                Repeater {
+                    model: 10
+                    ButtonBase {
+                        required property int index
+                        objectName: "button" + index
+                        width: 300
+                        height: 40
+                        caption: "Button " + index
+                    }
+                }
+            }
+        }
+    }
+    Component {
         id: spyComponent
         SignalSpy {}
     }
@@ -114,15 +135,128 @@ Item {
             compare(spy.signalArguments[1][0], "7")
         }
 
+        // Enter and Space pick a class, which reports itself checked; the others stay unchecked.
+        function test_classButtonsByKeyboard_data() {
+            return [{ tag: "Enter", key: Qt.Key_Return }, { tag: "Space", key: Qt.Key_Space }]
+        }
+        function test_classButtonsByKeyboard(data) {
+            const picker = classGrid(800, ["6", "7"], "")
+            picker.classSelected.connect(name => picker.selectedClass = name)
+            const seven = findChild(picker, "classButton-7")
+            seven.forceActiveFocus(Qt.TabFocusReason)
+            verify(seven.visualFocus)
+            keyClick(data.key)
+            compare(picker.selectedClass, "7")
+            const picked = TestBackend.accessible(seven)
+            verify(picked.checkable)
+            verify(picked.checked)
+            verify(!TestBackend.accessible(findChild(picker, "classButton-6")).checked)
+        }
+
+        // At 150 % "JEE/NEET" no longer fits on one line: its neighbours grow with it.
+        function test_specialRowKeepsOneHeight_data() {
+            return [{ tag: "100 %", scale: 1.0 }, { tag: "150 % bold", scale: 1.5 }]
+        }
+        function test_specialRowKeepsOneHeight(data) {
+            AccessibilitySettingsService.setFontScale(data.scale)
+            AccessibilitySettingsService.setBoldText(data.scale > 1)
+            const picker = classGrid(400, ["6"], "")
+            waitForRendering(picker)
+            const heights = ["ntse", "nmms", "jee/neet"].map(name => findChild(picker, "classButton-" + name).height)
+            compare(heights[1], heights[0])
+            compare(heights[2], heights[0])
+            AccessibilitySettingsService.resetToDefaults()
+        }
+
+        // A control that takes the focus out of its Flickable's sight is scrolled into it.
+        function test_focusedControlScrolledIntoView() {
+            const flickable = createTemporaryObject(scrolledButtonsComponent, root)
+            const inView = button => {
+                const top = button.mapToItem(flickable, 0, 0).y
+                return top >= 0 && top + button.height <= flickable.height
+            }
+            const low = findChild(flickable, "button8")
+            verify(!inView(low))
+            low.forceActiveFocus(Qt.TabFocusReason)
+            verify(inView(low))
+            const high = findChild(flickable, "button0")
+            verify(!inView(high))
+            keyClick(Qt.Key_Backtab)
+            high.forceActiveFocus(Qt.TabFocusReason)
+            verify(inView(high))
+            compare(flickable.contentY, 0)
+        }
+
         function test_emptyClassList() {
             const picker = classGrid(800, [])
             verify(findChild(picker, "classEmptyState").visible)
             verify(!findChild(picker, "specialClassRow").visible)
         }
 
-        function subjectPicker(selectedClass, subjects) {
+        function subjectPicker(selectedClass, subjects, y) {
             TestBackend.setCatalogueSubjects(TopicsController, subjects)
-            return createTemporaryObject(subjectPickerComponent, root, { selectedClass: selectedClass })
+            return createTemporaryObject(subjectPickerComponent, root,
+                                         { selectedClass: selectedClass, y: y || 0, listHeight: 240 })
+        }
+
+        // Near the window's foot the list opens upward: every entry stays inside the window.
+        function test_subjectListStaysInTheWindow_data() {
+            return [
+                { tag: "top", y: 0, above: false },
+                { tag: "middle", y: 300, above: false },
+                { tag: "bottom", y: 620, above: true },
+            ]
+        }
+        function test_subjectListStaysInTheWindow(data) {
+            const picker = subjectPicker("10", ["Maths", "Science", "English", "Hindi", "Punjabi", "Social Science"],
+                                         data.y)
+            const field = findChild(picker, "subjectDropdown")
+            click(field)
+            tryVerify(() => field.open)
+            const list = findChild(field, "subjectDropdownList")
+            const top = list.contentItem.mapToItem(root, 0, 0).y
+            compare(top < field.mapToItem(root, 0, 0).y, data.above)
+            verify(top >= 0)
+            verify(top + list.contentItem.height <= root.height, top + list.contentItem.height)
+            const last = findChild(root.overlayItem, "subjectItem-Social Science")
+            verify(last !== null)
+            click(last)
+            tryVerify(() => !field.open)
+        }
+
+        // Up and Down move, Enter picks, Escape closes and Tab leaves without picking.
+        function test_subjectListByKeyboard() {
+            const picker = subjectPicker("10", ["Maths", "Science", "English"])
+            // Where Tab goes next.
+            const next = findChild(subjectPicker("10", ["Maths", "Science", "English"], 300), "subjectDropdown")
+            const spy = spyOn(picker, "subjectSelected")
+            const field = findChild(picker, "subjectDropdown")
+            field.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+            tryVerify(() => field.open)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !field.open)
+            compare(spy.count, 1)
+            compare(spy.signalArguments[0][0], "Science")
+            tryVerify(() => field.activeFocus)
+
+            keyClick(Qt.Key_Return)
+            tryVerify(() => field.open)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !field.open)
+            compare(spy.count, 1)
+            tryVerify(() => field.activeFocus)
+
+            keyClick(Qt.Key_Down)
+            tryVerify(() => field.open)
+            keyClick(Qt.Key_Tab)
+            tryVerify(() => !field.open)
+            compare(spy.count, 1)
+            tryVerify(() => next.activeFocus)
         }
 
         function test_subjectDisabledTexts_data() {

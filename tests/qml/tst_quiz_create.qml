@@ -159,6 +159,13 @@ Item {
             compare(findChild(item("bufferError"), "messageText").text, "Select more topics to enable buffer questions")
             verify(!item("sizeSlider").enabled)
             verify(!item("bufferSlider").enabled)
+            // A screen reader hears the slider disabled, with the reason.
+            const size = TestBackend.accessible(item("sizeSlider"))
+            verify(size.disabled)
+            compare(size.description, "Please select more topics. Currently available: 9 questions")
+            compare(TestBackend.accessible(item("bufferSlider")).description,
+                    "Select more topics to enable buffer questions")
+            verify(TestBackend.accessible(item("topicTile-1")).checked)
             verify(shown("createQuizButton"))
             verify(!item("createQuizButton").enabled)
             click(item("createQuizButton"))
@@ -254,6 +261,29 @@ Item {
             compare(findChild(end, "dateTimeText").text, "Not set")
             verify(!findChild(end, "clearDateTime").visible)
             verify(!controller().hasEndsAt)
+        }
+
+        // Tab follows the reading order: the header's button, the left column top to bottom, then
+        // the right; the controls it reaches are scrolled into sight.
+        function test_tabOrder() {
+            openScreen()
+            chooseUpToSubject("Mathematics")
+            click(item("topicTile-10101"))
+            tryVerify(() => shown("configurationCard"))
+            const kind = name => name.replace(/-.*$/, "")
+            const order = []
+            item("createQuizButton").forceActiveFocus(Qt.TabFocusReason)
+            for (let i = 0; i < 60; ++i) {
+                const focused = root.Window.activeFocusItem
+                if (!focused || focused.objectName.startsWith("entry"))
+                    break
+                if (order[order.length - 1] !== kind(focused.objectName))
+                    order.push(kind(focused.objectName))
+                keyClick(Qt.Key_Tab)
+            }
+            compare(order, ["createQuizButton", "classButton", "sectionButton", "subjectDropdown", "languageButton",
+                            "topicTile", "sizeSlider", "bufferSlider", "startsAtButton", "clearDateTime",
+                            "endsAtButton", "clearDateTime"])
         }
     }
 }

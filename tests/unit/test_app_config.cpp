@@ -10,6 +10,8 @@ class TestAppConfig : public QObject
 private:
     QTemporaryDir dir;
     const QString token = QString(64, QLatin1Char('a'));
+    // No system settings file unless a case writes one: the machine's own /etc stays out of the tests.
+    QString noSystemFile() const { return dir.filePath("absent/orvanta-teacher.ini"); }
 
     QString writeIni(const QString &name, const QString &text)
     {
@@ -47,7 +49,7 @@ private Q_SLOTS:
         if (withOption) {
             args << "--api-base-url" << "https://option.example/api/";
         }
-        const AppConfig::Result result = AppConfig::load(args, env, dir.path());
+        const AppConfig::Result result = AppConfig::load(args, env, dir.path(), noSystemFile());
         QVERIFY2(result.config, qPrintable(result.error));
         QCOMPARE(result.config->apiBaseUrl, expectedUrl);
         QCOMPARE(result.config->loginEmailHint, QStringLiteral("ini@school.test"));
@@ -61,9 +63,131 @@ private Q_SLOTS:
         writeIni("etc/orvanta-teacher.ini",
                  "[General]\napiBaseUrl=https://installed.example/api\npublicApiToken=" + token + "\n");
         const AppConfig::Result result =
-            AppConfig::load({"orvanta-teacher"}, QProcessEnvironment(), dir.filePath("bin"));
+            AppConfig::load({"orvanta-teacher"}, QProcessEnvironment(), dir.filePath("bin"), noSystemFile());
         QVERIFY2(result.config, qPrintable(result.error));
         QCOMPARE(result.config->apiBaseUrl, QStringLiteral("https://installed.example/api"));
+    }
+
+    // --config, else ../etc/ beside the program, else the system's file.
+    void settingsFileOrder_data()
+    {
+        QTest::addColumn<bool>("withConfig");
+        QTest::addColumn<bool>("withBeside");
+        QTest::addColumn<QString>("expectedUrl");
+        QTest::newRow("--config first") << true << true << "https://config.example/api";
+        QTest::newRow("beside the program before the system's") << false << true << "https://beside.example/api";
+        QTest::newRow("the system's last") << false << false << "https://system.example/api";
+    }
+
+    void settingsFileOrder()
+    {
+        QFETCH(bool, withConfig);
+        QFETCH(bool, withBeside);
+        QFETCH(QString, expectedUrl);
+        QTemporaryDir layout;
+        QDir(layout.path()).mkpath("prefix/bin");
+        QDir(layout.path()).mkpath("prefix/etc");
+        QDir(layout.path()).mkpath("system");
+        const auto write = [&](const QString &relative, const QString &host) {
+            QFile file(layout.filePath(relative));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(("[General]\napiBaseUrl=https://" + host + "/api\npublicApiToken=" + token + "\n").toUtf8());
+        };
+        write("system/orvanta-teacher.ini", "system.example");
+        write("config.ini", "config.example");
+        if (withBeside) {
+            write("prefix/etc/orvanta-teacher.ini", "beside.example");
+        }
+        QStringList args{"orvanta-teacher"};
+        if (withConfig) {
+            args << "--config" << layout.filePath("config.ini");
+        }
+        const AppConfig::Result result = AppConfig::load(args, QProcessEnvironment(), layout.filePath("prefix/bin"),
+                                                         layout.filePath("system/orvanta-teacher.ini"));
+        QVERIFY2(result.config, qPrintable(result.error));
+        QCOMPARE(result.config->apiBaseUrl, expectedUrl);
+    }
+
+    // Whoever starts a program with no server address learns which file to set it in: the one
+    // shipped (every key commented out) or none at all.
+    void missingAddressNamesTheFile_data()
+    {
+        QTest::addColumn<QString>("systemFile");
+        QTest::addColumn<QString>("errorPart");
+        QTest::newRow("the shipped file") << QStringLiteral(ORVANTA_SHIPPED_SETTINGS_FILE)
+                                          << "the settings file \"" ORVANTA_SHIPPED_SETTINGS_FILE "\" does not set it";
+        QTest::newRow("no file") << "/nonexistent/etc/orvanta-teacher.ini"
+                                 << "there is no settings file \"/nonexistent/etc/orvanta-teacher.ini\"";
+    }
+
+    void missingAddressNamesTheFile()
+    {
+        QFETCH(QString, systemFile);
+        QFETCH(QString, errorPart);
+        const AppConfig::Result result =
+            AppConfig::load({"orvanta-teacher"}, QProcessEnvironment(), dir.filePath("elsewhere/bin"), systemFile);
+        QVERIFY(!result.config);
+        QVERIFY2(result.error.startsWith("No server address is configured (apiBaseUrl)"), qPrintable(result.error));
+        QVERIFY2(result.error.contains(errorPart), qPrintable(result.error));
+        QVERIFY2(result.error.contains("ORVANTA_API_BASE_URL"), qPrintable(result.error));
+
+        // With the address given, the missing token is reported against the same file.
+        const AppConfig::Result noToken =
+            AppConfig::load({"orvanta-teacher", "--api-base-url", "https://quiz.example.org/api"},
+                            QProcessEnvironment(), dir.filePath("elsewhere/bin"), systemFile);
+        QVERIFY(!noToken.config);
+        QVERIFY2(noToken.error.contains("publicApiToken") && noToken.error.contains(errorPart),
+                 qPrintable(noToken.error));
+    }
+
+    void versionAndHelp_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("--version") << "--version";
+        QTest::newRow("-v") << "-v";
+        QTest::newRow("--help") << "--help";
+        QTest::newRow("-h") << "-h";
+    }
+
+    // Both answer before any setting is checked: an unconfigured installation still answers.
+    void versionAndHelp()
+    {
+        QFETCH(QString, option);
+        const AppConfig::Result result =
+            AppConfig::load({"orvanta-teacher", option}, QProcessEnvironment(), dir.filePath("elsewhere/bin"), noSystemFile());
+        QVERIFY(!result.config);
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        if (option == "-v" || option == "--version") {
+            QCOMPARE(result.help, QStringLiteral("orvanta-teacher " ORVANTA_VERSION "\n"));
+            return;
+        }
+        const QString &help = result.help;
+        QVERIFY2(help.startsWith("Usage: orvanta-teacher [options]\n"), qPrintable(help));
+        const QStringList expected = {
+            "--help", "--version", "--config <file>", "--self-test",
+            "--api-base-url <url>", "apiBaseUrl", "ORVANTA_API_BASE_URL",
+            "--public-api-token <token>", "publicApiToken", "ORVANTA_PUBLIC_API_TOKEN",
+            "--login-email-hint <text>", "loginEmailHint", "ORVANTA_LOGIN_EMAIL_HINT",
+            "--dev-credit-url <url>", "devCreditUrl", "ORVANTA_DEV_CREDIT_URL",
+            "--ca-certificate <file>", "caCertificate", "ORVANTA_CA_CERTIFICATE",
+            "--transfer-timeout <seconds>", "transferTimeout", "ORVANTA_TRANSFER_TIMEOUT",
+            "--max-answer-size <MiB>", "maxAnswerSize", "ORVANTA_MAX_ANSWER_SIZE",
+            "ORVANTA_ASSETS_DIR", "ORVANTA_SELF_TEST_LOGIN", "QT_LOGGING_RULES",
+            "Settings file: " + noSystemFile() + " (not present)",
+            QDir::cleanPath(dir.filePath("elsewhere/etc/orvanta-teacher.ini")),
+        };
+        for (const QString &part : expected) {
+            QVERIFY2(help.contains(part), qPrintable(part + " is not in:\n" + help));
+        }
+    }
+
+    // --help names the file it would read: --config when given.
+    void helpNamesTheConfigFile()
+    {
+        const QString ini = writeIni("named.ini", "[General]\n");
+        const AppConfig::Result result = AppConfig::load({"orvanta-teacher", "--config", ini, "--help"},
+                                                         QProcessEnvironment(), dir.filePath("elsewhere/bin"), noSystemFile());
+        QVERIFY2(result.help.contains("Settings file: " + ini + "\n"), qPrintable(result.help));
     }
 
     void baseUrlRule_data()
@@ -114,7 +238,7 @@ private Q_SLOTS:
         QFETCH(QStringList, options);
         QFETCH(QString, errorPart);
         const AppConfig::Result result =
-            AppConfig::load(QStringList{"orvanta-teacher"} + options, QProcessEnvironment(), dir.path());
+            AppConfig::load(QStringList{"orvanta-teacher"} + options, QProcessEnvironment(), dir.path(), noSystemFile());
         QVERIFY(!result.config);
         QVERIFY2(result.error.contains(errorPart), qPrintable(result.error));
     }

@@ -40,6 +40,7 @@ ScrollView {
                 value: configScroll.controller.sizeSliderValue
                 enabled: configScroll.controller.sizeSliderEnabled
                 Accessible.name: configScroll.controller.numberOfQuestionsLabel
+                Accessible.description: configScroll.controller.sizeError
                 onMoved: configScroll.controller.updateNumberOfQuestions(value)
             }
             MessageBox {
@@ -62,6 +63,7 @@ ScrollView {
                 value: configScroll.controller.bufferSliderValue
                 enabled: configScroll.controller.bufferSliderEnabled
                 Accessible.name: configScroll.controller.bufferQuestionsLabel
+                Accessible.description: configScroll.controller.bufferError
                 onMoved: configScroll.controller.updateBufferQuestions(value)
             }
             MessageBox {

@@ -30,6 +30,8 @@ Item {
         spacing: 0
 
         DashboardSidebar {
+            id: sidebar
+
             Layout.preferredWidth: 300
             Layout.fillHeight: true
             controller: dashboard.controller
@@ -53,6 +55,8 @@ Item {
             }
         }
     }
+
+    Component.onCompleted: sidebar.focusFirstEntry()
 
     function screenFor(key) {
         switch (key) {

@@ -124,6 +124,7 @@ Item {
                     iconName: "lock_outline"
                     placeholderText: "Enter your password"
                     accessibleName: "Password"
+                    secret: true
                     errorText: screen.form.passwordError
                     text: screen.form.password
                     echoMode: screen.form.passwordHidden ? TextInput.Password : TextInput.Normal
@@ -195,6 +196,8 @@ Item {
         property string trailingName
         property string accessibleName
         property string errorText
+        // The text is a secret: assistive technology gets bullets, drawn hidden or not.
+        property bool secret: false
         readonly property bool hasError: errorText.length > 0
 
         signal textEdited()
@@ -220,7 +223,12 @@ Item {
             color: AppTheme.textPrimary
             placeholderTextColor: Qt.rgba(107 / 255, 107 / 255, 107 / 255, 0.5)
             selectByMouse: true
+            // Read by the accessibility factory that masks a secret's text.
+            readonly property bool secretText: field.secret
+
             Accessible.name: field.accessibleName
+            // The field's error, said by a screen reader with the field.
+            Accessible.description: field.errorText
             onTextEdited: field.textEdited()
             onAccepted: field.accepted()
 

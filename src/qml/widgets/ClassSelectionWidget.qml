@@ -122,8 +122,9 @@ Item {
         property bool special: false
         signal tapped()
 
-        // Equal shares of the row, whatever the labels.
+        // Equal shares of the row and one height across it, whatever the labels and the text size.
         Layout.fillWidth: true
+        Layout.fillHeight: true
         Layout.preferredWidth: 1
         leftPadding: special ? 16 : 12
         rightPadding: special ? 16 : 12
@@ -141,6 +142,7 @@ Item {
             color: button.selected ? AppTheme.brand : AppTheme.textPrimary
             text: button.label
             horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
             // Between words only: a name such as "10" broken in two while its row is still narrow
             // would leave its button two lines tall after the row has grown.
             wrapMode: Text.WordWrap

@@ -17,6 +17,11 @@ Rectangle {
     signal settingsRequested()
     signal exitRequested()
 
+    // Where the keyboard starts after sign-in.
+    function focusFirstEntry() {
+        firstEntry.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     color: AppTheme.surface
 
     Rectangle {
@@ -174,7 +179,7 @@ Rectangle {
                 width: parent.width
                 spacing: 4
 
-                SidebarItem { controller: sidebar.controller; sectionKey: Sections.submissionsLog; iconName: "history"; caption: "Submissions Log" }
+                SidebarItem { id: firstEntry; controller: sidebar.controller; sectionKey: Sections.submissionsLog; iconName: "history"; caption: "Submissions Log" }
                 SidebarItem { controller: sidebar.controller; sectionKey: Sections.submitQuestions; iconName: "upload_file"; caption: "Submit Questions" }
                 SidebarItem { controller: sidebar.controller; sectionKey: Sections.setupQuiz; iconName: "quiz"; caption: "Setup Quiz" }
                 SidebarItem { controller: sidebar.controller; sectionKey: Sections.quizResults; iconName: "assessment"; caption: "My Quizzes" }

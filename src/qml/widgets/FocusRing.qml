@@ -4,6 +4,8 @@ import Orvanta
 
 // The keyboard focus mark: a ring just outside its target, shown while the target has visual focus.
 Rectangle {
+    id: ring
+
     required property AbstractButton target
 
     anchors.fill: parent
@@ -14,4 +16,6 @@ Rectangle {
     border.width: 2
     border.color: AppTheme.focusRing
     visible: target.visualFocus
+
+    KeepInView { target: ring.target }
 }

@@ -17,8 +17,7 @@ Item {
 
         title: root.picker.title
         currentFolder: root.picker.startFolder
-        // "Choose" in a folder with nothing highlighted chooses the folder shown.
-        onAccepted: root.picker.accept(selectedFolder.toString().length > 0 ? selectedFolder : currentFolder)
+        onAccepted: root.picker.accept(selectedFolder, currentFolder)
         onRejected: root.picker.reject()
     }
 }

@@ -16,9 +16,7 @@ Item {
 
     required property SubmissionBatchModel questions
     signal questionsUpdated(var questions)
-
     objectName: "questionEntryWidget"
-
     property QuestionEntryForm form: QuestionEntryForm {
         questions: widget.questions
         onQuestionsUpdated: (list) => widget.questionsUpdated(list)
@@ -337,6 +335,7 @@ Item {
             // Tab moves on, as in every other field; a tab character is not a question's.
             Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
             Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+            KeepInView { target: area }
 
             background: Rectangle {
                 radius: 5

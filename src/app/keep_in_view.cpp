@@ -1,0 +1,45 @@
+#include "app/keep_in_view.h"
+
+#include <algorithm>
+
+void KeepInView::setTarget(QQuickItem *target)
+{
+    if (target == target_) {
+        return;
+    }
+    disconnect(connection_);
+    target_ = target;
+    if (target) {
+        connection_ = connect(target, &QQuickItem::activeFocusChanged, this, [this](bool focused) {
+            if (focused && target_) {
+                reveal(target_, margin_);
+            }
+        });
+    }
+    Q_EMIT targetChanged();
+}
+
+void KeepInView::reveal(QQuickItem *item, qreal margin)
+{
+    for (QQuickItem *view = item->parentItem(); view; view = view->parentItem()) {
+        // Flickable's own class is private; its properties are public.
+        if (!view->inherits("QQuickFlickable")) {
+            continue;
+        }
+        auto *content = view->property("contentItem").value<QQuickItem *>();
+        if (!content) {
+            return;
+        }
+        const qreal top = item->mapToItem(content, QPointF()).y() - margin;
+        const qreal bottom = top + item->height() + 2 * margin;
+        qreal contentY = view->property("contentY").toReal();
+        if (bottom > contentY + view->height()) {
+            contentY = bottom - view->height();
+        }
+        contentY = std::min(contentY, top);
+        const qreal lowest = view->property("originY").toReal();
+        const qreal highest = std::max(lowest, lowest + view->property("contentHeight").toReal() - view->height());
+        view->setProperty("contentY", std::clamp(contentY, lowest, highest));
+        return;
+    }
+}
