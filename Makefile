@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 PORT ?= 0
 
-.PHONY: deps configure build run test bench demo-server screenshots package clean
+.PHONY: deps configure build run test bench fuzz demo-server screenshots package clean
 
 deps:
 	@scripts/install-deps
@@ -25,6 +25,10 @@ test: build
 bench: configure
 	@scripts/bench
 
+# The fuzz targets in build-fuzz/ (clang and sanitizers), each run for FUZZ_SECONDS (default 60).
+fuzz: deps
+	@scripts/run-fuzz
+
 demo-server: configure
 	@cmake --build --preset default --target orvanta-demo-server >&2
 	@exec $(BUILD_DIR)/bin/orvanta-demo-server --port $(PORT) --fixtures server/fixtures
@@ -38,4 +42,4 @@ package: build
 	@$(BUILD_DIR)/check-installed deb $(BUILD_DIR)/packages/orvanta-teacher_*.deb
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-fuzz

@@ -140,11 +140,13 @@ public:
     void classBegin() override {}
     void componentComplete() override;
 
+    // Takes the summary of a successful answer; false, with nothing changed, when it does not fit.
+    bool applySummary(const json &data);
+
 Q_SIGNALS:
     void studentDataChanged();
 
 private:
-    bool applySummary(const json &data);
     double overallNumber(const char *key) const;
 
     QVariantMap studentData_;

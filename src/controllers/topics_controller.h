@@ -57,14 +57,15 @@ public:
     void setAvailableSubjects(QList<Topic> subjects);
     void setAvailableTopics(QList<Topic> topics);
 
+    // The answer's outcome table: the error line to show, empty when the catalogue was replaced.
+    QString applyTopics(const ApiResult &result);
+
 Q_SIGNALS:
     void availableClassesChanged();
     void availableSubjectsChanged();
     void availableTopicsChanged();
 
 private:
-    // The answer's outcome table: the error line to show, empty when the catalogue was replaced.
-    QString applyTopics(const ApiResult &result);
     void updateAvailableClasses();
     QVariantList availableSubjectsForQml() const { return topicsToVariantList(availableSubjects_); }
     QVariantList availableTopicsForQml() const { return topicsToVariantList(availableTopics_); }
