@@ -8,6 +8,7 @@
 #include "controllers/quiz_list_controller.h"
 #include "utils/random_source.h"
 #include "services/preference_store.h"
+#include "export_faults.h"
 #include "test_support.h"
 
 #include <QCoroTask>
@@ -37,43 +38,6 @@ public:
     }
 };
 
-// Gives the folder, which then vanishes at once and a file takes its name: it cannot be made again.
-class VanishingFolderPicker final : public FolderPicker
-{
-public:
-    QString folder;
-
-    QCoro::Task<std::optional<QString>> chooseFolder(QString) override
-    {
-        QDir(folder).removeRecursively();
-        QFile taken(folder);
-        taken.open(QIODevice::WriteOnly);
-        co_return std::optional<QString>(folder);
-    }
-};
-
-// While it lives, no file of this process grows past the limit; the write fails instead of the signal.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 json quiz(json classNumber, json section, int id = 1)
 {

@@ -6,6 +6,7 @@
 #include "services/api_client.h"
 #include "services/auth_storage.h"
 #include "services/notification_service.h"
+#include "export_faults.h"
 #include "test_support.h"
 #include "utils/clock.h"
 
@@ -36,43 +37,6 @@ public:
 };
 
 // Lowers the largest file this process may write for as long as it lives; writing past it fails
-// with EFBIG instead of killing the process.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
-
-// Gives the folder, which then vanishes at once and a file takes its name: it cannot be made again.
-class VanishingFolderPicker final : public FolderPicker
-{
-public:
-    QString folder;
-
-    QCoro::Task<std::optional<QString>> chooseFolder(QString) override
-    {
-        QDir(folder).removeRecursively();
-        QFile taken(folder);
-        taken.open(QIODevice::WriteOnly);
-        co_return std::optional<QString>(folder);
-    }
-};
 
 json student(json id, json name, bool attempted, json score = nullptr)
 {
