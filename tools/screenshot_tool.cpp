@@ -236,11 +236,14 @@ void renderQuizList(demo::DemoServer &server, const QString &suffix)
     NotificationService::instance()->notifications()->clear();
     shot(QStringLiteral("quiz-list") + suffix);
 
-    // All groups open, scrolled to Class 10 A.
+    // All groups open, scrolled to quiz 2107's group.
     QMetaObject::invokeMethod(list, "expandAll");
     settle();
+    int row = 2;
+    QMetaObject::invokeMethod(list, "rowOfQuiz", Q_RETURN_ARG(int, row), Q_ARG(qint64, 2107));
     QMetaObject::invokeMethod(findItem(window->contentItem(), QStringLiteral("quizGroupList")),
-                              "positionViewAtIndex", Q_ARG(int, 2), Q_ARG(int, 1 /* ListView.Beginning */));
+                              "positionViewAtIndex", Q_ARG(int, std::max(0, row - 1)),
+                              Q_ARG(int, 1 /* ListView.Beginning */));
     settle();
     QQuickItem *card = findItem(window->contentItem(), QStringLiteral("quizCard-2107"));
     QQuickItem *download = card ? findItem(card, QStringLiteral("downloadButton")) : nullptr;
