@@ -37,8 +37,11 @@ void KeepInView::reveal(QQuickItem *item, qreal margin)
             contentY = bottom - view->height();
         }
         contentY = std::min(contentY, top);
-        const qreal lowest = view->property("originY").toReal();
-        const qreal highest = std::max(lowest, lowest + view->property("contentHeight").toReal() - view->height());
+        // The Flickable's own margins are part of its scrolling range.
+        const qreal lowest = view->property("originY").toReal() - view->property("topMargin").toReal();
+        const qreal highest =
+            std::max(lowest, view->property("originY").toReal() + view->property("contentHeight").toReal() +
+                                 view->property("bottomMargin").toReal() - view->height());
         view->setProperty("contentY", std::clamp(contentY, lowest, highest));
         return;
     }

@@ -167,8 +167,17 @@ Rectangle {
         SidebarDivider {}
 
         Flickable {
+            id: entryScroll
+
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // Room inside the clip for the entries' focus rings.
+            Layout.leftMargin: -4
+            Layout.rightMargin: -4
+            leftMargin: 4
+            rightMargin: 4
+            topMargin: 4
+            bottomMargin: 4
             contentHeight: entries.implicitHeight
             clip: true
             boundsBehavior: Flickable.StopAtBounds
@@ -176,7 +185,7 @@ Rectangle {
             ColumnLayout {
                 id: entries
 
-                width: parent.width
+                width: entryScroll.width - 8
                 spacing: 4
 
                 SidebarItem { id: firstEntry; controller: sidebar.controller; sectionKey: Sections.submissionsLog; iconName: "history"; caption: "Submissions Log" }
