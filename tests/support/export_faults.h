@@ -1,6 +1,7 @@
 #pragma once
 
-// Export faults for tests: a disk that fills up and a folder that disappears after it is chosen.
+// Folder pickers and disk faults for export tests: a chosen (or cancelled) folder, a disk that
+// fills up, and a folder that disappears after it is chosen.
 
 #include "services/folder_picker.h"
 
@@ -8,10 +9,26 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
+
+// Gives a fixed folder, or none as if the teacher cancelled.
+class FakeFolderPicker final : public FolderPicker
+{
+public:
+    std::optional<QString> folder;
+    QStringList titles;
+
+    QCoro::Task<std::optional<QString>> chooseFolder(QString title) override
+    {
+        titles << title;
+        // A copy: QCoro's co_return of a non-const lvalue moves from it.
+        co_return std::optional<QString>(folder);
+    }
+};
 
 // While it lives, no file of this process grows past the limit: writing past it fails with EFBIG
 // instead of killing the process.

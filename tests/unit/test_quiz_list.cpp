@@ -23,22 +23,6 @@
 
 namespace {
 
-// Gives a fixed folder, or none as if the teacher cancelled.
-class FakeFolderPicker final : public FolderPicker
-{
-public:
-    std::optional<QString> folder;
-    QStringList titles;
-
-    QCoro::Task<std::optional<QString>> chooseFolder(QString title) override
-    {
-        titles << title;
-        // A copy: QCoro's co_return of a non-const lvalue moves from it.
-        co_return std::optional<QString>(folder);
-    }
-};
-
-
 json quiz(json classNumber, json section, int id = 1)
 {
     json record = json::object();

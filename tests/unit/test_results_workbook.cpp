@@ -23,21 +23,6 @@
 
 namespace {
 
-class FakeFolderPicker final : public FolderPicker
-{
-public:
-    std::optional<QString> folder;
-    QStringList titles;
-
-    QCoro::Task<std::optional<QString>> chooseFolder(QString title) override
-    {
-        titles << title;
-        co_return std::optional<QString>(folder);
-    }
-};
-
-// Lowers the largest file this process may write for as long as it lives; writing past it fails
-
 json student(json id, json name, bool attempted, json score = nullptr)
 {
     json record{{"student_id", std::move(id)}, {"has_attempted", attempted}};
