@@ -240,7 +240,8 @@ void renderQuizList(demo::DemoServer &server, const QString &suffix)
     QMetaObject::invokeMethod(list, "expandAll");
     settle();
     int row = 2;
-    QMetaObject::invokeMethod(list, "rowOfQuiz", Q_RETURN_ARG(int, row), Q_ARG(qint64, 2107));
+    QMetaObject::invokeMethod(list->property("rows").value<QObject *>(), "rowOfQuiz", Q_RETURN_ARG(int, row),
+                              Q_ARG(qint64, 2107));
     QMetaObject::invokeMethod(findItem(window->contentItem(), QStringLiteral("quizGroupList")),
                               "positionViewAtIndex", Q_ARG(int, std::max(0, row - 1)),
                               Q_ARG(int, 1 /* ListView.Beginning */));

@@ -393,6 +393,18 @@ Item {
             AccessibilitySettingsService.resetToDefaults()
         }
 
+        // The number drawn in a wheel's middle row, which is what the teacher reads.
+        function shownOn(item) {
+            if (item.displacement !== undefined && Math.abs(item.displacement) < 0.5)
+                return Number(item.text)
+            for (let i = 0; i < item.children.length; ++i) {
+                const shown = shownOn(item.children[i])
+                if (shown >= 0)
+                    return shown
+            }
+            return -1
+        }
+
         function test_timePicker() {
             const dialog = createTemporaryObject(timePickerComponent, root)
             const spy = spyOn(dialog, "timePicked")
@@ -400,6 +412,11 @@ Item {
             tryVerify(() => dialog.opened)
             compare(dialog.hour, 7)
             compare(dialog.minute, 45)
+            const hours = findChild(dialog.contentItem, "hourTumbler")
+            const minutes = findChild(dialog.contentItem, "minuteTumbler")
+            tryCompare(hours, "moving", false)
+            compare(shownOn(hours), 7)
+            compare(shownOn(minutes), 45)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Tab)
             keyClick(Qt.Key_Up)
@@ -411,6 +428,9 @@ Item {
 
             dialog.openAt(23, 59)
             tryVerify(() => dialog.opened)
+            tryCompare(hours, "moving", false)
+            compare(shownOn(hours), 23)
+            compare(shownOn(minutes), 59)
             keyClick(Qt.Key_Down)
             compare(dialog.hour, 0)
             click(findChild(dialog.contentItem, "timeCancel"))

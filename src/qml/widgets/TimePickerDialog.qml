@@ -25,11 +25,22 @@ Dialog {
     padding: 16
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
+    // A wheel set while hidden keeps its index but draws row 0 once it is laid out, so the
+    // wheels are turned again when they have their size.
+    property int openingHour
+    property int openingMinute
+
     function openAt(hour, minute) {
+        openingHour = hour
+        openingMinute = minute
         hours.currentIndex = hour
         minutes.currentIndex = minute
         open()
         hours.forceActiveFocus()
+    }
+    onOpened: {
+        hours.positionViewAtIndex(openingHour, Tumbler.Center)
+        minutes.positionViewAtIndex(openingMinute, Tumbler.Center)
     }
     function pick() {
         close()
