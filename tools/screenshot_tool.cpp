@@ -287,6 +287,17 @@ void renderQuizList(demo::DemoServer &server, const QString &suffix)
                       download->mapToScene(download->boundingRect().center()).toPoint());
     shot(QStringLiteral("quiz-list-folder-dialog") + suffix);
     QObject *pickerDialog = find("quizPaperFolderPicker");
+    {
+        // The program's own dialog in a folder with folders inside, after a path that is not one.
+        QTemporaryDir folders;
+        for (const char *name : {"Class 9 A", "Class 10 A", "Papers ਪੰਜਾਬੀ", "Term 2"}) {
+            QDir(folders.path()).mkpath(QString::fromUtf8(name));
+        }
+        QObject *browser = pickerDialog->property("dialog").value<QObject *>()->property("browser").value<QObject *>();
+        QMetaObject::invokeMethod(browser, "open", Q_ARG(QString, folders.path()));
+        QMetaObject::invokeMethod(browser, "open", Q_ARG(QString, QStringLiteral("Class 11")));
+        shot(QStringLiteral("quiz-list-folder-dialog-folders") + suffix);
+    }
     QMetaObject::invokeMethod(pickerDialog->property("picker").value<QObject *>(), "accept",
                               Q_ARG(QUrl, QUrl::fromLocalFile(QDir(outputDir).absolutePath())));
     QMetaObject::invokeMethod(pickerDialog->property("dialog").value<QObject *>(), "close");

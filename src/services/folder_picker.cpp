@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <qpa/qplatformtheme.h>
+#include <private/qguiapplication_p.h>
 
 QString FolderPicker::startFolder()
 {
@@ -19,6 +21,12 @@ QString FolderPicker::startFolder()
 void FolderPicker::rememberExportFolder(const QString &folder)
 {
     PreferenceStore::settings().setValue(QLatin1String(kLastExportFolderKey), QDir(folder).absolutePath());
+}
+
+bool DialogFolderPicker::platformDialog()
+{
+    const QPlatformTheme *theme = QGuiApplicationPrivate::platformTheme();
+    return theme && theme->usePlatformNativeDialog(QPlatformTheme::FileDialog);
 }
 
 // Suspends the asking coroutine until accept, reject or the picker's end.

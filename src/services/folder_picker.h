@@ -38,6 +38,7 @@ class DialogFolderPicker : public FolderPicker
     Q_PROPERTY(QString title READ title NOTIFY questionChanged)
     Q_PROPERTY(bool waiting READ waiting NOTIFY questionChanged)
     Q_PROPERTY(QUrl startFolder READ startFolderUrl NOTIFY questionChanged)
+    Q_PROPERTY(bool platformDialog READ platformDialog CONSTANT)
 public:
     using FolderPicker::FolderPicker;
     // A question still open is answered "cancelled" once control is back in the event loop, when
@@ -49,6 +50,9 @@ public:
     QString title() const { return title_; }
     bool waiting() const { return bool(waiter_); }
     QUrl startFolderUrl() const { return QUrl::fromLocalFile(startFolder()); }
+    // Whether the desktop has a folder chooser of its own (a portal, a desktop theme); otherwise the
+    // program's own dialog asks.
+    static bool platformDialog();
 
     Q_INVOKABLE void accept(const QUrl &chosen, const QUrl &shown = {});
     Q_INVOKABLE void reject();

@@ -36,6 +36,14 @@ void TestBackend::resetAll()
     }
 }
 
+QString TestBackend::makeFolders(const QStringList &folders)
+{
+    for (const QString &folder : folders) {
+        QDir(folders_.path()).mkpath(folder);
+    }
+    return folders_.path();
+}
+
 QStringList TestBackend::draftFiles() const
 {
     return QDir(drafts_.path()).entryList(QDir::Files, QDir::Name);

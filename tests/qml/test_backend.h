@@ -37,6 +37,8 @@ public:
     Q_INVOKABLE void setCatalogueSubjects(QObject *catalogue, const QStringList &subjects);
     // The unsent-question drafts: a private folder for this process, emptied by resetAll.
     Q_INVOKABLE QStringList draftFiles() const;
+    // Makes the given folders (relative paths) inside a private folder and gives its path.
+    Q_INVOKABLE QString makeFolders(const QStringList &folders);
     Q_INVOKABLE void writeDraftFile(const QString &name, const QString &text);
     // Text as an input method commits it into the item that has the focus.
     Q_INVOKABLE void commitText(QObject *item, const QString &text);
@@ -48,4 +50,5 @@ public:
 private:
     std::unique_ptr<demo::DemoServer> server_;
     QTemporaryDir drafts_;
+    QTemporaryDir folders_;
 };

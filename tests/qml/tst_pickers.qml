@@ -35,6 +35,13 @@ Item {
         TimePickerDialog {}
     }
     Component {
+        id: folderBrowserComponent
+        FolderBrowserDialog {
+            objectName: "browser"
+            title: "Select folder to save Quiz PDF"
+        }
+    }
+    Component {
         id: scrolledButtonsComponent
         Flickable {
             width: 300
@@ -436,6 +443,71 @@ Item {
             click(findChild(dialog.contentItem, "timeCancel"))
             verify(!dialog.opened)
             compare(spy.count, 1)
+        }
+
+        function folderRow(dialog, name) {
+            const list = findChild(dialog.contentItem, "browserFolders")
+            for (let i = 0; i < list.count; ++i) {
+                const row = list.itemAtIndex(i)
+                if (row && row.name === name)
+                    return row
+            }
+            return null
+        }
+
+        function test_folderBrowser() {
+            const top = TestBackend.makeFolders(["Papers/Class 9", "Empty"])
+            const dialog = createTemporaryObject(folderBrowserComponent, root)
+            const chosen = spyOn(dialog, "chosen")
+            const cancelled = spyOn(dialog, "cancelled")
+            const path = findChild(dialog.contentItem, "browserPath")
+            const list = findChild(dialog.contentItem, "browserFolders")
+
+            // By mouse: into a folder, then choose it.
+            dialog.openAt("file://" + top)
+            tryVerify(() => dialog.opened)
+            compare(path.text, top)
+            compare(list.count, 2)
+            click(folderRow(dialog, "Papers"))
+            compare(path.text, top + "/Papers")
+            click(findChild(dialog.contentItem, "browserChoose"))
+            tryVerify(() => !dialog.visible)
+            compare(chosen.count, 1)
+            compare(String(chosen.signalArguments[0][0]), "file://" + top + "/Papers")
+
+            // By keyboard: the list has focus; Enter opens, Backspace goes up, a typed path opens
+            // with Enter and an empty folder is chosen with Enter again.
+            dialog.openAt("file://" + top)
+            tryVerify(() => list.activeFocus)
+            keyClick(Qt.Key_Return)
+            compare(path.text, top + "/Empty")
+            keyClick(Qt.Key_Backspace)
+            compare(path.text, top)
+            path.forceActiveFocus()
+            path.selectAll()
+            TestBackend.commitText(path, "nowhere")
+            keyClick(Qt.Key_Return)
+            compare(dialog.browser.folder, top)
+            verify(findChild(dialog.contentItem, "browserError").visible)
+            compare(TestBackend.accessible(path).description, "There is no folder at " + top + "/nowhere.")
+            path.selectAll()
+            TestBackend.commitText(path, "Empty")
+            keyClick(Qt.Key_Return)
+            compare(dialog.browser.folder, top + "/Empty")
+            verify(!findChild(dialog.contentItem, "browserError").visible)
+            compare(list.count, 0)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !dialog.visible)
+            compare(chosen.count, 2)
+            compare(String(chosen.signalArguments[1][0]), "file://" + top + "/Empty")
+
+            // Escape is a cancel.
+            dialog.openAt("file://" + top)
+            tryVerify(() => list.activeFocus)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !dialog.visible)
+            compare(cancelled.count, 1)
+            compare(chosen.count, 2)
         }
     }
 }

@@ -1,0 +1,248 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import QtQuick.Layouts
+import Orvanta
+
+// The content carries ids for its siblings; building it at once is intended.
+// qmllint disable deferred-property-id
+
+// The program's own folder dialog: the folder on show is the one chosen, a folder inside is opened
+// with a click or Enter, and a path can be typed. Closing it any other way is a cancel.
+Dialog {
+    id: dialog
+
+    // What "Choose" answers; follows the folder on show.
+    property url selectedFolder
+    readonly property FolderBrowser browser: FolderBrowser {
+        onFolderChanged: {
+            dialog.selectedFolder = folderUrl
+            // A new folder starts with its first entry under the keyboard.
+            folders.currentIndex = 0
+            folders.positionViewAtBeginning()
+        }
+    }
+    property bool answered: true
+
+    signal chosen(url folder)
+    signal cancelled()
+
+    function openAt(folder) {
+        if (!browser.open(String(folder)))
+            browser.open("~")
+        browser.clearError()
+        answered = false
+        open()
+    }
+
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(parent ? parent.width - 48 : 560, 560)
+    modal: true
+    dim: true
+    padding: 24
+    closePolicy: Popup.CloseOnEscape
+    onOpened: folders.forceActiveFocus(Qt.TabFocusReason)
+    onAccepted: { answered = true; chosen(selectedFolder) }
+    onRejected: { answered = true; cancelled() }
+    // Closed by Escape or by whoever opened it: the question still needs its answer.
+    onClosed: if (!answered) { answered = true; cancelled() }
+
+    T.Overlay.modal: Rectangle { color: AppTheme.scrim }
+
+    background: Rectangle {
+        radius: 5
+        color: AppTheme.surface
+        border.width: 1
+        border.color: AppTheme.border
+    }
+    header: null
+    contentItem: ColumnLayout {
+        spacing: 12
+        Accessible.role: Accessible.Dialog
+        Accessible.name: dialog.title
+
+        StyledText {
+            Layout.fillWidth: true
+            textStyle: AppTheme.heading3
+            text: dialog.title
+            wrapMode: Text.Wrap
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            IconButton {
+                objectName: dialog.objectName + "Up"
+                iconName: "arrow_upward"
+                caption: "Parent folder"
+                showTip: true
+                enabled: dialog.browser.canGoUp
+                onActivated: dialog.browser.up()
+            }
+            IconButton {
+                objectName: dialog.objectName + "Home"
+                iconName: "home"
+                caption: "Home folder"
+                showTip: true
+                onActivated: dialog.browser.open("~")
+            }
+            TextField {
+                id: path
+
+                objectName: dialog.objectName + "Path"
+                Layout.fillWidth: true
+                implicitHeight: Math.max(40, contentHeight + 16)
+                hoverEnabled: true
+                selectByMouse: true
+                font.family: AppTheme.fontFamily
+                font.pixelSize: AppTheme.body.pixelSize
+                font.weight: AppTheme.body.weight
+                color: AppTheme.textPrimary
+                text: dialog.browser.folder
+                Accessible.name: "Folder path"
+                Accessible.description: dialog.browser.error
+                onTextEdited: dialog.browser.clearError()
+                // Enter opens the typed folder; Enter again chooses it.
+                onAccepted: {
+                    if (text === dialog.browser.folder)
+                        dialog.accept()
+                    else if (dialog.browser.open(text))
+                        text = Qt.binding(() => dialog.browser.folder)
+                }
+                Keys.onEscapePressed: event => {
+                    if (text !== dialog.browser.folder) {
+                        text = Qt.binding(() => dialog.browser.folder)
+                        dialog.browser.clearError()
+                    } else {
+                        event.accepted = false
+                    }
+                }
+
+                background: Rectangle {
+                    radius: 5
+                    color: AppTheme.surface
+                    border.width: path.activeFocus ? 2 : 1
+                    border.color: dialog.browser.error ? AppTheme.error
+                                : path.activeFocus ? AppTheme.brand
+                                : path.hovered ? AppTheme.textSecondary : AppTheme.border
+                    Behavior on border.color { ColorAnimation { duration: 150 } }
+                }
+            }
+        }
+        StyledText {
+            objectName: dialog.objectName + "Error"
+            Layout.fillWidth: true
+            visible: dialog.browser.error.length > 0
+            textStyle: AppTheme.caption
+            color: AppTheme.error
+            text: dialog.browser.error
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
+        }
+
+        ListView {
+            id: folders
+
+            objectName: dialog.objectName + "Folders"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 280
+            clip: true
+            model: dialog.browser
+            activeFocusOnTab: true
+            keyNavigationEnabled: true
+            boundsBehavior: Flickable.StopAtBounds
+            Accessible.role: Accessible.List
+            Accessible.name: "Folders in " + dialog.browser.folder
+            Keys.onReturnPressed: dialog.browser.openRow(currentIndex)
+            Keys.onEnterPressed: dialog.browser.openRow(currentIndex)
+            Keys.onSpacePressed: dialog.browser.openRow(currentIndex)
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_Backspace) {
+                    dialog.browser.up()
+                    event.accepted = true
+                }
+            }
+            ScrollBar.vertical: ScrollBar { policy: folders.contentHeight > folders.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+
+            Rectangle {
+                anchors.fill: parent
+                z: -1
+                radius: 5
+                color: "transparent"
+                border.width: folders.activeFocus ? 2 : 1
+                border.color: folders.activeFocus ? AppTheme.brand : AppTheme.border
+            }
+            StyledText {
+                anchors.centerIn: parent
+                width: parent.width - 32
+                horizontalAlignment: Text.AlignHCenter
+                visible: text.length > 0
+                textStyle: AppTheme.body
+                color: AppTheme.textSecondary
+                text: dialog.browser.emptyText
+                wrapMode: Text.Wrap
+            }
+
+            delegate: ItemDelegate {
+                id: row
+
+                required property int index
+                required property string name
+
+                width: ListView.view.width
+                hoverEnabled: true
+                focusPolicy: Qt.NoFocus
+                highlighted: ListView.isCurrentItem && ListView.view.activeFocus
+                Accessible.role: Accessible.ListItem
+                Accessible.name: name
+                onClicked: dialog.browser.openRow(index)
+
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
+                background: Rectangle {
+                    color: row.highlighted ? AppTheme.brandTint10 : row.hovered ? AppTheme.hover : "transparent"
+                    border.width: row.highlighted ? 2 : 0
+                    border.color: AppTheme.brand
+                    radius: 5
+                    Behavior on color { ColorAnimation { duration: 150 } }
+                }
+                contentItem: RowLayout {
+                    spacing: 10
+                    Icon {
+                        name: "folder"
+                        size: 20
+                        color: AppTheme.textSecondary
+                    }
+                    StyledText {
+                        Layout.fillWidth: true
+                        textStyle: AppTheme.body
+                        text: row.name
+                        elide: Text.ElideMiddle
+                    }
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: 8
+
+            DialogButton {
+                objectName: dialog.objectName + "Cancel"
+                caption: "Cancel"
+                onActivated: dialog.reject()
+            }
+            DialogButton {
+                objectName: dialog.objectName + "Choose"
+                caption: "Choose"
+                primary: true
+                Accessible.description: "Save into " + dialog.browser.folder
+                onActivated: dialog.accept()
+            }
+        }
+    }
+}
