@@ -44,6 +44,11 @@ QString TestBackend::makeFolders(const QStringList &folders)
     return folders_.path();
 }
 
+QStringList TestBackend::filesIn(const QString &folder) const
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
 QStringList TestBackend::draftFiles() const
 {
     return QDir(drafts_.path()).entryList(QDir::Files, QDir::Name);

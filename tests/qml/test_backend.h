@@ -39,6 +39,7 @@ public:
     Q_INVOKABLE QStringList draftFiles() const;
     // Makes the given folders (relative paths) inside a private folder and gives its path.
     Q_INVOKABLE QString makeFolders(const QStringList &folders);
+    Q_INVOKABLE QStringList filesIn(const QString &folder) const;
     Q_INVOKABLE void writeDraftFile(const QString &name, const QString &text);
     // Text as an input method commits it into the item that has the focus.
     Q_INVOKABLE void commitText(QObject *item, const QString &text);
