@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -74,7 +75,8 @@ bool FolderBrowser::open(const QString &path)
     const QDir dir(folder_);
     readable_ = dir.isReadable();
     entries_ = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
-    QCollator collator;
+    // The C locale's collation is a byte order ("Class 10" before "Class 9"); English sorts as people do.
+    QCollator collator(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
     std::sort(entries_.begin(), entries_.end(),
