@@ -153,6 +153,19 @@ Item {
             verify(!TestBackend.accessible(entry("setup-quiz")).checked)
         }
 
+        // The credit above the entries is a link the keyboard reaches too, in reading order.
+        function test_developerCreditByKeyboard() {
+            const first = entry("submissions-log")
+            tryVerify(() => first.activeFocus)
+            keyClick(Qt.Key_Backtab)
+            const mark = findChild(shell, "devCreditMark")
+            verify(mark.activeFocus)
+            verify(mark.visualFocus)
+            compare(TestBackend.accessible(mark).name, "Developer credit")
+            keyClick(Qt.Key_Tab)
+            verify(first.activeFocus)
+        }
+
         function test_keyboardSwitchesSections() {
             entry("setup-quiz").forceActiveFocus()
             keyClick(Qt.Key_Return)

@@ -275,7 +275,7 @@ Item {
             item("createQuizButton").forceActiveFocus(Qt.TabFocusReason)
             for (let i = 0; i < 60; ++i) {
                 const focused = root.Window.activeFocusItem
-                if (!focused || focused.objectName.startsWith("entry"))
+                if (!focused || focused.objectName.startsWith("entry") || focused.objectName === "devCreditMark")
                     break
                 if (order[order.length - 1] !== kind(focused.objectName))
                     order.push(kind(focused.objectName))

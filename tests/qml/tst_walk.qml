@@ -164,7 +164,12 @@ Item {
             } else {
                 dialog.browser.open(home)
                 const folders = findChild(dialog.contentItem, "quizPaperFolderPickerBrowserFolders")
-                click(folders.itemAtIndex(0))
+                let row = null
+                for (let i = 0; i < folders.count && !row; ++i) {
+                    if (folders.itemAtIndex(i) && folders.itemAtIndex(i).name === "Papers " + data.tag)
+                        row = folders.itemAtIndex(i)
+                }
+                click(row)
                 compare(dialog.browser.folder, folder)
                 click(findChild(dialog.contentItem, "quizPaperFolderPickerBrowserChoose"))
             }

@@ -19,25 +19,23 @@ Row {
         textFormat: Text.PlainText
     }
 
-    Image {
+    ButtonBase {
         id: mark
 
         objectName: "devCreditMark"
         anchors.verticalCenter: parent.verticalCenter
-        height: 15
-        fillMode: Image.PreserveAspectFit
-        sourceSize.height: 60
-        source: "image://tinted/dev_logo_mono.png?color=" + encodeURIComponent(markArea.containsMouse ? "#C8009688" : "#009688")
+        implicitWidth: contentItem.implicitWidth
+        implicitHeight: 15
+        focusRadius: 3
+        caption: "Developer credit"
         Accessible.role: Accessible.Link
-        Accessible.name: "Developer credit"
+        onActivated: root.openRequested()
 
-        MouseArea {
-            id: markArea
-
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: root.openRequested()
+        contentItem: Image {
+            height: 15
+            fillMode: Image.PreserveAspectFit
+            sourceSize.height: 60
+            source: "image://tinted/dev_logo_mono.png?color=" + encodeURIComponent(mark.lit ? "#C8009688" : "#009688")
         }
     }
 }
