@@ -13,6 +13,21 @@ TestCase {
         mouseClick(item)
     }
 
+    // What the mouse wheel does: every flickable around the item scrolls until the item shows.
+    function scrollIntoView(item) {
+        // Cards that just appeared are laid out at the next polish.
+        wait(20)
+        for (let p = item.parent; p; p = p.parent) {
+            if (p.contentY === undefined || !p.contentItem || p.contentHeight === undefined)
+                continue
+            const pos = item.mapToItem(p.contentItem, 0, 0)
+            if (pos.y < p.contentY || pos.y + item.height > p.contentY + p.height)
+                p.contentY = Math.max(0, Math.min(pos.y - 8, p.contentHeight - p.height))
+        }
+        // Polished, not rendered: a still screen renders no new frame to wait for.
+        waitForItemPolished(item)
+    }
+
     // Every item under item with this objectName (cards made by repeaters and views included).
     function findAll(item, name) {
         let found = []

@@ -31,20 +31,6 @@ Item {
             mouseClick(item)
         }
 
-        // Panels and the open list scroll: bring the item into its flickable's view first.
-        function scrollIntoView(item) {
-            // Cards that just appeared are laid out at the next polish.
-            wait(20)
-            for (let p = item.parent; p; p = p.parent) {
-                if (p.contentY === undefined || !p.contentItem || p.contentHeight === undefined)
-                    continue
-                const pos = item.mapToItem(p.contentItem, 0, 0)
-                if (pos.y < p.contentY || pos.y + item.height > p.contentY + p.height)
-                    p.contentY = Math.max(0, Math.min(pos.y - 8, p.contentHeight - p.height))
-            }
-            waitForRendering(item)
-        }
-
         function init() {
             TestBackend.resetAll()
             shell = createTemporaryObject(shellComponent, root)

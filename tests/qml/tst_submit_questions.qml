@@ -31,20 +31,6 @@ Item {
             mouseClick(item)
         }
 
-        // The columns scroll: bring the item into its flickable's view first.
-        function scrollIntoView(item) {
-            wait(20)
-            for (let p = item.parent; p; p = p.parent) {
-                if (p.contentY === undefined || !p.contentItem || p.contentHeight === undefined)
-                    continue
-                const pos = item.mapToItem(p.contentItem, 0, 0)
-                if (pos.y < p.contentY || pos.y + item.height > p.contentY + p.height)
-                    p.contentY = Math.max(0, Math.min(pos.y - 8, p.contentHeight - p.height))
-            }
-            // Polished, not rendered: a still screen renders no new frame to wait for.
-            waitForItemPolished(item)
-        }
-
         function signInAs(email) {
             tryVerify(() => findChild(shell, "teacherLogin") !== null)
             const form = findChild(shell, "teacherLogin").form

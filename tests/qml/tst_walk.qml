@@ -37,8 +37,7 @@ Item {
         function setup() { return findChild(shell, "quizCreateScreen") }
         function inSetup(name) { return findChild(setup(), name) }
 
-        // Tab until the control has the focus, as a keyboard user does; the focused control is in
-        // view by then, which is checked on the way.
+        // Tab until the control has the focus, as a keyboard user does.
         function tabTo(item) {
             for (let i = 0; i < 80 && !item.activeFocus; ++i)
                 keyClick(Qt.Key_Tab)
@@ -50,21 +49,9 @@ Item {
                 tabTo(item)
                 keyClick(Qt.Key_Space)
             } else {
-                bringIntoView(item)
+                scrollIntoView(item)
                 click(item)
             }
-        }
-        // What a mouse user does with the scroll wheel: the panels scroll until the item shows.
-        function bringIntoView(item) {
-            wait(20)
-            for (let p = item.parent; p; p = p.parent) {
-                if (p.contentY === undefined || !p.contentItem || p.contentHeight === undefined)
-                    continue
-                const pos = item.mapToItem(p.contentItem, 0, 0)
-                if (pos.y < p.contentY || pos.y + item.height > p.contentY + p.height)
-                    p.contentY = Math.max(0, Math.min(pos.y - 8, p.contentHeight - p.height))
-            }
-            waitForRendering(item)
         }
 
         function setUpQuiz(classNumber, subject, topicId) {
