@@ -97,7 +97,9 @@ FocusScope {
 
             objectName: "chartPlot"
             Layout.fillWidth: true
-            Layout.preferredHeight: averageStrip + countHeight + 72 + labelHeight + 4
+            // Without bars only the note is left to show.
+            Layout.preferredHeight: chart.distribution.barCount > 0 ? averageStrip + countHeight + 72 + labelHeight + 4
+                                                                    : chartNote.implicitHeight + 8
 
             Row {
                 anchors.fill: parent
@@ -112,6 +114,7 @@ FocusScope {
 
             // The base line the bars stand on.
             Rectangle {
+                visible: chart.distribution.barCount > 0
                 y: plot.baseY
                 width: parent.width
                 height: 1
@@ -165,8 +168,12 @@ FocusScope {
 
             // Nobody attempted, or no questions to score.
             StyledText {
+                id: chartNote
+
                 objectName: "chartNote"
-                anchors.centerIn: parent
+                anchors.horizontalCenter: parent.horizontalCenter
+                // Above the empty bars' counts, or alone.
+                y: chart.distribution.barCount > 0 ? Math.max(0, (plot.baseY - plot.countHeight - height) / 2) : 4
                 width: Math.min(implicitWidth, parent.width)
                 visible: text.length > 0
                 horizontalAlignment: Text.AlignHCenter

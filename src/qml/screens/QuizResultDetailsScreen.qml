@@ -161,6 +161,7 @@ Item {
                 Layout.row: 1
                 Layout.fillWidth: true
                 Layout.margins: 20
+                Layout.topMargin: 16
                 Layout.bottomMargin: 0
                 controller: screen.controller
             }
