@@ -627,6 +627,73 @@ void renderResults(demo::DemoServer &server, const QString &suffix, bool everySt
     (void)QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
 }
 
+// The results' score chart: quiz 2101 of 10 A (a bar per score), then with a bar reached by the
+// keyboard; a quiz of 15 questions scripted on the demo server (ten bands), plain and focused;
+// nobody attempted; a quiz without questions.
+void renderResultsChart(demo::DemoServer &server, const QString &suffix)
+{
+    enum { Loading, Error, Empty, Content };
+    settle(800); // a change of the text settings rebuilds the shell first
+    waitFor("teacherLogin");
+    login();
+    NotificationService::instance()->notifications()->clear();
+    const auto focusBar = [](int rightPresses) {
+        if (QQuickItem *chart = findItem(window->contentItem(), QStringLiteral("scoreChart"))) {
+            chart->forceActiveFocus(Qt::TabFocusReason);
+            for (int i = 0; i < rightPresses; ++i) {
+                QTest::keyClick(window, Qt::Key_Right);
+            }
+        }
+    };
+
+    QVariantMap quiz = quizOf(2101, QStringLiteral("Class 10 A"), QStringLiteral("Mathematics"),
+                              {QStringLiteral("Real Numbers"), QStringLiteral("Polynomials")});
+    QObject *results = openResults(quiz);
+    waitForState(results, Content);
+    shot(QStringLiteral("quiz-results-chart") + suffix);
+    focusBar(6);
+    shot(QStringLiteral("quiz-results-chart-focused") + suffix);
+
+    json fifteen = json::array();
+    const int scores[] = {15, 14, 14, 13, 13, 12, 12, 12, 11, 11, 11, 10, 10, 10, 10, 9, 9, 9, 8, 8, 7, 7, 6, 5, 3, 15, 12};
+    for (int score : scores) {
+        fifteen.push_back({{"student_id", 12000 + int(fifteen.size())},
+                           {"student_name", "Student " + std::to_string(fifteen.size() + 1)},
+                           {"has_attempted", true},
+                           {"score", score}});
+    }
+    for (int i = 0; i < 3; ++i) {
+        fifteen.push_back({{"student_id", 12100 + i}, {"student_name", "Absent " + std::to_string(i + 1)},
+                           {"has_attempted", false}});
+    }
+    const std::string answer = json{{"success", true}, {"data", fifteen}}.dump();
+    quiz = quizOf(2190, QStringLiteral("Class 9 B"), QStringLiteral("Science"), {QStringLiteral("Light")});
+    quiz.insert(QStringLiteral("quizSize"), 15);
+    server.enqueue("GET", "/teacher/quiz/2190/results", {200, answer});
+    results = openResults(quiz);
+    waitForState(results, Content);
+    shot(QStringLiteral("quiz-results-chart-15") + suffix);
+    server.enqueue("GET", "/teacher/quiz/2190/results", {200, answer});
+    results = openResults(quiz);
+    waitForState(results, Content);
+    focusBar(9);
+    shot(QStringLiteral("quiz-results-chart-15-focused") + suffix);
+
+    results = openResults(quizOf(2111, QStringLiteral("Class 10 B"), QStringLiteral("Mathematics"),
+                                 {QStringLiteral("Introduction to Trigonometry")}));
+    waitForState(results, Content);
+    shot(QStringLiteral("quiz-results-chart-nobody") + suffix);
+
+    quiz = quizOf(2101, QStringLiteral("Class 10 A"), QStringLiteral("Mathematics"), {});
+    quiz.insert(QStringLiteral("quizSize"), 0);
+    results = openResults(quiz);
+    waitForState(results, Content);
+    shot(QStringLiteral("quiz-results-chart-no-questions") + suffix);
+
+    QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "logout");
+    (void)QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
+}
+
 // The question contribution in every state, with Punjabi and Hindi chapter names: welcome,
 // choosing with strikes, the chapter list open, a filled list, editing, the dialogs, the draft's
 // question, and the blocked teacher.
@@ -820,6 +887,7 @@ int main(int argc, char *argv[])
     renderSubmissionLogs(server, QString());
     renderQuizReview(server, QString());
     renderResults(server, QString(), true);
+    renderResultsChart(server, QString());
     renderSubmitQuestions(server, QString());
     renderSet(QString());
     AccessibilitySettingsService::instance().setFontScale(1.5);
@@ -829,6 +897,7 @@ int main(int argc, char *argv[])
     renderSubmissionLogs(server, QStringLiteral("-150-bold"));
     renderQuizReview(server, QStringLiteral("-150-bold"));
     renderResults(server, QStringLiteral("-150-bold"), false);
+    renderResultsChart(server, QStringLiteral("-150-bold"));
     renderSubmitQuestions(server, QStringLiteral("-150-bold"));
     renderSet(QStringLiteral("-150-bold"));
     AccessibilitySettingsService::instance().resetToDefaults();

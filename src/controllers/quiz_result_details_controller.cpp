@@ -126,6 +126,7 @@ void QuizResultDetailsController::setQuizData(const QVariantMap &quizData)
     quiz_.topics = optionalTexts(quizData.value(QStringLiteral("topics")));
     attemptedModel_.endResetModel();
     notAttemptedModel_.endResetModel();
+    distribution_.setResults(attempted_, quiz_.quizSize, averageScore());
     Q_EMIT quizDataChanged();
     Q_EMIT changed();
 }
@@ -244,6 +245,7 @@ bool QuizResultDetailsController::organizeStudentsByAttemptStatus(const json &re
     notAttempted_ = std::move(notAttempted);
     attemptedModel_.endResetModel();
     notAttemptedModel_.endResetModel();
+    distribution_.setResults(attempted_, quiz_.quizSize, averageScore());
     Q_EMIT changed();
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controllers/loading_controller.h"
+#include "controllers/score_distribution_model.h"
 #include "export/results_workbook.h"
 #include "models/student_result.h"
 #include "services/folder_picker.h"
@@ -71,6 +72,7 @@ class QuizResultDetailsController : public LoadingController, public QQmlParserS
     Q_PROPERTY(FolderPicker *folderPicker READ folderPicker WRITE setFolderPicker NOTIFY folderPickerChanged)
     Q_PROPERTY(StudentResultListModel *attempted READ attemptedModel CONSTANT)
     Q_PROPERTY(StudentResultListModel *notAttempted READ notAttemptedModel CONSTANT)
+    Q_PROPERTY(ScoreDistributionModel *distribution READ distributionModel CONSTANT)
     Q_PROPERTY(int attemptedCount READ attemptedCount NOTIFY changed)
     Q_PROPERTY(int notAttemptedCount READ notAttemptedCount NOTIFY changed)
     Q_PROPERTY(double averageScore READ averageScore NOTIFY changed)
@@ -101,6 +103,8 @@ public:
     const QList<StudentResult> &notAttemptedStudents() const { return notAttempted_; }
     StudentResultListModel *attemptedModel() { return &attemptedModel_; }
     StudentResultListModel *notAttemptedModel() { return &notAttemptedModel_; }
+    // The attempted students' scores as the chart's bars, counted again after each load.
+    ScoreDistributionModel *distributionModel() { return &distribution_; }
     int attemptedCount() const { return int(attempted_.size()); }
     int notAttemptedCount() const { return int(notAttempted_.size()); }
     // The mean score of the students who attempted the quiz; 0 when none did.
@@ -158,4 +162,5 @@ private:
     const Clock *clock_;
     StudentResultListModel attemptedModel_{this, true};
     StudentResultListModel notAttemptedModel_{this, false};
+    ScoreDistributionModel distribution_;
 };

@@ -41,6 +41,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)results.notAttemptedHeading();
     fuzz::readEveryRow(*results.attemptedModel());
     fuzz::readEveryRow(*results.notAttemptedModel());
+    // The chart: every attempted student in exactly one bar, bar heights and the average's place
+    // within the chart whatever the scores and the quiz size.
+    const ScoreDistributionModel &chart = *results.distributionModel();
+    fuzz::readEveryRow(chart);
+    qint64 counted = 0;
+    for (int bar = 0; bar < chart.barCount(); ++bar) {
+        counted += chart.counts().at(bar);
+        const double fraction = chart.data(chart.index(bar), ScoreDistributionModel::FractionRole).toDouble();
+        if (!(fraction >= 0 && fraction <= 1)) {
+            fuzz::fail("bar height outside the chart", QString::number(fraction));
+        }
+    }
+    if (chart.barCount() > 0 && counted != results.attemptedCount()) {
+        fuzz::fail("students lost or doubled by the chart", QString::number(counted));
+    }
+    if (!(chart.averagePosition() >= 0 && chart.averagePosition() <= 1)) {
+        fuzz::fail("average outside the chart", QString::number(chart.averagePosition()));
+    }
+    (void)chart.averageText();
+    (void)chart.accessibleDescription();
     for (int row = 0; row < results.attemptedCount(); ++row) {
         (void)results.studentNavigation(true, row);
     }

@@ -409,6 +409,163 @@ private Q_SLOTS:
         QVERIFY(results->studentNavigation(true, -1).isEmpty());
     }
 
+    // ---- The score distribution ----
+
+    // Bars, counts and level colours (E, G, N: one letter per bar) for a quiz size and the
+    // attempted scores; students who did not attempt (scored 3 here) are never counted.
+    void distribution_data()
+    {
+        QTest::addColumn<int>("quizSize");
+        QTest::addColumn<QList<int>>("scores");
+        QTest::addColumn<int>("notAttempted");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QList<int>>("counts");
+        QTest::addColumn<QString>("levels");
+        QTest::addColumn<QString>("note");
+        const QStringList scoreLabels{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+        const QStringList bandLabels{"0–9 %",   "10–19 %", "20–29 %", "30–39 %", "40–49 %",
+                                     "50–59 %", "60–69 %", "70–79 %", "80–89 %", "90–100 %"};
+
+        QTest::newRow("10 questions: a bar per score, the absent not counted")
+            << 10 << QList<int>{0, 5, 6, 7, 8, 10, 10} << 2 << scoreLabels
+            << QList<int>{1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 2} << "NNNNNNGGEEE" << "";
+        QTest::newRow("100 questions: 59, 60, 79, 80 and 100 % at the band edges")
+            << 100 << QList<int>{59, 60, 79, 80, 100, 0, 9, 10, 99} << 0 << bandLabels
+            << QList<int>{2, 1, 0, 0, 0, 1, 1, 1, 1, 2} << "NNNNNNGGEE" << "";
+        QTest::newRow("15 questions: 9 is 60 %, 12 is 80 %, 15 is 100 %")
+            << 15 << QList<int>{8, 9, 11, 12, 14, 15, 1, 2} << 1 << bandLabels
+            << QList<int>{1, 1, 0, 0, 0, 1, 1, 1, 1, 2} << "NNNNNNGGEE" << "";
+        QTest::newRow("11 questions: the first size charted in bands")
+            << 11 << QList<int>{6, 7, 11} << 0 << bandLabels << QList<int>{0, 0, 0, 0, 0, 1, 1, 0, 0, 1}
+            << "NNNNNNGGEE" << "";
+        QTest::newRow("3 questions: 2 of 3 is Good, 3 of 3 Excellent")
+            << 3 << QList<int>{2, 2, 3} << 0 << QStringList{"0", "1", "2", "3"} << QList<int>{0, 0, 2, 1}
+            << "NNGE" << "";
+        QTest::newRow("scores outside the quiz count at its ends")
+            << 10 << QList<int>{-2, 12} << 0 << scoreLabels << QList<int>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}
+            << "NNNNNNGGEEE" << "";
+        QTest::newRow("nobody attempted: empty bars and a note")
+            << 10 << QList<int>{} << 3 << scoreLabels << QList<int>(11, 0) << "NNNNNNGGEEE"
+            << "No scores yet: nobody has attempted this quiz";
+        QTest::newRow("0 questions: no bars") << 0 << QList<int>{0, 0} << 1 << QStringList{} << QList<int>{} << ""
+                                               << "No chart: this quiz has no questions";
+        QTest::newRow("a negative quiz size: no bars") << -5 << QList<int>{1} << 0 << QStringList{} << QList<int>{}
+                                                       << "" << "No chart: this quiz has no questions";
+    }
+
+    void distribution()
+    {
+        QFETCH(int, quizSize);
+        QFETCH(QList<int>, scores);
+        QFETCH(int, notAttempted);
+        QFETCH(QStringList, labels);
+        QFETCH(QList<int>, counts);
+        QFETCH(QString, levels);
+        QFETCH(QString, note);
+        json records = json::array();
+        for (int score : scores) {
+            records.push_back(student(records.size(), "S", true, score));
+        }
+        for (int i = 0; i < notAttempted; ++i) {
+            records.push_back(student(records.size(), "N", false, 3));
+        }
+        auto results = resultsOf(records, quizSize);
+        ScoreDistributionModel *chart = results->distributionModel();
+        QCOMPARE(chart->counts(), counts);
+        QCOMPARE(chart->rowCount(), counts.size());
+        QCOMPARE(chart->note(), note);
+        QStringList shownLabels;
+        QString shownLevels;
+        const QHash<int, QChar> letter{{PerformanceBand::Excellent, u'E'},
+                                       {PerformanceBand::Good, u'G'},
+                                       {PerformanceBand::NeedsImprovement, u'N'}};
+        double tallest = 0;
+        for (int bar = 0; bar < chart->rowCount(); ++bar) {
+            const QModelIndex index = chart->index(bar);
+            shownLabels << chart->data(index, ScoreDistributionModel::LabelRole).toString();
+            shownLevels += letter.value(chart->data(index, ScoreDistributionModel::BandRole).toInt());
+            QCOMPARE(chart->data(index, ScoreDistributionModel::CountRole).toInt(), counts.at(bar));
+            // Heights are shares of the tallest bar: never NaN, even with every bar empty.
+            const double fraction = chart->data(index, ScoreDistributionModel::FractionRole).toDouble();
+            QVERIFY2(fraction >= 0 && fraction <= 1, qPrintable(QString::number(fraction)));
+            tallest = std::max(tallest, fraction);
+        }
+        QCOMPARE(shownLabels, labels);
+        QCOMPARE(shownLevels, levels);
+        QCOMPARE(tallest, scores.isEmpty() || counts.isEmpty() ? 0.0 : 1.0);
+        QCOMPARE(chart->averageShown(), !scores.isEmpty() && !counts.isEmpty());
+    }
+
+    // What a screen reader hears and where the average line stands.
+    void distributionTexts_data()
+    {
+        QTest::addColumn<int>("quizSize");
+        QTest::addColumn<QList<int>>("scores");
+        QTest::addColumn<int>("bar");
+        QTest::addColumn<QString>("barName");
+        QTest::addColumn<QString>("average");
+        QTest::addColumn<double>("position");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("scores 9, 7, 7 of 10")
+            << 10 << QList<int>{9, 7, 7} << 7 << "Score 7 of 10: 2 students" << "Average 7.7" << (23.0 / 3 + 0.5) / 11
+            << "Class average 7.7 of 10; 3 students attempted";
+        QTest::newRow("an average of exactly 7 on bar 7's middle")
+            << 10 << QList<int>{7} << 9 << "Score 9 of 10: 0 students" << "Average 7.0" << 7.5 / 11
+            << "Class average 7.0 of 10; 1 student attempted";
+        QTest::newRow("bands of 15 questions")
+            << 15 << QList<int>{9, 9, 15} << 6 << "60–69 %: 2 students" << "Average 73.3 %" << 11.0 / 15
+            << "Class average 73.3 % (11.0 of 15); 3 students attempted";
+        QTest::newRow("full marks at the right edge")
+            << 20 << QList<int>{20} << 9 << "90–100 %: 1 student" << "Average 100.0 %" << 1.0
+            << "Class average 100.0 % (20.0 of 20); 1 student attempted";
+        QTest::newRow("an average beyond the quiz stays inside the chart")
+            << 10 << QList<int>{14} << 10 << "Score 10 of 10: 1 student" << "Average 14.0" << 1.0 - 0.5 / 11
+            << "Class average 14.0 of 10; 1 student attempted";
+        QTest::newRow("nobody attempted") << 10 << QList<int>{} << 0 << "Score 0 of 10: 0 students" << "" << 0.0
+                                          << "No scores yet: nobody has attempted this quiz";
+    }
+
+    void distributionTexts()
+    {
+        QFETCH(int, quizSize);
+        QFETCH(QList<int>, scores);
+        QFETCH(int, bar);
+        QFETCH(QString, barName);
+        QFETCH(QString, average);
+        QFETCH(double, position);
+        QFETCH(QString, description);
+        json records = json::array({student(0, "N", false, kAbsent)});
+        for (int score : scores) {
+            records.push_back(student(records.size(), "S", true, score));
+        }
+        auto results = resultsOf(records, quizSize);
+        ScoreDistributionModel *chart = results->distributionModel();
+        QCOMPARE(chart->data(chart->index(bar), ScoreDistributionModel::AccessibleRole).toString(), barName);
+        QCOMPARE(chart->averageText(), average);
+        QVERIFY2(std::abs(chart->averagePosition() - position) < 1e-9, qPrintable(QString::number(chart->averagePosition())));
+        QCOMPARE(chart->accessibleDescription(), description);
+    }
+
+    void theDistributionFollowsEachLoad()
+    {
+        auto results = controller(quizMap(2101, 10));
+        ScoreDistributionModel *chart = results->distributionModel();
+        QSignalSpy resets(chart, &QAbstractItemModel::modelReset);
+        QCoro::waitFor(results->loadQuizResults(2101));
+        // The seeded quiz 2101: 25 of 10 A's students attempted it.
+        QCOMPARE(chart->counts(), (QList<int>{0, 2, 0, 0, 0, 6, 5, 3, 2, 5, 2}));
+        QCOMPARE(chart->averageText(), "Average 6.6");
+
+        server->enqueue("GET", "/teacher/quiz/2101/results", {200, envelope(json::array({student(1, "A", true, 4)}))});
+        QCoro::waitFor(results->retry(2101));
+        QCOMPARE(chart->counts(), (QList<int>{0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
+        // A failed reload keeps the chart of the lists it keeps.
+        server->enqueue("GET", "/teacher/quiz/2101/results", {500, "{}"});
+        QCoro::waitFor(results->retry(2101));
+        QCOMPARE(chart->counts(), (QList<int>{0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
+        QVERIFY(resets.count() >= 2);
+    }
+
     void aScoreBeyondSixtyFourBitsIsUnreadable()
     {
         server->enqueue("GET", "/teacher/quiz/77/results",

@@ -43,13 +43,17 @@ Item {
         emptyText: "No students assigned to this quiz yet."
         onRetry: screen.controller.retry()
 
-        ColumnLayout {
+        // A grid of one column, so the chart can sit below the figures and still come after the
+        // two lists in the Tab order.
+        GridLayout {
             objectName: "quizResultsContent"
             anchors.fill: parent
-            spacing: 0
+            columns: 1
+            rowSpacing: 0
 
             // The header: back, the quiz, the download; then the three figures.
             HeaderBand {
+                Layout.row: 0
                 Layout.fillWidth: true
 
                 ColumnLayout {
@@ -89,7 +93,7 @@ Item {
                                 maximumLineCount: 1
                             }
                         }
-                        DownloadButton {
+                        QuizResultDetailsDownloadButton {
                             objectName: "downloadExcelButton"
                             busy: screen.controller.isExporting
                             onActivated: screen.controller.downloadExcel()
@@ -127,6 +131,7 @@ Item {
 
             // The two lists side by side, each scrolling by itself.
             RowLayout {
+                Layout.row: 2
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.margins: 20
@@ -151,50 +156,14 @@ Item {
                     onStudentChosen: (row) => screen.viewStudentPerformance(screen.controller.studentNavigation(false, row))
                 }
             }
-        }
-    }
 
-    // "Download Excel", or a spinner and "Exporting..." on grey while the workbook is written.
-    component DownloadButton: ButtonBase {
-        id: download
-
-        caption: busy ? "Exporting..." : "Download Excel"
-        implicitWidth: downloadRow.implicitWidth + 32
-        implicitHeight: 44
-        focusRadius: 8
-        Accessible.description: busy ? "Busy" : ""
-
-        background: Rectangle {
-            radius: 8
-            color: download.busy ? AppTheme.textSecondary : download.lit ? AppTheme.brandHover : AppTheme.brand
-            Behavior on color { ColorAnimation { duration: 150 } }
-        }
-        contentItem: Item {
-            Row {
-                id: downloadRow
-
-                anchors.centerIn: parent
-                spacing: 8
-
-                Icon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: !download.busy
-                    name: "download"
-                    color: "white"
-                }
-                Spinner {
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: download.busy
-                    size: 16
-                    tone: "white"
-                }
-                StyledText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    textStyle: AppTheme.label
-                    fixedWeight: 600
-                    color: "white"
-                    text: download.caption
-                }
+            QuizResultDetailsChart {
+                Layout.row: 1
+                Layout.fillWidth: true
+                Layout.margins: 20
+                Layout.topMargin: 16
+                Layout.bottomMargin: 0
+                controller: screen.controller
             }
         }
     }
