@@ -475,19 +475,8 @@ QCoro::Task<bool> ExportCommand::exportPaper(QuizListController &list, const Tar
         co_return fail(QStringLiteral("The paper of %1 was not written: %2").arg(about, records.error));
     }
 
-    if (!options_.isDownloadPaper()) {
-        const PaperSetsResult sets =
-            savePaperSetsFor(*details, *records.questions, options_, QRandomGenerator::global()->generate(),
-                             folder_, clock_.now());
-        if (!sets.error.isEmpty()) {
-            co_return fail(QStringLiteral("The paper of %1 was not written: %2").arg(about, sets.error));
-        }
-        for (const QString &path : sets.paths) {
-            wrote(path);
-        }
-        co_return true;
-    }
-
+    // The sets' names carry the subject, the class and the second as the Download's name does: the
+    // Download's name stands for them here.
     const QString subject = details->subjectName;
     const QString className = details->className;
     if (!co_await waitForFreshName([&](const QDateTime &now) {
@@ -498,6 +487,19 @@ QCoro::Task<bool> ExportCommand::exportPaper(QuizListController &list, const Tar
     }
     if (!self) {
         co_return false;
+    }
+    if (!options_.isDownloadPaper()) {
+        const QDateTime now = clock_.now();
+        const PaperSetsResult sets = savePaperSetsFor(*details, *records.questions, options_,
+                                                      QRandomGenerator::global()->generate(), folder_, now);
+        if (!sets.error.isEmpty()) {
+            co_return fail(QStringLiteral("The paper of %1 was not written: %2").arg(about, sets.error));
+        }
+        written_.insert(questionPaperFileName(subject, className, now));
+        for (const QString &path : sets.paths) {
+            wrote(path);
+        }
+        co_return true;
     }
     const SavedFile saved = co_await list.savePaper(std::move(*details), *records.questions, folder_);
     if (!self) {
