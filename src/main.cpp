@@ -3,6 +3,7 @@
 #include "app/application_root.h"
 #include "app/platform_theme.h"
 #include "app/desktop_identity.h"
+#include "app/export_command.h"
 #include "utils/assets.h"
 #include "services/auth_storage.h"
 #include "utils/diagnostics.h"
@@ -35,6 +36,10 @@ int main(int argc, char *argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
     }
     const QString applicationDir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2);
+    // `orvanta-teacher export …` writes papers or workbooks and ends, without a window.
+    if (isExportCommand(arguments)) {
+        return runExportCommand(argc, argv, arguments, applicationDir);
+    }
     const AppConfig::Result loaded =
         AppConfig::load(arguments, QProcessEnvironment::systemEnvironment(), applicationDir);
     if (!loaded.help.isEmpty()) {

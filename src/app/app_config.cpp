@@ -61,6 +61,10 @@ QString helpEpilogue(const QString &settingsFile, const QString &besideProgram, 
                            "                           assets/ beside the program, else ../share/orvanta-teacher/).\n"
                            "  ORVANTA_SELF_TEST_LOGIN  e-mail:password the self-test signs in with.\n"
                            "  QT_LOGGING_RULES         Diagnostic lines, e.g. \"orvanta.*.debug=true\".\n");
+    text += QStringLiteral("\nWithout the window:\n"
+                           "  orvanta-teacher export paper|results (--quiz ID ... | --all) --out DIR\n"
+                           "                           Writes question papers or results workbooks and ends;\n"
+                           "                           orvanta-teacher export --help tells more.\n");
     return text;
 }
 

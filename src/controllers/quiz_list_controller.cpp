@@ -498,44 +498,69 @@ QCoro::Task<PaperDownload> QuizListController::downloadQuizPDF(QuestionPaperDeta
         co_return end(PaperDownload::Cancelled);
     }
 
-    ApiResult response;
-    if (api()) {
-        response = co_await api()->get(QStringLiteral("/teacher/quiz/%1/details").arg(quizId),
-                                       AuthMode::teacher, this);
-    }
+    const PaperQuestionRecords records = co_await fetchPaperQuestions(quizId);
     if (!self) {
         // Nothing is written for a list that has gone.
         co_return end(PaperDownload::Failed, QStringLiteral("The quiz list has gone"));
     }
-    if (response.status != 200) {
-        co_return end(PaperDownload::Failed, QStringLiteral("Failed to fetch quiz details"));
+    if (!records.questions) {
+        co_return end(PaperDownload::Failed, records.error);
     }
-    const EnvelopeResult envelope = readEnvelope(response, {QStringLiteral("Failed to load quiz questions")});
-    if (!envelope.data) {
-        co_return end(PaperDownload::Failed, envelope.error);
-    }
-    if (!envelope.data->is_null() && !envelope.data->is_object()) {
-        co_return end(PaperDownload::Failed, QStringLiteral("The quiz details are not an object"));
-    }
-    const json *questions = jsonMember(*envelope.data, "questions");
-
-    QString error;
-    const std::optional<QList<PaperQuestion>> prepared =
-        preparePaperQuestions(questions ? *questions : json::array(), *random_, &error);
-    if (!prepared) {
-        co_return end(PaperDownload::Failed, error);
-    }
-    // Laying out and writing the paper takes long for a long quiz: a worker does it with a font map of
-    // its own, from plain values only, while the interface keeps drawing.
-    const QString fileName = questionPaperFileName(details.subjectName, details.className, clock_->now());
-    QFuture<SavedFile> job = saveQuestionPaper(details, *prepared, UnicodeFonts::assetFiles(), *folder, fileName);
-    const SavedFile saved = co_await job;
+    const SavedFile saved = co_await savePaper(std::move(details), *records.questions, *folder);
     if (saved.path.isEmpty()) {
         co_return end(PaperDownload::Failed, saved.error);
     }
     const QString path = saved.path;
     FolderPicker::rememberExportFolder(*folder);
     co_return end(PaperDownload::Saved, path);
+}
+
+QCoro::Task<PaperQuestionRecords> QuizListController::fetchPaperQuestions(qint64 quizId)
+{
+    QPointer<QuizListController> self(this);
+    ApiResult response;
+    if (api()) {
+        response = co_await api()->get(QStringLiteral("/teacher/quiz/%1/details").arg(quizId),
+                                       AuthMode::teacher, this);
+    }
+    if (!self) {
+        co_return PaperQuestionRecords{std::nullopt, QStringLiteral("The quiz list has gone")};
+    }
+    if (response.status != 200) {
+        co_return PaperQuestionRecords{std::nullopt, QStringLiteral("Failed to fetch quiz details")};
+    }
+    const EnvelopeResult envelope = readEnvelope(response, {QStringLiteral("Failed to load quiz questions")});
+    if (!envelope.data) {
+        co_return PaperQuestionRecords{std::nullopt, envelope.error};
+    }
+    if (!envelope.data->is_null() && !envelope.data->is_object()) {
+        co_return PaperQuestionRecords{std::nullopt, QStringLiteral("The quiz details are not an object")};
+    }
+    const json *questions = jsonMember(*envelope.data, "questions");
+    co_return PaperQuestionRecords{questions ? *questions : json::array(), {}};
+}
+
+QCoro::Task<SavedFile> QuizListController::savePaper(QuestionPaperDetails details, json questions, QString folder)
+{
+    QString error;
+    const std::optional<QList<PaperQuestion>> prepared = preparePaperQuestions(questions, *random_, &error);
+    if (!prepared) {
+        co_return SavedFile{{}, error};
+    }
+    // Laying out and writing the paper takes long for a long quiz: a worker does it with a font map of
+    // its own, from plain values only, while the interface keeps drawing.
+    const QString fileName = questionPaperFileName(details.subjectName, details.className, clock_->now());
+    QFuture<SavedFile> job = saveQuestionPaper(details, *prepared, UnicodeFonts::assetFiles(), folder, fileName);
+    const SavedFile saved = co_await job;
+    co_return saved;
+}
+
+std::optional<QuestionPaperDetails> QuizListController::paperDetails(const QuizRecord &quiz, const QString &groupTitle)
+{
+    if (!quiz.quizId || !quiz.quizSize || !quiz.poolSize) {
+        return std::nullopt;
+    }
+    return QuestionPaperDetails{groupTitle, int(*quiz.poolSize), int(*quiz.quizSize), quiz.subject, quiz.topics};
 }
 
 QCoro::Task<> QuizListController::handleDownloadPDF(int group, int index)
@@ -546,16 +571,13 @@ QCoro::Task<> QuizListController::handleDownloadPDF(int group, int index)
     }
     QPointer<QuizListController> self(this);
     const std::optional<qint64> quizId = quiz->quizId;
-    const std::optional<qint64> quizSize = quiz->quizSize;
-    const std::optional<qint64> poolSize = quiz->poolSize;
+    std::optional<QuestionPaperDetails> details = paperDetails(*quiz, groups_[group].title);
 
     PaperDownload download;
-    if (!quizId || !quizSize || !poolSize) {
+    if (!details) {
         download.error = QStringLiteral("The quiz record has a value of the wrong type");
     } else {
-        QuestionPaperDetails details{groups_[group].title, int(*poolSize), int(*quizSize), quiz->subject,
-                                     quiz->topics};
-        download = co_await downloadQuizPDF(std::move(details), *quizId);
+        download = co_await downloadQuizPDF(std::move(*details), *quizId);
     }
     if (!self) {
         // The list has gone: nobody is left to tell.

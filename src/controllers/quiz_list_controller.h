@@ -97,6 +97,13 @@ struct PaperDownload
     QString error; // Failed: why, for the debug console
 };
 
+// The question records of one quiz's details answer, or why there are none.
+struct PaperQuestionRecords
+{
+    std::optional<json> questions; // the details' "questions" (an empty list when absent)
+    QString error;
+};
+
 // The teacher's quizzes grouped by class and section, which groups are open, and the question paper
 // of any quiz. Created by the quiz list screen, which it loads at once, and gone with it.
 class QuizListController : public LoadingController, public QQmlParserStatus
@@ -157,6 +164,12 @@ public:
 
     // Asks for a folder, fetches the quiz's questions and saves the paper there.
     QCoro::Task<PaperDownload> downloadQuizPDF(QuestionPaperDetails details, qint64 quizId);
+    // The two steps after the folder, shared with the export command: the question records of the
+    // quiz's details, or why there are none; and the paper of those questions written into folder.
+    QCoro::Task<PaperQuestionRecords> fetchPaperQuestions(qint64 quizId);
+    QCoro::Task<SavedFile> savePaper(QuestionPaperDetails details, json questions, QString folder);
+    // The paper's header values of one quiz of the list; none when a value has the wrong type.
+    static std::optional<QuestionPaperDetails> paperDetails(const QuizRecord &quiz, const QString &groupTitle);
     // The card's download: collects the inputs from the record, downloads, and tells the teacher how
     // it ended while the list is still shown. Ignored while a download runs.
     QCoro::Task<> handleDownloadPDF(int group, int index);

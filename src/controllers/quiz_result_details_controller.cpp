@@ -283,19 +283,25 @@ QCoro::Task<WorkbookExport> QuizResultDetailsController::exportToExcel(ResultsWo
         co_return end(WorkbookExport::Cancelled);
     }
 
-    // One moment for both the date in the sheet and the time in the name.
-    const QDateTime now = clock_->now().toLocalTime();
-    // Encoded and written by a worker, from plain values only, while the interface keeps drawing.
-    const QString fileName = resultsWorkbookFileName(details.className, now);
-    QFuture<SavedFile> job = saveResultsWorkbook(details, attempted_, notAttempted_, averageScore(), now.date(),
-                                                 *folder, fileName);
-    const SavedFile saved = co_await job;
+    const SavedFile saved = co_await saveWorkbook(std::move(details), *folder);
     if (saved.path.isEmpty()) {
         co_return end(WorkbookExport::Failed, saved.error);
     }
     const QString path = saved.path;
     FolderPicker::rememberExportFolder(*folder);
     co_return end(WorkbookExport::Saved, path);
+}
+
+QCoro::Task<SavedFile> QuizResultDetailsController::saveWorkbook(ResultsWorkbookDetails details, QString folder)
+{
+    // One moment for both the date in the sheet and the time in the name.
+    const QDateTime now = clock_->now().toLocalTime();
+    // Encoded and written by a worker, from plain values only, while the interface keeps drawing.
+    const QString fileName = resultsWorkbookFileName(details.className, now);
+    QFuture<SavedFile> job = saveResultsWorkbook(details, attempted_, notAttempted_, averageScore(), now.date(),
+                                                 folder, fileName);
+    const SavedFile saved = co_await job;
+    co_return saved;
 }
 
 QCoro::Task<> QuizResultDetailsController::handleExport()

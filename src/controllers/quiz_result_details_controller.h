@@ -135,6 +135,9 @@ public:
     // Asks for a folder and writes the workbook there: the path, nothing when the teacher
     // cancels, or why it failed.
     QCoro::Task<WorkbookExport> exportToExcel(ResultsWorkbookDetails details);
+    // The workbook of the loaded results written into folder: the step after the folder, shared
+    // with the export command.
+    QCoro::Task<SavedFile> saveWorkbook(ResultsWorkbookDetails details, QString folder);
     // The download button: exports the quiz of the navigation map and tells the teacher how it
     // ended. Ignored while an export runs.
     QCoro::Task<> handleExport();

@@ -99,27 +99,25 @@ QCoro::Task<> AuthService::fetchAndSetCurrentUser()
     co_await clearAuthDetails();
 }
 
-QCoro::Task<LoginResult> AuthService::login(QString email, QString password)
+QCoro::Task<LoginAnswer> AuthService::requestLogin(ApiClient *api, QString email, QString password,
+                                                  QObject *requester)
 {
-    QPointer<AuthService> self(this);
     const json requestBody = {{"email", toStd(email)}, {"password", toStd(password)}};
 
     auto failure = [](const QString &error) {
         kLoginLog.writeFailure(error);
-        return LoginResult{false, QStringLiteral("Network error: %1").arg(error), std::nullopt};
+        return LoginAnswer{{false, QStringLiteral("Network error: %1").arg(error), std::nullopt}, {}, {}};
     };
 
-    if (!api_) {
+    if (!api) {
         co_return failure(QStringLiteral("no server connection configured"));
     }
-    const ApiResult response = co_await api_->post(QStringLiteral("/teacher/login"), AuthMode::publicOnly,
-                                                   QByteArray::fromStdString(requestBody.dump()), this, &kLoginLog);
-    if (!self) {
-        co_return LoginResult{false, QStringLiteral("Network error: cancelled"), std::nullopt};
-    }
+    const ApiResult response = co_await api->post(QStringLiteral("/teacher/login"), AuthMode::publicOnly,
+                                                  QByteArray::fromStdString(requestBody.dump()), requester,
+                                                  &kLoginLog);
     if (!response.answered()) {
         // The path has written the failure lines.
-        co_return LoginResult{false, QStringLiteral("Network error: %1").arg(response.error), std::nullopt};
+        co_return LoginAnswer{{false, QStringLiteral("Network error: %1").arg(response.error), std::nullopt}, {}, {}};
     }
     if (!response.body) {
         co_return failure(QStringLiteral("the server's answer (HTTP %1) is not JSON").arg(response.status));
@@ -128,31 +126,42 @@ QCoro::Task<LoginResult> AuthService::login(QString email, QString password)
 
     if (response.status != 200) {
         const QString error = answer.is_object() ? textOf(answer, "error") : QString();
-        co_return LoginResult{false, error.isEmpty() ? QStringLiteral("Invalid credentials.") : error,
-                              std::nullopt};
+        co_return LoginAnswer{
+            {false, error.isEmpty() ? QStringLiteral("Invalid credentials.") : error, std::nullopt}, {}, {}};
     }
     if (!answer.is_object()) {
         co_return failure(QStringLiteral("the server's answer is not a JSON object"));
     }
 
-    std::optional<Teacher> teacher;
-    const auto teacherIt = answer.find("teacher");
-    const bool hasTeacher = teacherIt != answer.end() && teacherIt->is_object();
-    if (hasTeacher) {
+    LoginAnswer result{{true, QStringLiteral("Login successful!"), std::nullopt}, {}, {}};
+    if (const auto teacherIt = answer.find("teacher"); teacherIt != answer.end() && teacherIt->is_object()) {
         QString error;
-        teacher = Teacher::fromJson(*teacherIt, &error);
-        if (!teacher) {
+        result.teacher = Teacher::fromJson(*teacherIt, &error);
+        if (!result.teacher) {
             co_return failure(QStringLiteral("malformed teacher record: %1").arg(error));
         }
     }
+    if (const auto tokenIt = answer.find("access_token"); tokenIt != answer.end() && tokenIt->is_string()) {
+        result.accessToken = toQString(tokenIt->get<std::string>());
+    }
+    co_return result;
+}
 
-    const auto tokenIt = answer.find("access_token");
-    accessToken_ = tokenIt != answer.end() && tokenIt->is_string()
-                       ? std::optional<QString>(toQString(tokenIt->get<std::string>()))
-                       : std::nullopt;
+QCoro::Task<LoginResult> AuthService::login(QString email, QString password)
+{
+    QPointer<AuthService> self(this);
+    const LoginAnswer answer = co_await requestLogin(api_, email, password, this);
+    if (!self) {
+        co_return LoginResult{false, QStringLiteral("Network error: cancelled"), std::nullopt};
+    }
+    if (!answer.result.success) {
+        co_return answer.result;
+    }
+
+    accessToken_ = answer.accessToken;
     ++sessionGeneration_;
-    if (hasTeacher) {
-        currentTeacher_ = std::move(teacher);
+    if (answer.teacher) {
+        currentTeacher_ = answer.teacher;
     } else {
         currentTeacher_.reset();
         co_await fetchAndSetCurrentUser();

@@ -24,6 +24,15 @@ struct LoginResult
     QVariantMap toVariantMap() const;
 };
 
+// What the login request alone gave: the result for the caller and, on success, the session's token
+// and the teacher record when the answer carried one. Nothing is stored.
+struct LoginAnswer
+{
+    LoginResult result;
+    std::optional<QString> accessToken;
+    std::optional<Teacher> teacher; // none: the answer had no "teacher" object
+};
+
 // The application-wide authentication service: login, the current teacher, logout.
 class AuthService : public QObject
 {
@@ -40,6 +49,11 @@ public:
     // email already trimmed, password as typed.
     QCoro::Task<LoginResult> login(QString email, QString password);
     QCoro::Task<> logout();
+
+    // POST /teacher/login and its answer read, with the login's log lines; stores nothing, so a
+    // sign-in of its own (the export command's) leaves the remembered session as it is.
+    static QCoro::Task<LoginAnswer> requestLogin(ApiClient *api, QString email, QString password,
+                                                 QObject *requester = nullptr);
 
     // Completes when the load begun at creation has finished.
     QCoro::Task<> loaded();
