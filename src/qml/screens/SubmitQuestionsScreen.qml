@@ -19,6 +19,7 @@ Item {
         catalogue: TopicsController
         uploader: QuestionsController
     }
+    readonly property QuestionImportController importer: importActions.importer
     readonly property bool draftWaiting: controller.draftWaiting
     onDraftWaitingChanged: if (draftWaiting) restoreDialog.open()
 
@@ -54,6 +55,13 @@ Item {
             }
             Item {
                 Layout.fillWidth: true
+            }
+            QuestionImportActions {
+                id: importActions
+
+                objectName: "importActions"
+                visible: screen.controller.enteringQuestions
+                controller: screen.controller
             }
             OutlineButton {
                 objectName: "resetButton"
