@@ -69,6 +69,7 @@ class QuestionImportController : public QObject
     Q_PROPERTY(FilePicker *filePicker READ filePicker WRITE setFilePicker NOTIFY collaboratorsChanged)
     Q_PROPERTY(FolderPicker *folderPicker READ folderPicker WRITE setFolderPicker NOTIFY collaboratorsChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(QString barText READ barText CONSTANT)
     Q_PROPERTY(QString importCaption READ importCaption CONSTANT)
     Q_PROPERTY(QString importHint READ importHint CONSTANT)
     Q_PROPERTY(QString templateCaption READ templateCaption CONSTANT)
@@ -98,6 +99,11 @@ public:
     void setFolderPicker(FolderPicker *picker);
 
     bool busy() const { return busy_; }
+    QString barText() const
+    {
+        return QStringLiteral("Questions in a spreadsheet? Columns: question, option 1 (correct), option 2, "
+                              "option 3, option 4, type (MCQ or TF).");
+    }
     QString importCaption() const { return QStringLiteral("Import…"); }
     QString importHint() const { return QStringLiteral("Add questions from an .xlsx or .csv file"); }
     QString templateCaption() const { return QStringLiteral("Save template…"); }

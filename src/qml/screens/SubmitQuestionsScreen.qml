@@ -56,13 +56,6 @@ Item {
             Item {
                 Layout.fillWidth: true
             }
-            QuestionImportActions {
-                id: importActions
-
-                objectName: "importActions"
-                visible: screen.controller.enteringQuestions
-                controller: screen.controller
-            }
             OutlineButton {
                 objectName: "resetButton"
                 visible: screen.controller.enteringQuestions
@@ -143,6 +136,18 @@ Item {
                     }
                 }
             }
+        }
+
+        // Entering questions: the spreadsheet import above the form.
+        QuestionImportActions {
+            id: importActions
+
+            objectName: "importActions"
+            Layout.fillWidth: true
+            Layout.topMargin: -8
+            Layout.bottomMargin: -8
+            visible: screen.controller.enteringQuestions
+            controller: screen.controller
         }
 
         // Entering questions: the form, made anew each time (a bound file's Loader cannot build it).

@@ -1,8 +1,9 @@
 import QtQuick
+import QtQuick.Layouts
 import Orvanta
 
-// "Import…" and "Save template…" beside the submit screen's header buttons, with their file and
-// folder pickers and the import summary. Imported rows join the batch as the entry form's do.
+// The bar above the question entry form: "Import…" and "Save template…" with a line on what a
+// spreadsheet holds, their file and folder pickers, and the import summary. Imported rows join the batch as the entry form's do.
 Item {
     id: actions
 
@@ -15,14 +16,27 @@ Item {
         onSummaryReady: importSummary.open()
     }
 
-    implicitWidth: buttons.implicitWidth
-    implicitHeight: buttons.implicitHeight
+    implicitWidth: bar.implicitWidth
+    implicitHeight: bar.implicitHeight
 
-    Row {
-        id: buttons
+    RowLayout {
+        id: bar
 
+        anchors.fill: parent
         spacing: 12
 
+        Icon {
+            name: "table_chart"
+            size: 20
+            color: AppTheme.textSecondary
+        }
+        StyledText {
+            objectName: "importHintText"
+            Layout.fillWidth: true
+            textStyle: AppTheme.bodyLight
+            text: actions.importer.barText
+            elide: Text.ElideRight
+        }
         OutlineButton {
             objectName: "importButton"
             enabled: !actions.controller.isSubmitting
