@@ -101,8 +101,8 @@ public:
     bool busy() const { return busy_; }
     QString barText() const
     {
-        return QStringLiteral("Questions in a spreadsheet? Columns: question, option 1 (correct), option 2, "
-                              "option 3, option 4, type (MCQ or TF).");
+        return QStringLiteral("Questions in a spreadsheet? Columns: question, option 1 (correct), options 2–4, "
+                              "type (MCQ or TF).");
     }
     QString importCaption() const { return QStringLiteral("Import…"); }
     QString importHint() const { return QStringLiteral("Add questions from an .xlsx or .csv file"); }

@@ -35,6 +35,8 @@ Item {
             Layout.fillWidth: true
             textStyle: AppTheme.bodyLight
             text: actions.importer.barText
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
             elide: Text.ElideRight
         }
         OutlineButton {

@@ -83,7 +83,7 @@ Dialog {
             highlightFollowsCurrentItem: true
             Accessible.role: Accessible.List
             Accessible.name: dialog.importer.rejectedTitle
-            ScrollBar.vertical: ScrollBar { policy: rejectedList.contentHeight > rejectedList.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+            ScrollBar.vertical: ScrollBar { policy: rejectedList.contentHeight > 261 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
             KeyNavigation.tab: closeButton
             Keys.onReturnPressed: dialog.close()
             Keys.onEnterPressed: dialog.close()
