@@ -14,9 +14,11 @@
 #include "services/question_draft_store.h"
 #include "controllers/question_entry_form.h"
 #include "controllers/submit_questions_controller.h"
+#include "controllers/question_import_controller.h"
 
 #include <QCoroTask>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QPointer>
@@ -840,6 +842,82 @@ void renderSubmitQuestions(demo::DemoServer &server, const QString &suffix)
     settle(3200);
 }
 
+// "Chooses" a CSV file of the given text for the import.
+class ScreenshotFilePicker final : public FilePicker
+{
+public:
+    QByteArray content;
+
+    QCoro::Task<std::optional<QString>> chooseFile(QString, QStringList) override
+    {
+        QFile file(dir.filePath(QStringLiteral("questions.csv")));
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(content);
+        file.close();
+        co_return std::optional<QString>(file.fileName());
+    }
+
+private:
+    QTemporaryDir dir;
+};
+
+// The spreadsheet import: its summary with a rejected row, the screen after it, and a summary
+// whose rejected rows scroll.
+void renderQuestionImport(const QString &suffix)
+{
+    waitFor("teacherLogin");
+    settle();
+    login();
+    QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "selectSection",
+                              Q_ARG(QString, QStringLiteral("submit-questions")));
+    waitFor("submitQuestionsScreen");
+    auto *screen = qobject_cast<SubmitQuestionsController *>(controllerOf("submitQuestionsScreen", "controller"));
+    auto *importer =
+        qobject_cast<QuestionImportController *>(controllerOf("submitQuestionsScreen", "importer"));
+    if (!screen || !importer) {
+        std::fprintf(stderr, "the submit questions screen has no import\n");
+        return;
+    }
+    (void)QTest::qWaitFor([&] { return !screen->catalogue()->isLoading(); }, 5000);
+    NotificationService::instance()->notifications()->clear();
+    screen->acknowledgeGuidelines();
+    screen->onClassSelected(QStringLiteral("10"));
+    screen->onSubjectSelected(QStringLiteral("Mathematics"), QVariant());
+    screen->onTopicSelected({{QStringLiteral("id"), 10103}});
+    screen->selectLanguage(QStringLiteral("ਪੰਜਾਬੀ"));
+    screen->proceed();
+    shot(QStringLiteral("import-entering") + suffix);
+
+    ScreenshotFilePicker picker;
+    picker.content = QStringLiteral(
+        "Question,Option 1,Option 2,Option 3,Option 4,Type\r\n"
+        "ਪੰਜਾਬ ਦੀ ਰਾਜਧਾਨੀ ਕਿਹੜੀ ਹੈ?,ਚੰਡੀਗੜ੍ਹ,ਅੰਮ੍ਰਿਤਸਰ,ਲੁਧਿਆਣਾ,ਜਲੰਧਰ,MCQ\r\n"
+        "ਸੂਰਜ ਪੂਰਬ ਵਿੱਚ ਚੜ੍ਹਦਾ ਹੈ।,True,False,,,TF\r\n"
+        "भारत की राजधानी क्या है?,नई दिल्ली,मुंबई,कोलकाता,चेन्नई,MCQ\r\n"
+        "ਖ਼ਬਰ ਸ਼ਬਦ ਦਾ ਅਰਥ ਕੀ ਹੈ?,ਸੂਚਨਾ,,ਗੀਤ,ਕਹਾਣੀ,MCQ\r\n"
+        "\"Is the moon a planet?\",Yes,No,,,TF\r\n").toUtf8();
+    importer->setFilePicker(&picker);
+    QCoro::waitFor(importer->runImport());
+    shot(QStringLiteral("import-summary") + suffix);
+    QMetaObject::invokeMethod(find("importSummaryDialog"), "close");
+    shot(QStringLiteral("import-after") + suffix);
+
+    QByteArray many = "Question,Option 1,Option 2,Option 3,Option 4,Type\n";
+    for (int i = 1; i <= 14; ++i) {
+        many += QStringLiteral("ਸਵਾਲ %1,ਸਹੀ,ਗ਼ਲਤ,,,%2\n").arg(i).arg(i % 2 ? "MCQ" : "Essay").toUtf8();
+    }
+    picker.content = many;
+    QCoro::waitFor(importer->runImport());
+    shot(QStringLiteral("import-summary-many") + suffix);
+    QMetaObject::invokeMethod(find("importSummaryDialog"), "close");
+    importer->setFilePicker(nullptr);
+
+    screen->resetScreen();
+    QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "logout");
+    (void)QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
+    settle(3200);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -889,6 +967,7 @@ int main(int argc, char *argv[])
     renderResults(server, QString(), true);
     renderResultsChart(server, QString());
     renderSubmitQuestions(server, QString());
+    renderQuestionImport(QString());
     renderSet(QString());
     AccessibilitySettingsService::instance().setFontScale(1.5);
     AccessibilitySettingsService::instance().setBoldText(true);
@@ -899,6 +978,7 @@ int main(int argc, char *argv[])
     renderResults(server, QStringLiteral("-150-bold"), false);
     renderResultsChart(server, QStringLiteral("-150-bold"));
     renderSubmitQuestions(server, QStringLiteral("-150-bold"));
+    renderQuestionImport(QStringLiteral("-150-bold"));
     renderSet(QStringLiteral("-150-bold"));
     AccessibilitySettingsService::instance().resetToDefaults();
     return 0;

@@ -62,19 +62,41 @@ void QuestionEntryForm::clearChecks()
     Q_EMIT checksChanged();
 }
 
-bool QuestionEntryForm::saveOrUpdateQuestion()
+QuestionEntryForm::Inputs QuestionEntryForm::fieldChecks(const Inputs &inputs, bool trueFalseMode)
 {
     // A check fails only on an empty field: blanks alone pass.
     static const QString kWords[5] = {
         QStringLiteral("Please enter question text"), QStringLiteral("Please enter correct answer"),
         QStringLiteral("Please enter option 2"), QStringLiteral("Please enter option 3"),
         QStringLiteral("Please enter option 4")};
-    bool passed = true;
+    Inputs checks;
     for (int field = 0; field < 5; ++field) {
-        // In true/false mode the option fields are not on screen, so only the question is checked.
-        const bool shown = field == 0 || !trueFalseMode_;
-        errors_[field] = shown && inputs_[field].isEmpty() ? kWords[field] : QString();
-        passed = passed && errors_[field].isEmpty();
+        const bool shown = field == 0 || !trueFalseMode;
+        checks[field] = shown && inputs[field].isEmpty() ? kWords[field] : QString();
+    }
+    return checks;
+}
+
+SubmissionQuestion QuestionEntryForm::questionFrom(const Inputs &inputs, bool trueFalseMode)
+{
+    SubmissionQuestion question;
+    question.question = inputs[0].trimmed();
+    question.option1 = inputs[1].trimmed();
+    question.option2 = inputs[2].trimmed();
+    if (!trueFalseMode) {
+        question.option3 = inputs[3].trimmed();
+        question.option4 = inputs[4].trimmed();
+    }
+    question.isTrueFalse = trueFalseMode;
+    return question;
+}
+
+bool QuestionEntryForm::saveOrUpdateQuestion()
+{
+    errors_ = fieldChecks(inputs_, trueFalseMode_);
+    bool passed = true;
+    for (const QString &error : errors_) {
+        passed = passed && error.isEmpty();
     }
     // The chooser always holds True or False, so its check cannot fail.
     answerError_.clear();
@@ -83,16 +105,7 @@ bool QuestionEntryForm::saveOrUpdateQuestion()
         return false;
     }
 
-    SubmissionQuestion question;
-    question.question = inputs_[0].trimmed();
-    question.option1 = inputs_[1].trimmed();
-    question.option2 = inputs_[2].trimmed();
-    if (!trueFalseMode_) {
-        question.option3 = inputs_[3].trimmed();
-        question.option4 = inputs_[4].trimmed();
-    }
-    question.isTrueFalse = trueFalseMode_;
-
+    const SubmissionQuestion question = questionFrom(inputs_, trueFalseMode_);
     QList<SubmissionQuestion> copy = batch();
     if (isEditing() && editingIndex_ < copy.size()) {
         copy[editingIndex_] = question;

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <array>
+
 // The state of the question entry form: the five inputs, which question is being edited, the
 // true/false mode and answer, and the field checks. It never changes the batch it is given: every
 // add, update or delete hands a new list to its owner through questionsUpdated.
@@ -39,6 +41,15 @@ class QuestionEntryForm : public QObject
     Q_PROPERTY(QString answerError READ answerError NOTIFY checksChanged)
 public:
     using QObject::QObject;
+
+    // The five inputs: the question, then options 1 to 4.
+    using Inputs = std::array<QString, 5>;
+    // Each input's check text, empty when it passes: an empty field fails, blanks alone pass. In
+    // true/false mode the option fields are not on screen, so only the question is checked.
+    static Inputs fieldChecks(const Inputs &inputs, bool trueFalseMode);
+    // The question the inputs make, each text without its leading and trailing blanks; in
+    // true/false mode options 3 and 4 are none.
+    static SubmissionQuestion questionFrom(const Inputs &inputs, bool trueFalseMode);
 
     SubmissionBatchModel *questions() const { return questions_; }
     void setQuestions(SubmissionBatchModel *questions);
@@ -96,8 +107,8 @@ private:
     QList<SubmissionQuestion> batch() const;
 
     QPointer<SubmissionBatchModel> questions_;
-    QString inputs_[5];
-    QString errors_[5];
+    Inputs inputs_;
+    Inputs errors_;
     QString answerError_;
     int editingIndex_ = -1;
     bool trueFalseMode_ = false;

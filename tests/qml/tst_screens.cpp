@@ -1,5 +1,6 @@
 #include "app/application_root.h"
 #include "utils/assets.h"
+#include "fixed_file_picker.h"
 #include "test_backend.h"
 #include "test_support.h"
 
@@ -23,6 +24,7 @@ public Q_SLOTS:
         ApplicationRoot::prepareEngine(*engine);
         static TestBackend *backend = new TestBackend;
         qmlRegisterSingletonInstance("OrvantaTest", 1, 0, "TestBackend", backend);
+        qmlRegisterType<FixedFilePicker>("OrvantaTest", 1, 0, "FixedFilePicker");
     }
 };
 

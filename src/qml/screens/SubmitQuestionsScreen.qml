@@ -19,6 +19,7 @@ Item {
         catalogue: TopicsController
         uploader: QuestionsController
     }
+    readonly property QuestionImportController importer: importActions.importer
     readonly property bool draftWaiting: controller.draftWaiting
     onDraftWaitingChanged: if (draftWaiting) restoreDialog.open()
 
@@ -135,6 +136,18 @@ Item {
                     }
                 }
             }
+        }
+
+        // Entering questions: the spreadsheet import above the form.
+        QuestionImportActions {
+            id: importActions
+
+            objectName: "importActions"
+            Layout.fillWidth: true
+            Layout.topMargin: -8
+            Layout.bottomMargin: -8
+            visible: screen.controller.enteringQuestions
+            controller: screen.controller
         }
 
         // Entering questions: the form, made anew each time (a bound file's Loader cannot build it).

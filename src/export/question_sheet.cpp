@@ -1,0 +1,646 @@
+#include "export/question_sheet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+Q_LOGGING_CATEGORY(lcQuestionSheet, "orvanta.import", QtInfoMsg)
+
+namespace {
+
+const QString kWorkbookUnreadable = QStringLiteral("The workbook could not be read: %1");
+constexpr char kZipMagic[] = "PK\x03\x04";
+const QString kRelationshipsNs =
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+
+QString workbookError(const QString &why)
+{
+    return kWorkbookUnreadable.arg(why);
+}
+
+// ---- The archive ----
+
+struct ZipCloser
+{
+    void operator()(zip_t *archive) const { zip_discard(archive); }
+};
+
+class Archive
+{
+public:
+    explicit Archive(const QByteArray &bytes)
+    {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+        if (source) {
+            zip_t *opened = zip_open_from_source(source, ZIP_RDONLY, &error);
+            if (opened) {
+                archive_.reset(opened);
+            } else {
+                zip_source_free(source);
+            }
+        }
+        if (!archive_) {
+            openError_ = QString::fromUtf8(zip_error_strerror(&error));
+        }
+        zip_error_fini(&error);
+    }
+
+    bool isOpen() const { return bool(archive_); }
+    QString openError() const { return openError_; }
+
+    bool contains(const QString &name) const
+    {
+        return zip_name_locate(archive_.get(), name.toUtf8().constData(), 0) >= 0;
+    }
+
+    // The whole part, uncompressed, or none with the reason. Reads at most kMaxSheetPartBytes,
+    // whatever the archive claims the size to be: a bomb stops there.
+    std::optional<QByteArray> read(const QString &name, QString *why) const
+    {
+        const zip_int64_t index = zip_name_locate(archive_.get(), name.toUtf8().constData(), 0);
+        if (index < 0) {
+            *why = QStringLiteral("%1 is missing").arg(name);
+            return std::nullopt;
+        }
+        zip_file_t *file = zip_fopen_index(archive_.get(), zip_uint64_t(index), 0);
+        if (!file) {
+            *why = QStringLiteral("%1: %2").arg(name, QString::fromUtf8(zip_strerror(archive_.get())));
+            return std::nullopt;
+        }
+        QByteArray data;
+        char chunk[64 * 1024];
+        for (;;) {
+            const zip_int64_t got = zip_fread(file, chunk, sizeof chunk);
+            if (got < 0) {
+                *why = QStringLiteral("%1: %2").arg(name, QString::fromUtf8(zip_file_strerror(file)));
+                zip_fclose(file);
+                return std::nullopt;
+            }
+            if (got == 0) {
+                break;
+            }
+            if (data.size() + got > kMaxSheetPartBytes) {
+                *why = QStringLiteral("%1 is larger than 32 MiB").arg(name);
+                zip_fclose(file);
+                return std::nullopt;
+            }
+            data.append(chunk, qsizetype(got));
+        }
+        zip_fclose(file);
+        return data;
+    }
+
+private:
+    std::unique_ptr<zip_t, ZipCloser> archive_;
+    QString openError_;
+};
+
+// ---- XML parts ----
+
+// A part's reader that refuses a document type declaration: no entity of the file's own is ever
+// expanded.
+class PartReader : public QXmlStreamReader
+{
+public:
+    explicit PartReader(const QByteArray &data) : QXmlStreamReader(data) {}
+
+    // The next token; false at the end or on an error (error() tells which).
+    bool next()
+    {
+        if (atEnd()) {
+            return false;
+        }
+        if (readNext() == DTD) {
+            raiseError(QStringLiteral("a document type declaration"));
+        }
+        return !hasError() && !atEnd();
+    }
+};
+
+// Excel writes characters XML cannot hold as _xHHHH_ (and a literal "_x" as _x005F_x).
+QString unescapeXString(const QString &text)
+{
+    if (!text.contains(QLatin1String("_x"))) {
+        return text;
+    }
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'_' && i + 6 < text.size() && text.at(i + 1) == u'x' && text.at(i + 6) == u'_') {
+            bool hex = false;
+            const ushort code = QStringView(text).mid(i + 2, 4).toUShort(&hex, 16);
+            if (hex) {
+                out.append(QChar(code));
+                i += 6;
+                continue;
+            }
+        }
+        out.append(text.at(i));
+    }
+    return out;
+}
+
+// The text of a string item (<si> or <is>): its own <t>, or its rich-text runs' <t> joined. Phonetic
+// runs (<rPh>) are readings, not text. Leaves the reader after the item's end tag.
+QString readStringItem(PartReader &xml)
+{
+    const QString end = xml.name().toString();
+    QString text;
+    int phonetic = 0;
+    while (xml.next()) {
+        if (xml.isStartElement()) {
+            if (xml.name() == u"rPh") {
+                ++phonetic;
+            } else if (xml.name() == u"t" && phonetic == 0) {
+                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            }
+        } else if (xml.isEndElement()) {
+            if (xml.name() == u"rPh") {
+                --phonetic;
+            } else if (xml.name() == end) {
+                break;
+            }
+        }
+    }
+    return unescapeXString(text);
+}
+
+std::optional<QStringList> readSharedStrings(const QByteArray &data, QString *why)
+{
+    PartReader xml(data);
+    QStringList strings;
+    while (xml.next()) {
+        if (xml.isStartElement() && xml.name() == u"si") {
+            if (strings.size() >= kMaxSharedStrings) {
+                *why = QStringLiteral("more than %1 shared strings").arg(kMaxSharedStrings);
+                return std::nullopt;
+            }
+            strings << readStringItem(xml);
+        }
+    }
+    if (xml.hasError()) {
+        *why = QStringLiteral("sharedStrings.xml: %1").arg(xml.errorString());
+        return std::nullopt;
+    }
+    return strings;
+}
+
+// A part named by a relationship's target, as a name inside the archive: relative to xl/, or from
+// the archive's root when it starts with "/".
+QString partName(const QString &target)
+{
+    const QString path = target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
+    return QDir::cleanPath(path);
+}
+
+struct WorkbookParts
+{
+    QString sheet;
+    QString sharedStrings;
+};
+
+std::optional<WorkbookParts> findParts(const Archive &archive, QString *why)
+{
+    const std::optional<QByteArray> workbook = archive.read(QStringLiteral("xl/workbook.xml"), why);
+    if (!workbook) {
+        return std::nullopt;
+    }
+    QString sheetId;
+    {
+        PartReader xml(*workbook);
+        while (xml.next()) {
+            if (xml.isStartElement() && xml.name() == u"sheet") {
+                sheetId = xml.attributes().value(kRelationshipsNs, QStringLiteral("id")).toString();
+                break;
+            }
+        }
+        if (xml.hasError()) {
+            *why = QStringLiteral("workbook.xml: %1").arg(xml.errorString());
+            return std::nullopt;
+        }
+    }
+    if (sheetId.isEmpty()) {
+        *why = QStringLiteral("the workbook has no sheet");
+        return std::nullopt;
+    }
+
+    const std::optional<QByteArray> rels = archive.read(QStringLiteral("xl/_rels/workbook.xml.rels"), why);
+    if (!rels) {
+        return std::nullopt;
+    }
+    WorkbookParts parts;
+    PartReader xml(*rels);
+    while (xml.next()) {
+        if (!xml.isStartElement() || xml.name() != u"Relationship") {
+            continue;
+        }
+        const QXmlStreamAttributes attributes = xml.attributes();
+        const QString target = attributes.value(QStringLiteral("Target")).toString();
+        if (attributes.value(QStringLiteral("Id")) == sheetId) {
+            parts.sheet = partName(target);
+        } else if (attributes.value(QStringLiteral("Type")).endsWith(u"/sharedStrings") &&
+                   archive.contains(partName(target))) {
+            // Named but missing: a sheet of numbers and inline strings still reads.
+            parts.sharedStrings = partName(target);
+        }
+    }
+    if (xml.hasError()) {
+        *why = QStringLiteral("workbook.xml.rels: %1").arg(xml.errorString());
+        return std::nullopt;
+    }
+    if (parts.sheet.isEmpty()) {
+        *why = QStringLiteral("the first sheet's part is not named");
+        return std::nullopt;
+    }
+    if (parts.sharedStrings.isEmpty() && archive.contains(QStringLiteral("xl/sharedStrings.xml"))) {
+        parts.sharedStrings = QStringLiteral("xl/sharedStrings.xml");
+    }
+    return parts;
+}
+
+// "C12" -> column 2 (from 0) and row 12; false when it is not a cell reference.
+bool parseReference(QStringView reference, int *column, int *row)
+{
+    qsizetype i = 0;
+    int col = 0;
+    while (i < reference.size() && reference.at(i).isLetter() && reference.at(i).unicode() < 128) {
+        if (i == 3) {
+            return false; // past XFD
+        }
+        col = col * 26 + (reference.at(i).toUpper().unicode() - 'A' + 1);
+        ++i;
+    }
+    if (i == 0) {
+        return false;
+    }
+    bool number = false;
+    const int r = reference.mid(i).toInt(&number);
+    if (!number || r < 1) {
+        return false;
+    }
+    *column = col - 1;
+    *row = r;
+    return true;
+}
+
+struct Cell
+{
+    QString type;
+    QString value;  // <v>
+    QString inlineText;
+};
+
+// One <c>, read to its end tag.
+Cell readCell(PartReader &xml)
+{
+    Cell cell;
+    cell.type = xml.attributes().value(QStringLiteral("t")).toString();
+    while (xml.next()) {
+        if (xml.isStartElement()) {
+            if (xml.name() == u"v") {
+                cell.value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else if (xml.name() == u"is") {
+                cell.inlineText = readStringItem(xml);
+            }
+        } else if (xml.isEndElement() && xml.name() == u"c") {
+            break;
+        }
+    }
+    return cell;
+}
+
+std::optional<QString> cellText(const Cell &cell, const QStringList &shared, QString *why)
+{
+    if (cell.type == u"s") {
+        bool number = false;
+        const qlonglong index = cell.value.trimmed().toLongLong(&number);
+        if (!number || index < 0 || index >= shared.size()) {
+            *why = QStringLiteral("a cell names shared string %1, which does not exist").arg(cell.value.left(20));
+            return std::nullopt;
+        }
+        return shared.at(index);
+    }
+    if (cell.type == u"inlineStr") {
+        return cell.inlineText;
+    }
+    if (cell.type == u"b") {
+        return cell.value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    }
+    if (cell.type == u"str") {
+        return unescapeXString(cell.value);
+    }
+    // Numbers, dates and errors: the stored text.
+    return cell.value;
+}
+
+QuestionSheet readSheet(const QByteArray &data, const QStringList &shared)
+{
+    PartReader xml(data);
+    std::map<int, QStringList> rows;
+    int row = 0;
+    int column = -1;
+    QString why;
+    while (xml.next()) {
+        if (!xml.isStartElement()) {
+            continue;
+        }
+        if (xml.name() == u"row") {
+            const QStringView r = xml.attributes().value(QStringLiteral("r"));
+            bool number = false;
+            const int given = r.toInt(&number);
+            row = number && given >= 1 ? given : row + 1;
+            column = -1;
+        } else if (xml.name() == u"c") {
+            const QString reference = xml.attributes().value(QStringLiteral("r")).toString();
+            int cellColumn = column + 1;
+            int cellRow = row;
+            if (!reference.isEmpty() && !parseReference(reference, &cellColumn, &cellRow)) {
+                return {{}, workbookError(QStringLiteral("a cell reference \"%1\" is not one").arg(reference.left(20)))};
+            }
+            cellRow = qMax(cellRow, 1);
+            column = cellColumn;
+            const Cell cell = readCell(xml);
+            if (cellColumn >= kSheetColumns) {
+                continue;
+            }
+            const std::optional<QString> text = cellText(cell, shared, &why);
+            if (!text) {
+                return {{}, workbookError(why)};
+            }
+            // Formatted empty cells may lie far below the table: only text counts.
+            if (text->isEmpty()) {
+                continue;
+            }
+            if (cellRow > kMaxSheetRows) {
+                return {{}, kSheetTooManyRows};
+            }
+            QStringList &cells = rows[cellRow];
+            if (cells.isEmpty()) {
+                cells.resize(kSheetColumns);
+            }
+            cells[cellColumn] = *text;
+        }
+    }
+    if (xml.hasError()) {
+        return {{}, workbookError(QStringLiteral("the sheet: %1").arg(xml.errorString()))};
+    }
+    QuestionSheet sheet;
+    if (rows.empty()) {
+        return sheet;
+    }
+    const int last = rows.rbegin()->first;
+    sheet.rows.reserve(last);
+    for (int n = 1; n <= last; ++n) {
+        const auto found = rows.find(n);
+        sheet.rows << (found == rows.end() ? QStringList(kSheetColumns) : found->second);
+    }
+    return sheet;
+}
+
+// ---- CSV ----
+
+bool hasZipMagic(const QByteArray &bytes)
+{
+    return bytes.startsWith(QByteArrayView(kZipMagic, 4));
+}
+
+} // namespace
+
+QStringList questionSheetHeader()
+{
+    return {QStringLiteral("Question"), QStringLiteral("Option 1"), QStringLiteral("Option 2"),
+            QStringLiteral("Option 3"), QStringLiteral("Option 4"), QStringLiteral("Type")};
+}
+
+QuestionSheet readQuestionWorkbook(const QByteArray &bytes)
+{
+    if (bytes.isEmpty()) {
+        return {{}, kSheetEmpty};
+    }
+    if (bytes.size() > kMaxSheetFileBytes) {
+        return {{}, kSheetTooLarge};
+    }
+    const Archive archive(bytes);
+    if (!archive.isOpen()) {
+        qCDebug(lcQuestionSheet).noquote() << "Not a zip archive:" << archive.openError();
+        return {{}, kSheetNotSpreadsheet};
+    }
+    if (!archive.contains(QStringLiteral("xl/workbook.xml"))) {
+        return {{}, kSheetNotSpreadsheet};
+    }
+    QString why;
+    const std::optional<WorkbookParts> parts = findParts(archive, &why);
+    if (!parts) {
+        return {{}, workbookError(why)};
+    }
+    QStringList shared;
+    if (!parts->sharedStrings.isEmpty()) {
+        const std::optional<QByteArray> data = archive.read(parts->sharedStrings, &why);
+        if (!data) {
+            return {{}, workbookError(why)};
+        }
+        std::optional<QStringList> strings = readSharedStrings(*data, &why);
+        if (!strings) {
+            return {{}, workbookError(why)};
+        }
+        shared = std::move(*strings);
+    }
+    const std::optional<QByteArray> sheet = archive.read(parts->sheet, &why);
+    if (!sheet) {
+        return {{}, workbookError(why)};
+    }
+    return readSheet(*sheet, shared);
+}
+
+QuestionSheet readQuestionCsv(const QByteArray &bytes)
+{
+    QByteArrayView data(bytes);
+    if (data.startsWith("\xEF\xBB\xBF")) {
+        data = data.sliced(3);
+    }
+    if (data.isEmpty()) {
+        return {{}, kSheetEmpty};
+    }
+    if (bytes.size() > kMaxSheetFileBytes) {
+        return {{}, kSheetTooLarge};
+    }
+    // "Unicode text" as some spreadsheets save it.
+    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
+        return {{}, kSheetNotUtf8};
+    }
+    // A NUL never occurs in text a spreadsheet saves: this is some other kind of file.
+    if (data.indexOf('\0') >= 0) {
+        return {{}, kSheetNotSpreadsheet};
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(data);
+    if (decoder.hasError()) {
+        return {{}, kSheetNotUtf8};
+    }
+
+    QuestionSheet sheet;
+    QStringList record;
+    QString field;
+    bool quoted = false;     // inside a quoted field
+    bool fieldStarted = false;
+    auto endField = [&] {
+        if (record.size() < kSheetColumns) {
+            record << field;
+        }
+        field.clear();
+        fieldStarted = false;
+    };
+    auto endRecord = [&]() -> bool {
+        endField();
+        record.resize(kSheetColumns);
+        sheet.rows << record;
+        record.clear();
+        return sheet.rows.size() <= kMaxSheetRows;
+    };
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < size && text.at(i + 1) == u'"') {
+                    field += u'"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+            continue;
+        }
+        if (c == u'"' && !fieldStarted) {
+            quoted = true;
+            fieldStarted = true;
+        } else if (c == u',') {
+            endField();
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n') {
+                ++i;
+            }
+            if (!endRecord()) {
+                return {{}, kSheetTooManyRows};
+            }
+        } else {
+            // A quote inside an unquoted field, or text after a closing quote, is kept as it is.
+            field += c;
+            fieldStarted = true;
+        }
+    }
+    if (quoted) {
+        return {{}, QStringLiteral("The CSV file ends inside a quoted field (row %1).").arg(sheet.rows.size() + 1)};
+    }
+    // The last line needs no line break.
+    if (fieldStarted || !field.isEmpty() || !record.isEmpty()) {
+        if (!endRecord()) {
+            return {{}, kSheetTooManyRows};
+        }
+    }
+    return sheet;
+}
+
+QuestionSheet readQuestionSheet(const QByteArray &bytes, const QString &fileName)
+{
+    if (bytes.isEmpty()) {
+        return {{}, kSheetEmpty};
+    }
+    if (hasZipMagic(bytes)) {
+        return readQuestionWorkbook(bytes);
+    }
+    if (fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
+        return {{}, kSheetNotSpreadsheet};
+    }
+    return readQuestionCsv(bytes);
+}
+
+QuestionSheet readQuestionSheetFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {{}, QStringLiteral("The file could not be read: %1").arg(file.errorString())};
+    }
+    // Read one byte past the bound, so a file growing meanwhile is caught too.
+    const QByteArray bytes = file.read(kMaxSheetFileBytes + 1);
+    if (bytes.size() > kMaxSheetFileBytes) {
+        return {{}, kSheetTooLarge};
+    }
+    if (file.error() != QFileDevice::NoError) {
+        return {{}, QStringLiteral("The file could not be read: %1").arg(file.errorString())};
+    }
+    return readQuestionSheet(bytes, QFileInfo(path).fileName());
+}
+
+QByteArray encodeQuestionTemplate(QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error) {
+            *error = why;
+        }
+        return QByteArray();
+    };
+    // The writer only writes to a file: a private folder holds it and the writer's own files.
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        return fail(QStringLiteral("No temporary folder: %1").arg(scratch.errorString()));
+    }
+    const QByteArray path = QFile::encodeName(scratch.filePath(kTemplateFileName));
+    QByteArray tmpdir = QFile::encodeName(scratch.path());
+    lxw_workbook_options options{};
+    options.tmpdir = tmpdir.data();
+    lxw_workbook *workbook = workbook_new_opt(path.constData(), &options);
+    if (!workbook) {
+        return fail(QStringLiteral("The template could not be made"));
+    }
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Questions");
+    lxw_format *bold = workbook_add_format(workbook);
+    format_set_bold(bold);
+
+    const QStringList header = questionSheetHeader();
+    const QStringList example = {QStringLiteral("What is 7 × 8?"), QStringLiteral("56"), QStringLiteral("54"),
+                                 QStringLiteral("48"), QStringLiteral("64"), QStringLiteral("MCQ")};
+    lxw_error written = LXW_NO_ERROR;
+    for (int column = 0; column < kSheetColumns && sheet && written == LXW_NO_ERROR; ++column) {
+        written = worksheet_write_string(sheet, 0, lxw_col_t(column), header[column].toUtf8().constData(), bold);
+        if (written == LXW_NO_ERROR) {
+            written = worksheet_write_string(sheet, 1, lxw_col_t(column), example[column].toUtf8().constData(),
+                                             nullptr);
+        }
+    }
+    if (sheet && written == LXW_NO_ERROR) {
+        worksheet_set_column(sheet, 0, 0, 50, nullptr);
+        worksheet_set_column(sheet, 1, 4, 18, nullptr);
+        worksheet_set_column(sheet, 5, 5, 8, nullptr);
+    }
+    const lxw_error closed = workbook_close(workbook); // frees the workbook whatever happens
+    if (!sheet || written != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
+        const lxw_error first = written != LXW_NO_ERROR ? written : closed;
+        return fail(QStringLiteral("The template could not be made: %1").arg(QString::fromUtf8(lxw_strerror(first))));
+    }
+    QFile file(scratch.filePath(kTemplateFileName));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return fail(file.errorString());
+    }
+    QByteArray bytes = file.readAll();
+    if (bytes.isEmpty()) {
+        return fail(QStringLiteral("The template could not be made"));
+    }
+    return bytes;
+}

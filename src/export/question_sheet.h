@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A teacher's question spreadsheet, read into rows of text: an .xlsx workbook (its first sheet) or
+// a CSV file (RFC 4180, UTF-8). Only the first kSheetColumns columns are kept; a row holds exactly
+// that many cells, empty where the file has none. Rows keep their numbers from the file: row n of
+// the file is rows[n - 1], empty rows included. Text arrives exactly as stored (no normalising).
+
+inline constexpr int kSheetColumns = 6;
+// Bounds on what a hostile file can make the reader do.
+inline constexpr qint64 kMaxSheetFileBytes = 32 * 1024 * 1024;
+inline constexpr qint64 kMaxSheetPartBytes = 32 * 1024 * 1024; // one uncompressed part of a workbook
+inline constexpr int kMaxSheetRows = 10000;
+inline constexpr int kMaxSharedStrings = 500000;
+
+struct QuestionSheet
+{
+    QList<QStringList> rows;
+    QString error; // for the teacher; empty when the file was read
+
+    bool ok() const { return error.isEmpty(); }
+};
+
+inline const QString kSheetEmpty = QStringLiteral("The file is empty.");
+inline const QString kSheetNotSpreadsheet =
+    QStringLiteral("This file is not a spreadsheet. Choose an .xlsx or .csv file.");
+inline const QString kSheetNotUtf8 =
+    QStringLiteral("This CSV file is not UTF-8 text. Save it as \"CSV UTF-8\" and import it again.");
+inline const QString kSheetTooLarge = QStringLiteral("The file is too large to import (more than 32 MiB).");
+inline const QString kSheetTooManyRows = QStringLiteral("The file has more than 10000 rows.");
+
+// Reads the bytes of a file: a zip archive is read as a workbook, whatever its name; a file named
+// .xlsx that is not one is refused; anything else is read as CSV.
+QuestionSheet readQuestionSheet(const QByteArray &bytes, const QString &fileName);
+QuestionSheet readQuestionWorkbook(const QByteArray &bytes);
+QuestionSheet readQuestionCsv(const QByteArray &bytes);
+
+// Reads a file from disk (at most kMaxSheetFileBytes). Safe on a worker thread.
+QuestionSheet readQuestionSheetFile(const QString &path);
+
+// The header row as the template writes it and the reader recognises it (in any letter case).
+QStringList questionSheetHeader();
+
+inline const QString kTemplateFileName = QStringLiteral("questions-template.xlsx");
+
+// The template workbook: the header row and one example row. Empty on failure, with the reason.
+QByteArray encodeQuestionTemplate(QString *error = nullptr);

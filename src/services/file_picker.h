@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <coroutine>
+#include <optional>
+
+// Asks the teacher for a file to open. Tests put a fake in its place.
+class FilePicker : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("An interface: use DialogFilePicker")
+public:
+    using QObject::QObject;
+
+    // The chosen file's local path, or none when the teacher cancelled. nameFilters as the
+    // platform's dialogs take them ("Spreadsheets (*.xlsx *.csv)").
+    virtual QCoro::Task<std::optional<QString>> chooseFile(QString title, QStringList nameFilters) = 0;
+};
+
+// The production picker: a bridge to a file dialog in QML (widgets/FilePickerDialog.qml), which
+// opens on openRequested, in the folder of the last export (else home), and answers with accept or
+// reject.
+class DialogFilePicker : public FilePicker
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString title READ title NOTIFY questionChanged)
+    Q_PROPERTY(QStringList nameFilters READ nameFilters NOTIFY questionChanged)
+    Q_PROPERTY(bool waiting READ waiting NOTIFY questionChanged)
+    Q_PROPERTY(QUrl startFolder READ startFolderUrl NOTIFY questionChanged)
+public:
+    using FilePicker::FilePicker;
+    // A question still open is answered "cancelled" once control is back in the event loop.
+    ~DialogFilePicker() override;
+
+    QCoro::Task<std::optional<QString>> chooseFile(QString title, QStringList nameFilters) override;
+
+    QString title() const { return title_; }
+    QStringList nameFilters() const { return nameFilters_; }
+    bool waiting() const { return bool(waiter_); }
+    QUrl startFolderUrl() const;
+
+    Q_INVOKABLE void accept(const QUrl &chosen);
+    Q_INVOKABLE void reject();
+
+Q_SIGNALS:
+    void openRequested();
+    void questionChanged();
+
+private:
+    struct Answer;
+    void answer(std::optional<QString> file);
+
+    QString title_;
+    QStringList nameFilters_;
+    std::coroutine_handle<> waiter_;
+    std::optional<QString> *result_ = nullptr; // lives in the suspended frame
+};

@@ -1,0 +1,51 @@
+// A teacher's question spreadsheet, read as the import reads it: the first byte names the file
+// (.xlsx or .csv; a zip archive is read as a workbook whatever its name), the rest is the file.
+// Whatever the bytes, the reader gives rows of six cells within the bound or a message, never
+// both, and the rows become questions and numbered rejections that account for every row.
+
+#include "fuzz_support.h"
+
+#include "controllers/question_import_controller.h"
+#include "controllers/questions_controller.h"
+#include "export/question_sheet.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0) {
+        return 0;
+    }
+    const QString name = data[0] % 2 == 0 ? QStringLiteral("questions.xlsx") : QStringLiteral("questions.csv");
+    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    const QuestionSheet sheet = readQuestionSheet(bytes, name);
+    if (!sheet.ok()) {
+        if (!sheet.rows.isEmpty()) {
+            fuzz::fail("rows beside a message:", sheet.error);
+        }
+        return 0;
+    }
+    if (sheet.rows.size() > kMaxSheetRows) {
+        fuzz::fail("more rows than the bound:", QString::number(sheet.rows.size()));
+    }
+    for (const QStringList &row : sheet.rows) {
+        if (row.size() != kSheetColumns) {
+            fuzz::fail("a row of the wrong width:", row.join(u'|'));
+        }
+    }
+
+    const SheetQuestions found = QuestionImportController::questionsFromRows(sheet.rows);
+    if (found.questions.size() + found.rejected.size() > sheet.rows.size()) {
+        fuzz::fail("more questions and rejections than rows");
+    }
+    int previous = 0;
+    for (const RejectedRow &rejected : found.rejected) {
+        if (rejected.row <= previous || rejected.row > sheet.rows.size() || rejected.reason.isEmpty()) {
+            fuzz::fail("a rejection without its row or reason:", QString::number(rejected.row));
+        }
+        previous = rejected.row;
+    }
+    // What is added would pass the upload's own true/false check.
+    if (!QuestionsController::prepareQuestions(found.questions)) {
+        fuzz::fail("an added true/false question the upload refuses");
+    }
+    return 0;
+}

@@ -1,0 +1,137 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import QtTest
+import Orvanta
+import OrvantaTest
+
+Item {
+    id: root
+
+    width: 1200
+    height: 700
+
+    Component {
+        id: shellComponent
+        AppShell { anchors.fill: parent }
+    }
+    Component {
+        id: pickerComponent
+        FixedFilePicker {}
+    }
+
+    ScreenTestCase {
+        id: test
+
+        name: "QuestionImport"
+
+        property var shell
+
+        // A header, a Punjabi row, a true/false row and a row without its second option (row 4).
+        readonly property string sheet: "question,OPTION 1,Option 2,Option 3,Option 4,Type\r\n"
+            + "ਖ਼ਾਲਸਾ ਕਿਸ ਨੇ ਸਾਜਿਆ?,ਗੁਰੂ ਗੋਬਿੰਦ ਸਿੰਘ ਜੀ,ਗੁਰੂ ਨਾਨਕ ਦੇਵ ਜੀ,ਗੁਰੂ ਅਰਜਨ ਦੇਵ ਜੀ,ਗੁਰੂ ਤੇਗ ਬਹਾਦਰ ਜੀ,MCQ\r\n"
+            + "\"The sun rises in the east, doesn't it?\",True,False,,,TF\r\n"
+            + "Missing option,A,,C,D,MCQ\r\n"
+
+        function init() {
+            TestBackend.resetAll()
+            shell = createTemporaryObject(shellComponent, root)
+            signIn(shell)
+        }
+
+        function screen() { return findChild(shell, "submitQuestionsScreen") }
+        function controller() { return screen().controller }
+        function item(name) { return findChild(screen(), name) }
+        function summary() { return findChild(screen(), "importSummaryDialog") }
+        function inDialog(name) { return findChild(summary().contentItem, name) }
+
+        // Class 10, Mathematics, Real Numbers in Punjabi, entering questions.
+        function enterQuestions() {
+            click(findChild(shell, "entry-submit-questions"))
+            tryVerify(() => screen() !== null)
+            tryVerify(() => !TopicsController.isLoading && TopicsController.availableClasses.length > 0, 5000)
+            const c = controller()
+            c.acknowledgeGuidelines()
+            c.onClassSelected("10")
+            c.onSubjectSelected("Mathematics", null)
+            c.onTopicSelected({ id: 10101 })
+            c.selectLanguage("ਪੰਜਾਬੀ")
+            c.proceed()
+            tryVerify(() => item("questionEntryWidget") !== null && item("importButton").visible)
+            // The bar is laid out at the next frame: the buttons at its right end.
+            waitForRendering(screen())
+            tryVerify(() => item("importButton").mapToItem(screen(), 0, 0).x > screen().width / 2)
+        }
+
+        function picker(properties) {
+            const fake = createTemporaryObject(pickerComponent, root, properties)
+            screen().importer.filePicker = fake
+            return fake
+        }
+
+        function test_importAppendsRowsAndListsTheRejectedOne() {
+            enterQuestions()
+            const form = item("questionEntryWidget").form
+            form.questionText = "Typed first"
+            form.option1 = "1"; form.option2 = "2"; form.option3 = "3"; form.option4 = "4"
+            verify(form.saveOrUpdateQuestion())
+            const fake = picker({ content: sheet })
+
+            click(item("importButton"))
+            tryCompare(summary(), "opened", true)
+            compare(fake.asked, 1)
+            compare(controller().questionCount, 3)
+            const batch = controller().batch
+            compare(batch.data(batch.index(0, 0), 258), "Typed first")
+            compare(batch.data(batch.index(1, 0), 258), "ਖ਼ਾਲਸਾ ਕਿਸ ਨੇ ਸਾਜਿਆ?")
+            compare(batch.data(batch.index(2, 0), 259), "T/F")
+            compare(inDialog("importAddedText").text, "2 questions added to the list. Review them before submitting.")
+            compare(inDialog("importRejectedTitle").text, "1 row not added:")
+            const list = inDialog("importRejectedList")
+            compare(list.count, 1)
+            tryVerify(() => list.itemAtIndex(0) !== null)
+            const rejected = list.itemAtIndex(0)
+            compare(rejected.rowLabel, "Row 4")
+            compare(rejected.reason, "Please enter option 2")
+            compare(TestBackend.accessible(rejected).name, "Row 4: Please enter option 2")
+            compare(TestBackend.accessible(inDialog("importSummaryClose")).name, "Close")
+            // Closed from the keyboard: "Close" has the focus.
+            tryVerify(() => inDialog("importSummaryClose").activeFocus)
+            keyClick(Qt.Key_Escape)
+            tryCompare(summary(), "visible", false)
+
+            // The same file again from the keyboard: Space on "Import…", Enter on "Close".
+            const importButton = item("importButton")
+            importButton.forceActiveFocus(Qt.TabFocusReason)
+            verify(importButton.visualFocus)
+            keyClick(Qt.Key_Space)
+            tryCompare(summary(), "opened", true)
+            compare(controller().questionCount, 5)
+            tryVerify(() => inDialog("importSummaryClose").activeFocus)
+            keyClick(Qt.Key_Return)
+            tryCompare(summary(), "visible", false)
+        }
+
+        function test_refusedOrCancelledImportAddsNothing_data() {
+            return [
+                { tag: "empty file", content: "", cancel: false, note: "Import Failed | The file is empty." },
+                { tag: "text named .xlsx", content: "Question,A\n", cancel: false, fileName: "q.xlsx",
+                  note: "Import Failed | This file is not a spreadsheet. Choose an .xlsx or .csv file." },
+                { tag: "cancelled", content: sheet, cancel: true, note: "" },
+            ]
+        }
+
+        function test_refusedOrCancelledImportAddsNothing(data) {
+            enterQuestions()
+            const fake = picker({ content: data.content, cancel: data.cancel,
+                                  fileName: data.fileName || "questions.csv" })
+            click(item("importButton"))
+            tryCompare(fake, "asked", 1)
+            tryVerify(() => !screen().importer.busy)
+            wait(50)
+            verify(!summary().visible)
+            compare(controller().questionCount, 0)
+            compare(notificationTexts(shell), data.note ? [data.note] : [])
+        }
+    }
+}
