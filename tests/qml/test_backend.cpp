@@ -4,6 +4,7 @@
 #include "services/accessibility_settings_service.h"
 #include "services/auth_storage.h"
 #include "services/notification_service.h"
+#include "services/preference_store.h"
 #include "services/question_draft_store.h"
 #include "test_support.h"
 
@@ -33,6 +34,10 @@ void TestBackend::resetAll()
     QDir drafts(drafts_.path());
     for (const QString &file : drafts.entryList(QDir::Files)) {
         drafts.remove(file);
+    }
+    QDir exports(exports_.path());
+    for (const QString &file : exports.entryList(QDir::Files | QDir::Hidden)) {
+        exports.remove(file);
     }
 }
 
@@ -175,4 +180,24 @@ void TestBackend::setCatalogueSubjects(QObject *catalogue, const QStringList &su
         list.append(t);
     }
     topics->setAvailableSubjects(list);
+}
+
+QString TestBackend::exportFolder() const
+{
+    return exports_.path();
+}
+
+QStringList TestBackend::filesIn(const QString &folder) const
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QString TestBackend::preference(const QString &key) const
+{
+    return PreferenceStore::settings().value(key).toString();
+}
+
+void TestBackend::setPreference(const QString &key, const QString &value)
+{
+    PreferenceStore::settings().setValue(key, value);
 }

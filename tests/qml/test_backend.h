@@ -45,7 +45,15 @@ public:
     // (checkable, checked, disabled, focusable, passwordEdit) and a value range (minimum, maximum).
     Q_INVOKABLE QVariantMap accessible(QObject *item) const;
 
+    // Exports: a private folder for this process (file:// URL and path), the files in a folder, and
+    // preference values read and written as they are stored.
+    Q_INVOKABLE QString exportFolder() const;
+    Q_INVOKABLE QStringList filesIn(const QString &folder) const;
+    Q_INVOKABLE QString preference(const QString &key) const;
+    Q_INVOKABLE void setPreference(const QString &key, const QString &value);
+
 private:
     std::unique_ptr<demo::DemoServer> server_;
     QTemporaryDir drafts_;
+    QTemporaryDir exports_;
 };
