@@ -249,6 +249,8 @@ Dialog {
         Layout.preferredWidth: 1
         Accessible.role: Accessible.RadioButton
         focusPolicy: selected ? Qt.StrongFocus : Qt.ClickFocus
+        // A choice that does not apply (files, for a single set) is greyed out.
+        opacity: enabled ? 1 : 0.45
         Keys.onLeftPressed: pair.moveToOther()
         Keys.onRightPressed: pair.moveToOther()
 
