@@ -311,6 +311,114 @@ void renderQuizList(demo::DemoServer &server, const QString &suffix)
     (void)QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
 }
 
+// "Print…" of a quiz card: the set dialog with the stored choice and with a student choice; on the
+// first pass also the printed papers (three student sets in one PDF, two teacher sets as two
+// files), which scripts/screenshots turns into page images.
+void renderPaperSets(demo::DemoServer &server, const QString &suffix)
+{
+    settle();
+    waitFor("teacherLogin");
+    login();
+    QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "selectSection",
+                              Q_ARG(QString, QStringLiteral("quiz-results")));
+    waitFor("quizListScreen");
+    QObject *list = controllerOf("quizListScreen", "controller");
+    (void)QTest::qWaitFor([&] { return list->property("groupCount").toInt() > 0; }, 5000);
+    QMetaObject::invokeMethod(list, "expandAll");
+    settle();
+    int row = 2;
+    QMetaObject::invokeMethod(list->property("rows").value<QObject *>(), "rowOfQuiz", Q_RETURN_ARG(int, row), Q_ARG(qint64, 2107));
+    QMetaObject::invokeMethod(findItem(window->contentItem(), QStringLiteral("quizGroupList")),
+                              "positionViewAtIndex", Q_ARG(int, std::max(0, row - 1)),
+                              Q_ARG(int, 1 /* ListView.Beginning */));
+    settle();
+    QQuickItem *card = findItem(window->contentItem(), QStringLiteral("quizCard-2107"));
+    QQuickItem *print = card ? findItem(card, QStringLiteral("printButton")) : nullptr;
+    auto leave = [] {
+        QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "logout");
+        (void)QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
+        settle(3200);
+    };
+    if (!print) {
+        std::fprintf(stderr, "quiz 2107's Print… not shown\n");
+        leave();
+        return;
+    }
+    NotificationService::instance()->notifications()->clear();
+    // By the keyboard, as a teacher without a mouse would: focus on Print…, Space opens.
+    print->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Space);
+    shot(QStringLiteral("quiz-print-dialog") + suffix);
+    // Back to a single set, then on to three sets of student copies, one file per set.
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(window, Qt::Key_Left);
+    }
+    shot(QStringLiteral("quiz-print-dialog-one-set") + suffix);
+    QTest::keyClick(window, Qt::Key_Right);
+    QTest::keyClick(window, Qt::Key_Right);
+    QTest::keyClick(window, Qt::Key_Tab); // from the sets to the kind of copy
+    if (!list->property("printStudentCopy").toBool()) {
+        QTest::keyClick(window, Qt::Key_Right);
+    }
+    shot(QStringLiteral("quiz-print-dialog-student") + suffix);
+    QTest::keyClick(window, Qt::Key_Tab); // on to the files
+    if (list->property("printOneFile").toBool()) {
+        QTest::keyClick(window, Qt::Key_Right);
+    }
+    shot(QStringLiteral("quiz-print-dialog-file-per-set") + suffix);
+    if (!suffix.isEmpty()) {
+        QMetaObject::invokeMethod(list, "cancelPrint");
+        leave();
+        return;
+    }
+
+    // The quiz's questions with Punjabi and Hindi ones added, so that every script is printed.
+    httplib::Client client(server.baseUrl().substr(0, server.baseUrl().rfind("/api")));
+    const httplib::Headers headers{
+        {"Authorization", "Bearer " + server.issueTeacherToken("demo.teacher@orvanta.test")}};
+    json paper;
+    for (const char *quizId : {"2107", "2108", "2114"}) {
+        const auto answer = client.Get(std::string("/api/teacher/quiz/") + quizId + "/details", headers);
+        const json details = answer ? json::parse(answer->body, nullptr, false) : json();
+        if (!details.is_object() || !details.contains("data")) {
+            continue;
+        }
+        if (paper.is_null()) {
+            paper = details;
+            paper["data"]["questions"] = json::array();
+        }
+        for (const json &question : details["data"]["questions"]) {
+            paper["data"]["questions"].push_back(question);
+        }
+    }
+    auto printNow = [&](int sets, bool student, bool oneFile) {
+        if (!paper.is_null()) {
+            server.enqueue("GET", "/teacher/quiz/2107/details", {200, paper.dump(), "application/json"});
+        }
+        print->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Space);
+        settle();
+        // Off the choices while they change, as a click on another choice would be.
+        if (QQuickItem *cancel = findItem(window->contentItem(), QStringLiteral("printCancel"))) {
+            cancel->forceActiveFocus(Qt::TabFocusReason);
+        }
+        list->setProperty("printSets", sets);
+        list->setProperty("printStudentCopy", student);
+        list->setProperty("printOneFile", oneFile);
+        QMetaObject::invokeMethod(list, "confirmPrint");
+        settle();
+        QObject *pickerDialog = find("quizPaperFolderPicker");
+        QMetaObject::invokeMethod(pickerDialog->property("picker").value<QObject *>(), "accept",
+                                  Q_ARG(QUrl, QUrl::fromLocalFile(QDir(outputDir).absolutePath())));
+        QMetaObject::invokeMethod(pickerDialog->property("dialog").value<QObject *>(), "close");
+        (void)QTest::qWaitFor([&] { return !list->property("isDownloading").toBool(); }, 30000);
+    };
+    printNow(3, true, true);
+    shot(QStringLiteral("quiz-print-saved") + suffix);
+    printNow(2, false, false);
+    leave();
+}
+
 // The submission logs: loading, the first page with the summary and pending box, a further page on
 // its way, processed and rejected cards further down, the end of the list, and the error block.
 void renderSubmissionLogs(demo::DemoServer &server, const QString &suffix)
@@ -962,6 +1070,7 @@ int main(int argc, char *argv[])
 
     renderQuizSetup(server, QString());
     renderQuizList(server, QString());
+    renderPaperSets(server, QString());
     renderSubmissionLogs(server, QString());
     renderQuizReview(server, QString());
     renderResults(server, QString(), true);
@@ -973,6 +1082,7 @@ int main(int argc, char *argv[])
     AccessibilitySettingsService::instance().setBoldText(true);
     renderQuizSetup(server, QStringLiteral("-150-bold"));
     renderQuizList(server, QStringLiteral("-150-bold"));
+    renderPaperSets(server, QStringLiteral("-150-bold"));
     renderSubmissionLogs(server, QStringLiteral("-150-bold"));
     renderQuizReview(server, QStringLiteral("-150-bold"));
     renderResults(server, QStringLiteral("-150-bold"), false);

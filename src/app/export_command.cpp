@@ -12,6 +12,7 @@
 #include "utils/random_source.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QCoroTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -289,18 +290,19 @@ std::optional<QString> readPasswordFromStandardInput(QTextStream &err)
 // ---- Paper sets ----
 // The print choices other than the Download's paper come here and nowhere else. Until the paper
 // can be printed in sets, they are refused with a clear message and nothing is written.
-PaperSetsResult savePaperSetsFor(const QuestionPaperDetails &details, const json &questions,
-                                 const ExportCommandOptions &choice, quint32 seed, const QString &folder,
-                                 const QDateTime &now)
+QFuture<SavedFiles> savePaperSetsFor(const QuestionPaperDetails &details, const json &questions,
+                                     const ExportCommandOptions &choice, quint32 seed, const QString &folder,
+                                     const QDateTime &now)
 {
-    Q_UNUSED(details)
-    Q_UNUSED(questions)
-    Q_UNUSED(choice)
-    Q_UNUSED(seed)
-    Q_UNUSED(folder)
-    Q_UNUSED(now)
-    return {{}, QStringLiteral("Papers in several sets, student copies and one file per set are not available "
-                               "in this version: export the paper without --sets, --copy and --file-per-set.")};
+    SeededRandom random(seed);
+    QString error;
+    const std::optional<QList<PaperQuestion>> prepared = preparePaperQuestions(questions, random, &error);
+    if (!prepared) {
+        return QtFuture::makeReadyFuture(SavedFiles{{}, error});
+    }
+    const PaperPrintOptions options{choice.sets, choice.copy == ExportCopy::Student ? PaperCopy::Student : PaperCopy::Teacher,
+                                    choice.oneFile};
+    return savePaperSets(details, *prepared, options, seed, UnicodeFonts::assetFiles(), folder, now);
 }
 
 // ---- The run ----
@@ -490,8 +492,11 @@ QCoro::Task<bool> ExportCommand::exportPaper(QuizListController &list, const Tar
     }
     if (!options_.isDownloadPaper()) {
         const QDateTime now = clock_.now();
-        const PaperSetsResult sets = savePaperSetsFor(*details, *records.questions, options_,
-                                                      QRandomGenerator::global()->generate(), folder_, now);
+        const SavedFiles sets = co_await savePaperSetsFor(*details, *records.questions, options_,
+                                                          QRandomGenerator::global()->generate(), folder_, now);
+        if (!self) {
+            co_return false;
+        }
         if (!sets.error.isEmpty()) {
             co_return fail(QStringLiteral("The paper of %1 was not written: %2").arg(about, sets.error));
         }

@@ -63,14 +63,9 @@ std::optional<QString> readPasswordFromStandardInput(QTextStream &err);
 
 // The paper of a set choice other than the Download's: the one place where the print options
 // reach the paper. All the written paths, or why none were written.
-struct PaperSetsResult
-{
-    QStringList paths;
-    QString error;
-};
-PaperSetsResult savePaperSetsFor(const QuestionPaperDetails &details, const json &questions,
-                                 const ExportCommandOptions &choice, quint32 seed, const QString &folder,
-                                 const QDateTime &now);
+QFuture<SavedFiles> savePaperSetsFor(const QuestionPaperDetails &details, const json &questions,
+                                     const ExportCommandOptions &choice, quint32 seed, const QString &folder,
+                                     const QDateTime &now);
 
 // One run of the command, on the thread of the event loop that awaits it.
 class ExportCommand : public QObject

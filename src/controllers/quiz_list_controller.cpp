@@ -4,6 +4,7 @@
 #include "utils/date_time.h"
 #include "export/export_file.h"
 #include "services/notification_service.h"
+#include "services/preference_store.h"
 #include "utils/random_source.h"
 
 #include <QCoroFuture>
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcQuizList, "orvanta.quizlist", QtInfoMsg)
 
@@ -420,6 +422,7 @@ QVariantMap QuizListController::quizCard(const QuizRecord &quiz, const QString &
         {QStringLiteral("downloadDescription"), QStringLiteral("Download paper for ") + about},
         {QStringLiteral("resultsDescription"), QStringLiteral("Results for ") + about},
         {QStringLiteral("reviewDescription"), QStringLiteral("Review ") + about},
+        {QStringLiteral("printDescription"), QStringLiteral("Print sets for ") + about},
         {QStringLiteral("quizSizeText"), QStringLiteral("Quiz : ") + quiz.quizSizeText},
         {QStringLiteral("poolSizeText"), QStringLiteral("Total : ") + quiz.poolSizeText},
         {QStringLiteral("topics"), quiz.topics},
@@ -471,6 +474,17 @@ void QuizListController::setDownloading(bool downloading)
         isDownloading_ = downloading;
         Q_EMIT changed();
     }
+}
+
+QCoro::Task<QuizListController::FetchedQuestions> QuizListController::fetchPreparedQuestions(qint64 quizId)
+{
+    const PaperQuestionRecords records = co_await fetchPaperQuestions(quizId);
+    if (!records.questions) {
+        co_return FetchedQuestions{std::nullopt, records.error};
+    }
+    QString error;
+    std::optional<QList<PaperQuestion>> prepared = preparePaperQuestions(*records.questions, *random_, &error);
+    co_return FetchedQuestions{std::move(prepared), error};
 }
 
 QCoro::Task<PaperDownload> QuizListController::downloadQuizPDF(QuestionPaperDetails details, qint64 quizId)
@@ -603,4 +617,235 @@ QCoro::Task<> QuizListController::handleDownloadPDF(int group, int index)
 void QuizListController::downloadPaper(int group, int index)
 {
     handleDownloadPDF(group, index);
+}
+
+// ---- Paper sets ----
+
+PaperPrintOptions QuizListController::readPrintChoice(const QVariant &stored)
+{
+    const PaperPrintOptions defaults;
+    if (stored.typeId() != QMetaType::QString && stored.typeId() != QMetaType::QByteArray) {
+        return defaults;
+    }
+    const json choice = json::parse(stored.toString().toStdString(), nullptr, false);
+    if (!choice.is_object() || choice.size() != 3) {
+        return defaults;
+    }
+    const json *sets = jsonMember(choice, "sets");
+    const json *copy = jsonMember(choice, "copy");
+    const json *oneFile = jsonMember(choice, "one_file");
+    if (!sets || !sets->is_number_integer() || !copy || !copy->is_string() || !oneFile ||
+        !oneFile->is_boolean()) {
+        return defaults;
+    }
+    const qint64 count = sets->get<qint64>();
+    const std::string kind = copy->get<std::string>();
+    if (count < 1 || count > kMaxPaperSets || (kind != "teacher" && kind != "student")) {
+        return defaults;
+    }
+    return {int(count), kind == "student" ? PaperCopy::Student : PaperCopy::Teacher, oneFile->get<bool>()};
+}
+
+QString QuizListController::printChoiceText(const PaperPrintOptions &choice)
+{
+    const json stored{{"sets", choice.sets},
+                      {"copy", choice.copy == PaperCopy::Student ? "student" : "teacher"},
+                      {"one_file", choice.oneFile}};
+    return toQString(stored.dump());
+}
+
+QVariantMap QuizListController::printWords()
+{
+    return {
+        {QStringLiteral("title"), QStringLiteral("Print question paper")},
+        {QStringLiteral("setsLabel"), QStringLiteral("Number of sets")},
+        {QStringLiteral("setsHint"),
+         QStringLiteral("Each set has its own question order, option order and answer key.")},
+        {QStringLiteral("copyLabel"), QStringLiteral("Copy")},
+        {QStringLiteral("teacherCopy"), QStringLiteral("Teacher copy")},
+        {QStringLiteral("studentCopy"), QStringLiteral("Student copy")},
+        {QStringLiteral("teacherHint"), QStringLiteral("With explanations, question IDs and the answer key.")},
+        {QStringLiteral("studentHint"),
+         QStringLiteral("No answers: a line for name, roll number and date instead.")},
+        {QStringLiteral("filesLabel"), QStringLiteral("Files")},
+        {QStringLiteral("oneFile"), QStringLiteral("One PDF")},
+        {QStringLiteral("filePerSet"), QStringLiteral("One file per set")},
+        {QStringLiteral("cancel"), QStringLiteral("Cancel")},
+        {QStringLiteral("confirm"), QStringLiteral("Choose folder…")},
+    };
+}
+
+QString QuizListController::printDialogQuiz() const
+{
+    if (!printQuiz_) {
+        return {};
+    }
+    const QuizRecord *quiz = quizAt(printQuiz_->first, printQuiz_->second);
+    if (!quiz) {
+        return {};
+    }
+    return QStringLiteral("%1, %2, quiz %3")
+        .arg(quiz->subject, groups_[printQuiz_->first].title, quiz->idText.value_or(QStringLiteral("Unknown")));
+}
+
+QString QuizListController::printSummary() const
+{
+    const int sets = printChoice_.sets;
+    const QString copies = printChoice_.copy == PaperCopy::Student ? QStringLiteral("student copy")
+                                                                   : QStringLiteral("teacher copy");
+    if (sets == 1) {
+        return QStringLiteral("1 set (A), %1, in one PDF.").arg(copies);
+    }
+    return QStringLiteral("%1 sets (A–%2), %3, %4.")
+        .arg(sets)
+        .arg(paperSetLetter(sets - 1), copies,
+             printChoice_.oneFile ? QStringLiteral("in one PDF") : QStringLiteral("%1 PDF files").arg(sets));
+}
+
+void QuizListController::setPrintChoice(const PaperPrintOptions &choice)
+{
+    if (!(printChoice_ == choice)) {
+        printChoice_ = choice;
+        Q_EMIT printChanged();
+    }
+}
+
+void QuizListController::setPrintSets(int sets)
+{
+    PaperPrintOptions choice = printChoice_;
+    choice.sets = std::clamp(sets, 1, kMaxPaperSets);
+    setPrintChoice(choice);
+}
+
+void QuizListController::setPrintStudentCopy(bool student)
+{
+    PaperPrintOptions choice = printChoice_;
+    choice.copy = student ? PaperCopy::Student : PaperCopy::Teacher;
+    setPrintChoice(choice);
+}
+
+void QuizListController::setPrintOneFile(bool oneFile)
+{
+    PaperPrintOptions choice = printChoice_;
+    choice.oneFile = oneFile;
+    setPrintChoice(choice);
+}
+
+void QuizListController::openPrintDialog(int group, int index)
+{
+    const QuizRecord *quiz = quizAt(group, index);
+    if (!quiz || isDownloading_) {
+        return;
+    }
+    printChoice_ = readPrintChoice(PreferenceStore::settings().value(QLatin1String(kPrintChoiceKey)));
+    printQuiz_ = std::pair(group, index);
+    Q_EMIT printChanged();
+}
+
+void QuizListController::cancelPrint()
+{
+    if (printQuiz_) {
+        printQuiz_.reset();
+        Q_EMIT printChanged();
+    }
+}
+
+void QuizListController::confirmPrint()
+{
+    if (!printQuiz_) {
+        return;
+    }
+    const auto [group, index] = *printQuiz_;
+    QSettings &store = PreferenceStore::settings();
+    store.setValue(QLatin1String(kPrintChoiceKey), printChoiceText(printChoice_));
+    store.sync();
+    printQuiz_.reset();
+    Q_EMIT printChanged();
+    handlePrintSets(group, index, printChoice_);
+}
+
+QCoro::Task<PaperPrint> QuizListController::printQuizSets(QuestionPaperDetails details, qint64 quizId,
+                                                          PaperPrintOptions options)
+{
+    QPointer<QuizListController> self(this);
+    setDownloading(true);
+    auto end = [&](PaperDownload::Outcome outcome, QStringList paths = {}, QString error = {}) {
+        if (self) {
+            setDownloading(false);
+        }
+        return PaperPrint{outcome, std::move(paths), std::move(error)};
+    };
+
+    QPointer<FolderPicker> picker = folderPicker_;
+    if (!picker) {
+        co_return end(PaperDownload::Failed, {}, QStringLiteral("No folder picker"));
+    }
+    const std::optional<QString> folder = co_await picker->chooseFolder(kFolderPickerTitle);
+    if (!self) {
+        co_return end(PaperDownload::Failed, {}, QStringLiteral("The quiz list has gone"));
+    }
+    if (!folder) {
+        co_return end(PaperDownload::Cancelled);
+    }
+    const FetchedQuestions fetched = co_await fetchPreparedQuestions(quizId);
+    if (!self || !fetched.questions) {
+        co_return end(PaperDownload::Failed, {}, fetched.error);
+    }
+    // Each set's order comes from this seed, so a fixed random source fixes every set.
+    const quint32 seed = quint32(random_->bounded(std::numeric_limits<int>::max()));
+    QFuture<SavedFiles> job = savePaperSets(details, *fetched.questions, options, seed, UnicodeFonts::assetFiles(),
+                                            *folder, clock_->now());
+    const SavedFiles saved = co_await job;
+    if (saved.paths.isEmpty()) {
+        co_return end(PaperDownload::Failed, {}, saved.error);
+    }
+    const QStringList paths = saved.paths;
+    FolderPicker::rememberExportFolder(*folder);
+    co_return end(PaperDownload::Saved, paths);
+}
+
+QCoro::Task<> QuizListController::handlePrintSets(int group, int index, PaperPrintOptions options)
+{
+    const QuizRecord *quiz = quizAt(group, index);
+    if (!quiz || isDownloading_) {
+        co_return;
+    }
+    QPointer<QuizListController> self(this);
+    const std::optional<qint64> quizId = quiz->quizId;
+    const std::optional<qint64> quizSize = quiz->quizSize;
+    const std::optional<qint64> poolSize = quiz->poolSize;
+
+    PaperPrint printed;
+    if (!quizId || !quizSize || !poolSize) {
+        printed.error = QStringLiteral("The quiz record has a value of the wrong type");
+    } else {
+        QuestionPaperDetails details{groups_[group].title, int(*poolSize), int(*quizSize), quiz->subject,
+                                     quiz->topics};
+        printed = co_await printQuizSets(std::move(details), *quizId, options);
+    }
+    if (!self) {
+        co_return;
+    }
+    switch (printed.outcome) {
+    case PaperDownload::Saved: {
+        QStringList names;
+        for (const QString &path : std::as_const(printed.paths)) {
+            names << QFileInfo(path).fileName();
+        }
+        NotificationService::success(names.size() == 1
+                                         ? QStringLiteral("Quiz PDF saved successfully: %1").arg(names.front())
+                                         : QStringLiteral("Quiz PDFs saved successfully: %1")
+                                               .arg(names.join(QStringLiteral(", "))),
+                                     QStringLiteral("PDF Downloaded"));
+        break;
+    }
+    case PaperDownload::Cancelled:
+        NotificationService::info(QStringLiteral("PDF download cancelled"), QStringLiteral("Cancelled"));
+        break;
+    case PaperDownload::Failed:
+        qCDebug(lcQuizList).noquote() << "Question paper sets not produced:" << printed.error;
+        NotificationService::error(QStringLiteral("Failed to generate PDF. Please try again."),
+                                   QStringLiteral("PDF Generation Failed"));
+        break;
+    }
 }

@@ -104,6 +104,14 @@ struct PaperQuestionRecords
     QString error;
 };
 
+// How one "Print…" of paper sets ended.
+struct PaperPrint
+{
+    PaperDownload::Outcome outcome = PaperDownload::Failed;
+    QStringList paths; // Saved: every written file
+    QString error;     // Failed: why, for the debug console
+};
+
 // The teacher's quizzes grouped by class and section, which groups are open, and the question paper
 // of any quiz. Created by the quiz list screen, which it loads at once, and gone with it.
 class QuizListController : public LoadingController, public QQmlParserStatus
@@ -116,6 +124,15 @@ class QuizListController : public LoadingController, public QQmlParserStatus
     Q_PROPERTY(QStringList expandedClasses READ expandedClassList NOTIFY changed)
     Q_PROPERTY(bool isDownloading READ isDownloading NOTIFY changed)
     Q_PROPERTY(FolderPicker *folderPicker READ folderPicker WRITE setFolderPicker NOTIFY folderPickerChanged)
+    // The "Print…" dialog: open for one quiz, the teacher's choice in it and its texts.
+    Q_PROPERTY(bool printDialogOpen READ printDialogOpen NOTIFY printChanged)
+    Q_PROPERTY(QString printDialogQuiz READ printDialogQuiz NOTIFY printChanged)
+    Q_PROPERTY(int printSets READ printSets WRITE setPrintSets NOTIFY printChanged)
+    Q_PROPERTY(bool printStudentCopy READ printStudentCopy WRITE setPrintStudentCopy NOTIFY printChanged)
+    Q_PROPERTY(bool printOneFile READ printOneFile WRITE setPrintOneFile NOTIFY printChanged)
+    Q_PROPERTY(bool printFileChoiceEnabled READ printFileChoiceEnabled NOTIFY printChanged)
+    Q_PROPERTY(QString printSummary READ printSummary NOTIFY printChanged)
+    Q_PROPERTY(QVariantMap printWords READ printWords CONSTANT)
 public:
     // For QML: the application root's server connection, the real clock and chance.
     explicit QuizListController(QObject *parent = nullptr);
@@ -175,16 +192,57 @@ public:
     QCoro::Task<> handleDownloadPDF(int group, int index);
     Q_INVOKABLE void downloadPaper(int group, int index);
 
+    // ---- Paper sets ("Print…") ----
+
+    static constexpr auto kPrintChoiceKey = "print_sets_choice";
+    // The stored choice, read strictly: anything but a whole, valid choice gives the defaults.
+    static PaperPrintOptions readPrintChoice(const QVariant &stored);
+    static QString printChoiceText(const PaperPrintOptions &choice);
+    // The dialog's fixed texts, by name.
+    static QVariantMap printWords();
+
+    bool printDialogOpen() const { return printQuiz_.has_value(); }
+    QString printDialogQuiz() const;
+    int printSets() const { return printChoice_.sets; }
+    void setPrintSets(int sets);
+    bool printStudentCopy() const { return printChoice_.copy == PaperCopy::Student; }
+    void setPrintStudentCopy(bool student);
+    bool printOneFile() const { return printChoice_.oneFile; }
+    void setPrintOneFile(bool oneFile);
+    bool printFileChoiceEnabled() const { return printChoice_.sets > 1; }
+    QString printSummary() const;
+    PaperPrintOptions printChoice() const { return printChoice_; }
+
+    // Opens the dialog for a card with the last choice; ignored while a paper is being made.
+    Q_INVOKABLE void openPrintDialog(int group, int index);
+    Q_INVOKABLE void cancelPrint();
+    // Remembers the choice, closes the dialog and prints the sets of its quiz.
+    Q_INVOKABLE void confirmPrint();
+
+    // Asks for a folder, fetches the quiz's questions and saves its sets there, every file at once.
+    QCoro::Task<PaperPrint> printQuizSets(QuestionPaperDetails details, qint64 quizId, PaperPrintOptions options);
+    // The card's print: like handleDownloadPDF, with the choice made in the dialog.
+    QCoro::Task<> handlePrintSets(int group, int index, PaperPrintOptions options);
+
     void classBegin() override {}
     void componentComplete() override;
 
 Q_SIGNALS:
     void folderPickerChanged();
+    void printChanged();
 
 private:
     const QuizRecord *quizAt(int group, int index) const;
     void setDownloading(bool downloading);
     void announceExpansion(const QSet<QString> &before);
+    struct FetchedQuestions
+    {
+        std::optional<QList<PaperQuestion>> questions; // none: failed, or the list has gone
+        QString error;
+    };
+    // The quiz's questions from the server, prepared for the paper.
+    QCoro::Task<FetchedQuestions> fetchPreparedQuestions(qint64 quizId);
+    void setPrintChoice(const PaperPrintOptions &choice);
 
     QList<QuizGroup> groups_;
     QSet<QString> expanded_;
@@ -193,5 +251,7 @@ private:
     QPointer<FolderPicker> folderPicker_;
     const Clock *clock_;
     RandomSource *random_;
+    std::optional<std::pair<int, int>> printQuiz_; // the group and place of the quiz being printed
+    PaperPrintOptions printChoice_;
     QuizRowModel model_{this};
 };

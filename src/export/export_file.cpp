@@ -3,11 +3,20 @@
 #include "utils/string_extensions.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <numeric>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -118,4 +127,72 @@ QString writeExportFile(const QString &folder, const QString &fileName, const QB
         return fail(QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
     }
     return path;
+}
+
+SavedFiles writeExportFiles(const QString &folder, const QList<std::pair<QString, QByteArray>> &files)
+{
+    auto fail = [](const QString &reason) { return SavedFiles{{}, reason}; };
+    const QDir dir(folder);
+    if (!dir.exists() && !QDir().mkpath(folder)) {
+        return fail(QStringLiteral("Could not create the folder %1").arg(folder));
+    }
+    // Every file is written in full under a short hidden temporary name (a file's own name may
+    // already take the 255 bytes a name can have) before any of them takes its own name.
+    std::vector<std::unique_ptr<QTemporaryFile>> written;
+    for (const auto &[name, bytes] : files) {
+        auto file = std::make_unique<QTemporaryFile>(dir.filePath(QStringLiteral(".orvanta-XXXXXX.part")));
+        if (!file->open() || file->write(bytes) != bytes.size() || !file->flush() ||
+            ::fsync(file->handle()) != 0) {
+            return fail(QStringLiteral("Could not write %1: %2").arg(dir.filePath(name), file->errorString()));
+        }
+        file->close();
+        written.push_back(std::move(file));
+    }
+    // A file that one of them replaces is kept under a second name until all are in place, so that
+    // a failure part way puts it back.
+    struct Placed
+    {
+        QByteArray path;
+        QByteArray kept; // empty: nothing was there
+    };
+    std::vector<Placed> placed;
+    auto undo = [&] {
+        for (const Placed &done : placed) {
+            if (done.kept.isEmpty()) {
+                ::unlink(done.path.constData());
+            } else {
+                ::rename(done.kept.constData(), done.path.constData());
+            }
+        }
+    };
+    QStringList paths;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString path = dir.filePath(files[i].first);
+        const QByteArray target = QFile::encodeName(path);
+        Placed place{target, {}};
+        if (QFileInfo(path).isFile()) {
+            const QByteArray kept = QFile::encodeName(written[i]->fileName()) + ".kept";
+            if (::link(target.constData(), kept.constData()) == 0) {
+                place.kept = kept;
+            }
+        }
+        // rename(2) puts the whole file in place in one step, replacing a file of that name.
+        if (::rename(QFile::encodeName(written[i]->fileName()).constData(), target.constData()) != 0) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            if (!place.kept.isEmpty()) {
+                ::unlink(place.kept.constData());
+            }
+            undo();
+            return fail(QStringLiteral("Could not write %1: %2").arg(path, reason));
+        }
+        written[i]->setAutoRemove(false);
+        placed.push_back(place);
+        paths << path;
+    }
+    for (const Placed &done : placed) {
+        if (!done.kept.isEmpty()) {
+            ::unlink(done.kept.constData());
+        }
+    }
+    return {paths, {}};
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 // The longest file name, in UTF-8 bytes, that Linux file systems and FAT/exFAT sticks all take.
 inline constexpr qsizetype kMaxFileNameBytes = 255;
@@ -39,3 +41,16 @@ struct SavedFile
 // Safe to call from a worker thread.
 QString writeExportFile(const QString &folder, const QString &fileName, const QByteArray &bytes,
                         QString *error = nullptr);
+
+// What a write of several files gives back: every file's path, or no path and the reason.
+struct SavedFiles
+{
+    QStringList paths;
+    QString error;
+};
+
+// Writes several files into folder all at once: each goes to a temporary file beside its place
+// first, and only when every one is written are they renamed into place. On any failure nothing
+// of this write is left in the folder and a file it replaced is put back. Safe to call from a
+// worker thread.
+SavedFiles writeExportFiles(const QString &folder, const QList<std::pair<QString, QByteArray>> &files);

@@ -17,7 +17,9 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
 
 Q_LOGGING_CATEGORY(lcPaper, "orvanta.paper", QtInfoMsg)
 
@@ -64,6 +66,7 @@ const Style kNumber{11};
 const Style kNoteLabel{10};
 const Style kNote{10};
 const Style kId{8, 0.4};
+const Style kFooter{9, 0.4};
 
 constexpr double kPageWidth = 595.28; // A4 portrait, points
 constexpr double kPageHeight = 841.89;
@@ -72,6 +75,8 @@ constexpr double kContentWidth = kPageWidth - 2 * kMargin;
 constexpr double kKeyCellWidth = 120;
 constexpr double kKeyCellSpacing = 30;
 constexpr double kKeyRowSpacing = 10;
+// Room kept above the bottom margin for "Page n of N".
+constexpr double kFooterRoom = 22;
 
 template <typename T> struct GObjectDeleter
 {
@@ -180,10 +185,29 @@ public:
 
     void newPage()
     {
+        drawFooter();
         cairo_show_page(cr_);
         y_ = kMargin;
         ++page_;
+        ++setPage_;
     }
+
+    // From here each page's foot reads "Page n of {pages}", counted from this page.
+    void numberPages(int pages)
+    {
+        setPages_ = pages;
+        setPage_ = 1;
+    }
+    // Writes the current page's number; the page itself ends with the next newPage or the document.
+    void endNumbering()
+    {
+        drawFooter();
+        setPages_ = 0;
+    }
+    int pageInSet() const { return setPage_; }
+
+    // The room of a whole page, from the top margin to the foot.
+    double pageRoom() const { return bottom() - kMargin; }
 
     // A new page unless this much room is left on the current one.
     void keepRoom(double amount)
@@ -280,8 +304,21 @@ public:
         }
     }
 
+    // A numbered paper keeps room at each page's foot for its number.
+    void reserveFooter() { footerRoom_ = kFooterRoom; }
+
 private:
-    static double bottom() { return kPageHeight - kMargin; }
+    double bottom() const { return kPageHeight - kMargin - footerRoom_; }
+
+    void drawFooter()
+    {
+        if (setPages_ <= 0) {
+            return;
+        }
+        const auto footer = layout(QStringLiteral("Page %1 of %2").arg(setPage_).arg(setPages_), kFooter,
+                                   kContentWidth, PANGO_ALIGN_CENTER);
+        draw(footer.get(), kMargin, kPageHeight - kMargin - height(footer.get()), kFooter);
+    }
 
     void setColour(const Style &style) { cairo_set_source_rgb(cr_, style.grey, style.grey, style.grey); }
 
@@ -328,7 +365,119 @@ private:
     QByteArray families_;
     double y_ = kMargin;
     int page_ = 0;
+    double footerRoom_ = 0;
+    int setPage_ = 1;
+    int setPages_ = 0; // 0: pages are not numbered
 };
+
+// How one set is printed. The default is the question paper of the quiz card's "Download".
+struct SetLayout
+{
+    QString letter;         // "Set B" in the header and on the key; empty: none
+    bool student = false;   // no explanations, UUID lines or key; a line for name, roll number, date
+    bool keepBlocks = false; // a question and its options start a new page rather than break
+};
+
+// One paper: the header block, the questions and, unless for students, the answer key from a new
+// page.
+void drawPaper(PaperWriter &paper, const QuestionPaperDetails &details, const QList<PaperQuestion> &questions,
+               const SetLayout &set)
+{
+    if (set.student) {
+        paper.centered(QStringLiteral("Name: ________________________    Roll No.: ____________    "
+                                      "Date: ______________"),
+                       kInfo);
+        paper.space(16);
+    }
+    // The header block.
+    paper.centered(QStringLiteral("Quiz Questions"), kTitle);
+    if (!set.letter.isEmpty()) {
+        paper.space(8);
+        paper.centered(set.letter, kSubject);
+    }
+    paper.space(16);
+    paper.centered(details.subjectName, kSubject);
+    paper.space(12);
+    paper.centered(QStringLiteral("Class: %1").arg(details.className), kInfo);
+    paper.space(6);
+    paper.centered(
+        QStringLiteral("Quiz Size: %1 | Pool Size: %2").arg(details.quizSize).arg(details.poolSize), kInfo);
+    if (!details.topics.isEmpty()) {
+        paper.space(6);
+        paper.centered(QStringLiteral("Topics: ") + details.topics.join(QStringLiteral(", ")), kBody);
+    }
+    paper.space(8);
+    paper.centered(QStringLiteral("Total Questions: %1").arg(questions.size()), kCount);
+    paper.space(20);
+    paper.rule();
+    paper.space(16);
+
+    // The questions.
+    QList<std::pair<QString, QString>> key;
+    for (qsizetype i = 0; i < questions.size(); ++i) {
+        const PaperQuestion &question = questions[i];
+        const QString label = QStringLiteral("Q%1").arg(i + 1);
+        key.append({label + QStringLiteral(": "), question.answerLetter});
+
+        const auto id = paper.layout(QStringLiteral("[UUID: %1]").arg(question.id), kId, kContentWidth);
+        const auto number = paper.layout(label + QStringLiteral(". "), kNumber);
+        const auto text = paper.besideLabel(number.get(), question.text, kBody);
+        struct OptionRow
+        {
+            GObjectPtr<PangoLayout> letter, text;
+        };
+        std::vector<OptionRow> options;
+        for (qsizetype p = 0; p < question.options.size(); ++p) {
+            auto letter = paper.layout(QString(QChar(char16_t(u'A' + p))) + QStringLiteral(") "), kBody);
+            auto option = paper.besideLabel(letter.get(), question.options[p], kBody);
+            options.push_back({std::move(letter), std::move(option)});
+        }
+        const double idRoom = set.student ? 0 : PaperWriter::height(id.get()) + 4;
+        double block = idRoom + std::max(PaperWriter::height(number.get()), PaperWriter::height(text.get())) + 8;
+        for (const OptionRow &option : options) {
+            block += std::max(PaperWriter::height(option.letter.get()), PaperWriter::height(option.text.get())) + 4;
+        }
+        if (set.keepBlocks && block <= paper.pageRoom()) {
+            // The question and its options on one page.
+            paper.keepRoom(block);
+        } else {
+            // The UUID line stays on the page of the question's first line.
+            paper.keepRoom(idRoom + PaperWriter::firstLineHeight(text.get()));
+        }
+        if (!set.student) {
+            paper.paragraph(id.get(), kId);
+            paper.space(4);
+        }
+        paper.row(number.get(), kNumber, text.get(), kBody);
+        paper.space(8);
+        for (const OptionRow &option : options) {
+            paper.row(option.letter.get(), kBody, option.text.get(), kBody);
+            paper.space(4);
+        }
+        if (!set.student && !question.explanation.isEmpty()) {
+            paper.space(6);
+            const auto noteLabel = paper.layout(QStringLiteral("Explanation: "), kNoteLabel);
+            const auto note = paper.besideLabel(noteLabel.get(), question.explanation, kNote);
+            paper.row(noteLabel.get(), kNoteLabel, note.get(), kNote);
+        }
+        paper.space(16);
+    }
+    if (set.student) {
+        return;
+    }
+
+    // The answer key, from a page of its own; a long key continues on further pages.
+    paper.newPage();
+    paper.centered(QStringLiteral("Answer Key"), kTitle);
+    if (!set.letter.isEmpty()) {
+        paper.space(8);
+        paper.centered(set.letter, kSubject);
+    }
+    paper.space(20);
+    paper.rule();
+    paper.space(20);
+    paper.cells(key, kInfo, kNumber);
+}
 
 } // namespace
 
@@ -455,8 +604,12 @@ QString UnicodeFonts::fallbackChain() const
 
 // ---- The paper ----
 
-QuestionPaperResult renderQuestionPaper(const QuestionPaperDetails &details,
-                                        const QList<PaperQuestion> &questions, const UnicodeFonts &fonts)
+namespace {
+
+using DrawDocument = std::function<void(cairo_t *cr, PangoContext *context, const QByteArray &families)>;
+
+// One PDF document on A4 pages, drawn by draw with the paper's fonts.
+QuestionPaperResult renderDocument(const QString &subjectName, const UnicodeFonts &fonts, const DrawDocument &draw)
 {
     QByteArray pdf;
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
@@ -465,7 +618,7 @@ QuestionPaperResult renderQuestionPaper(const QuestionPaperDetails &details,
     cairo_pdf_surface_set_metadata(
         surface.get(), CAIRO_PDF_METADATA_TITLE,
         // cairo refuses a title holding a noncharacter, and with it the whole paper.
-        StringExtension::withoutNoncharacters(QStringLiteral("Quiz Questions: %1").arg(details.subjectName))
+        StringExtension::withoutNoncharacters(QStringLiteral("Quiz Questions: %1").arg(subjectName))
             .toUtf8()
             .constData());
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Orvanta Teacher");
@@ -487,66 +640,7 @@ QuestionPaperResult renderQuestionPaper(const QuestionPaperDetails &details,
     pango_cairo_context_set_font_options(context.get(), options);
     cairo_font_options_destroy(options);
 
-    PaperWriter paper(cr.get(), context.get(), fonts.fallbackChain().toUtf8());
-
-    // The header block.
-    paper.centered(QStringLiteral("Quiz Questions"), kTitle);
-    paper.space(16);
-    paper.centered(details.subjectName, kSubject);
-    paper.space(12);
-    paper.centered(QStringLiteral("Class: %1").arg(details.className), kInfo);
-    paper.space(6);
-    paper.centered(
-        QStringLiteral("Quiz Size: %1 | Pool Size: %2").arg(details.quizSize).arg(details.poolSize), kInfo);
-    if (!details.topics.isEmpty()) {
-        paper.space(6);
-        paper.centered(QStringLiteral("Topics: ") + details.topics.join(QStringLiteral(", ")), kBody);
-    }
-    paper.space(8);
-    paper.centered(QStringLiteral("Total Questions: %1").arg(questions.size()), kCount);
-    paper.space(20);
-    paper.rule();
-    paper.space(16);
-
-    // The questions.
-    QList<std::pair<QString, QString>> key;
-    for (qsizetype i = 0; i < questions.size(); ++i) {
-        const PaperQuestion &question = questions[i];
-        const QString label = QStringLiteral("Q%1").arg(i + 1);
-        key.append({label + QStringLiteral(": "), question.answerLetter});
-
-        const auto id = paper.layout(QStringLiteral("[UUID: %1]").arg(question.id), kId, kContentWidth);
-        const auto number = paper.layout(label + QStringLiteral(". "), kNumber);
-        const auto text = paper.besideLabel(number.get(), question.text, kBody);
-        // The UUID line stays on the page of the question's first line.
-        paper.keepRoom(PaperWriter::height(id.get()) + 4 + PaperWriter::firstLineHeight(text.get()));
-        paper.paragraph(id.get(), kId);
-        paper.space(4);
-        paper.row(number.get(), kNumber, text.get(), kBody);
-        paper.space(8);
-        for (qsizetype p = 0; p < question.options.size(); ++p) {
-            const auto letter =
-                paper.layout(QString(QChar(char16_t(u'A' + p))) + QStringLiteral(") "), kBody);
-            const auto option = paper.besideLabel(letter.get(), question.options[p], kBody);
-            paper.row(letter.get(), kBody, option.get(), kBody);
-            paper.space(4);
-        }
-        if (!question.explanation.isEmpty()) {
-            paper.space(6);
-            const auto noteLabel = paper.layout(QStringLiteral("Explanation: "), kNoteLabel);
-            const auto note = paper.besideLabel(noteLabel.get(), question.explanation, kNote);
-            paper.row(noteLabel.get(), kNoteLabel, note.get(), kNote);
-        }
-        paper.space(16);
-    }
-
-    // The answer key, from a page of its own; a long key continues on further pages.
-    paper.newPage();
-    paper.centered(QStringLiteral("Answer Key"), kTitle);
-    paper.space(20);
-    paper.rule();
-    paper.space(20);
-    paper.cells(key, kInfo, kNumber);
+    draw(cr.get(), context.get(), fonts.fallbackChain().toUtf8());
 
     cr.reset();
     cairo_surface_finish(surface.get());
@@ -555,6 +649,139 @@ QuestionPaperResult renderQuestionPaper(const QuestionPaperDetails &details,
                 QStringLiteral("PDF not written: %1").arg(QString::fromUtf8(cairo_status_to_string(status)))};
     }
     return {pdf, {}};
+}
+
+// How many pages the set takes: laid out once on pages that are thrown away.
+int pagesOf(PangoContext *context, const QByteArray &families, const QuestionPaperDetails &details,
+            const QList<PaperQuestion> &questions, const SetLayout &set)
+{
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> scratch(
+        cairo_pdf_surface_create_for_stream(nullptr, nullptr, kPageWidth, kPageHeight), cairo_surface_destroy);
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(scratch.get()), cairo_destroy);
+    PaperWriter paper(cr.get(), context, families);
+    paper.reserveFooter();
+    drawPaper(paper, details, questions, set);
+    return paper.pageInSet();
+}
+
+} // namespace
+
+QuestionPaperResult renderQuestionPaper(const QuestionPaperDetails &details,
+                                        const QList<PaperQuestion> &questions, const UnicodeFonts &fonts)
+{
+    return renderDocument(details.subjectName, fonts,
+                          [&](cairo_t *cr, PangoContext *context, const QByteArray &families) {
+                              PaperWriter paper(cr, context, families);
+                              drawPaper(paper, details, questions, {});
+                          });
+}
+
+// ---- Paper sets ----
+
+QString paperSetLetter(int index)
+{
+    return QString(QChar(char16_t(u'A' + index)));
+}
+
+QList<QList<PaperQuestion>> paperSets(const QList<PaperQuestion> &questions, int count, RandomSource &random)
+{
+    count = std::clamp(count, 1, kMaxPaperSets);
+    QList<QList<PaperQuestion>> sets{questions};
+    QList<QList<qsizetype>> orders;
+    QList<qsizetype> order(questions.size());
+    std::iota(order.begin(), order.end(), 0);
+    orders << order;
+    // n questions have n! orders; a few draws find an unused one whenever there are enough.
+    qsizetype possible = 1;
+    for (qsizetype n = 2; n <= questions.size() && possible < kMaxPaperSets; ++n) {
+        possible *= n;
+    }
+    for (int s = 1; s < count; ++s) {
+        for (int attempt = 0; attempt < 64; ++attempt) {
+            shuffle(order, random);
+            if (!orders.contains(order) || orders.size() >= possible) {
+                break;
+            }
+        }
+        orders << order;
+        QList<PaperQuestion> set;
+        for (const qsizetype from : std::as_const(order)) {
+            PaperQuestion question = questions[from];
+            const qsizetype answer = question.answerLetter.isEmpty()
+                                         ? -1
+                                         : question.answerLetter.front().unicode() - u'A';
+            const QString correct = question.options.value(answer);
+            shuffle(question.options, random);
+            // The key names the first option, after shuffling, with the correct option's text.
+            if (answer >= 0 && answer < question.options.size()) {
+                question.answerLetter = paperSetLetter(int(question.options.indexOf(correct)));
+            }
+            set << question;
+        }
+        sets << set;
+    }
+    return sets;
+}
+
+PaperSetsResult renderPaperSets(const QuestionPaperDetails &details, const QList<QList<PaperQuestion>> &sets,
+                                const PaperPrintOptions &options, const UnicodeFonts &fonts)
+{
+    auto layoutOf = [&](qsizetype index) {
+        return SetLayout{sets.size() > 1 ? QStringLiteral("Set ") + paperSetLetter(int(index)) : QString(),
+                         options.copy == PaperCopy::Student, true};
+    };
+    // Draws the sets from first to last into one document, each from a new page and numbered
+    // within itself.
+    auto drawSets = [&](qsizetype first, qsizetype last) {
+        return [&, first, last](cairo_t *cr, PangoContext *context, const QByteArray &families) {
+            PaperWriter paper(cr, context, families);
+            paper.reserveFooter();
+            for (qsizetype index = first; index <= last; ++index) {
+                const SetLayout set = layoutOf(index);
+                if (index > first) {
+                    paper.newPage();
+                }
+                paper.numberPages(pagesOf(context, families, details, sets[index], set));
+                drawPaper(paper, details, sets[index], set);
+                paper.endNumbering();
+            }
+        };
+    };
+    PaperSetsResult result;
+    const bool together = options.oneFile || sets.size() == 1;
+    for (qsizetype first = 0; first < sets.size(); first += together ? sets.size() : 1) {
+        const qsizetype last = together ? sets.size() - 1 : first;
+        QuestionPaperResult document = renderDocument(details.subjectName, fonts, drawSets(first, last));
+        if (!document.ok()) {
+            return {{}, document.error};
+        }
+        result.pdfs << document.pdf;
+    }
+    return result;
+}
+
+QStringList paperSetFileNames(const QString &subjectName, const QString &className, const QDateTime &now,
+                              const PaperPrintOptions &options)
+{
+    const int sets = std::clamp(options.sets, 1, kMaxPaperSets);
+    if (sets == 1) {
+        return {questionPaperFileName(subjectName, className, now)};
+    }
+    const QString time = fileTimestamp(now);
+    auto name = [&](const QString &which) {
+        return fitFileName({safeFileNamePart(subjectName), safeFileNamePart(className)},
+                           [&](const QStringList &parts) {
+                               return QStringLiteral("Quiz_%1_%2_%3_%4.pdf").arg(parts[0], parts[1], which, time);
+                           });
+    };
+    if (options.oneFile) {
+        return {name(QStringLiteral("Sets_A-") + paperSetLetter(sets - 1))};
+    }
+    QStringList names;
+    for (int index = 0; index < sets; ++index) {
+        names << name(QStringLiteral("Set_") + paperSetLetter(index));
+    }
+    return names;
 }
 
 QuestionPaperResult generateQuestionPaper(const QuestionPaperDetails &details, const json &questions,
@@ -598,5 +825,32 @@ QString questionPaperFileName(const QString &subjectName, const QString &classNa
     const QString time = fileTimestamp(now);
     return fitFileName({safeFileNamePart(subjectName), safeFileNamePart(className)}, [&](const QStringList &parts) {
         return QStringLiteral("Quiz_%1_%2_%3.pdf").arg(parts[0], parts[1], time);
+    });
+}
+
+QFuture<SavedFiles> savePaperSets(QuestionPaperDetails details, QList<PaperQuestion> questions,
+                                  PaperPrintOptions options, quint32 seed, QMap<QString, QString> fontFiles,
+                                  QString folder, QDateTime now)
+{
+    // A plain function, not a coroutine: GCC 12 destroys a lambda made inside a co_await twice.
+    return QtConcurrent::run([details = std::move(details), questions = std::move(questions), options,
+                              seed, fontFiles = std::move(fontFiles), folder = std::move(folder),
+                              now = std::move(now)] {
+        const std::optional<UnicodeFonts> fonts = UnicodeFonts::load(fontFiles);
+        if (!fonts) {
+            return SavedFiles{{}, kFontsError};
+        }
+        SeededRandom random(seed);
+        const QList<QList<PaperQuestion>> sets = paperSets(questions, options.sets, random);
+        const PaperSetsResult printed = renderPaperSets(details, sets, options, *fonts);
+        if (!printed.ok()) {
+            return SavedFiles{{}, printed.error};
+        }
+        const QStringList names = paperSetFileNames(details.subjectName, details.className, now, options);
+        QList<std::pair<QString, QByteArray>> files;
+        for (qsizetype i = 0; i < names.size() && i < printed.pdfs.size(); ++i) {
+            files.append({names[i], printed.pdfs[i]});
+        }
+        return writeExportFiles(folder, files);
     });
 }

@@ -90,3 +90,54 @@ QFuture<SavedFile> saveQuestionPaper(QuestionPaperDetails details, QList<PaperQu
 
 // "Quiz_{subject}_{class}_{time}.pdf", safe to save inside the chosen folder.
 QString questionPaperFileName(const QString &subjectName, const QString &className, const QDateTime &now);
+
+// ---- Paper sets ("Print…") ----
+
+// Who the paper is for: the teacher's copy keeps the explanations, the UUID lines and the answer
+// key; the students' copy has none of them and a line for name, roll number and date instead.
+enum class PaperCopy { Teacher, Student };
+
+struct PaperPrintOptions
+{
+    int sets = 1; // 1 to 6: A, B, C, ...
+    PaperCopy copy = PaperCopy::Teacher;
+    bool oneFile = true; // all sets in one PDF, else one file per set
+
+    bool operator==(const PaperPrintOptions &) const = default;
+};
+
+inline constexpr int kMaxPaperSets = 6;
+
+// "A", "B", ... for the set at index (from 0).
+QString paperSetLetter(int index);
+
+// The questions of each set: set A keeps the questions in the order given and their options as
+// they are; every further set has an order of its own (one no earlier set has, where the number
+// of questions allows) and its options shuffled anew, its answer letters following them.
+QList<QList<PaperQuestion>> paperSets(const QList<PaperQuestion> &questions, int count, RandomSource &random);
+
+// The printed sets: one document holding them all, each from a new page, or one document per set.
+// Every set carries its letter (when there are several), "Page n of N" at each page's foot counted
+// within the set, and keeps a question with its options on one page whenever they fit on one.
+struct PaperSetsResult
+{
+    QList<QByteArray> pdfs;
+    QString error; // empty on success
+
+    bool ok() const { return error.isEmpty(); }
+};
+PaperSetsResult renderPaperSets(const QuestionPaperDetails &details, const QList<QList<PaperQuestion>> &sets,
+                                const PaperPrintOptions &options, const UnicodeFonts &fonts);
+
+// The file names of the printed sets, in the order of renderPaperSets' documents:
+// "Quiz_{subject}_{class}_Sets_A-C_{time}.pdf" for one document of several sets,
+// "Quiz_{subject}_{class}_Set_A_{time}.pdf" for each set's own, and the paper's own name for a
+// single set.
+QStringList paperSetFileNames(const QString &subjectName, const QString &className, const QDateTime &now,
+                              const PaperPrintOptions &options);
+
+// Makes the sets from seed, renders them and writes every file into folder at once (all or none),
+// on a worker thread from plain values only.
+QFuture<SavedFiles> savePaperSets(QuestionPaperDetails details, QList<PaperQuestion> questions,
+                                  PaperPrintOptions options, quint32 seed, QMap<QString, QString> fontFiles,
+                                  QString folder, QDateTime now);

@@ -4,6 +4,7 @@
 #include "services/accessibility_settings_service.h"
 #include "services/auth_storage.h"
 #include "services/notification_service.h"
+#include "services/preference_store.h"
 #include "services/question_draft_store.h"
 #include "test_support.h"
 
@@ -34,6 +35,10 @@ void TestBackend::resetAll()
     for (const QString &file : drafts.entryList(QDir::Files)) {
         drafts.remove(file);
     }
+    QDir exports(exports_.path());
+    for (const QString &file : exports.entryList(QDir::Files | QDir::Hidden)) {
+        exports.remove(file);
+    }
 }
 
 QString TestBackend::makeFolders(const QStringList &folders)
@@ -42,11 +47,6 @@ QString TestBackend::makeFolders(const QStringList &folders)
         QDir(folders_.path()).mkpath(folder);
     }
     return folders_.path();
-}
-
-QStringList TestBackend::filesIn(const QString &folder) const
-{
-    return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
 
 QStringList TestBackend::draftFiles() const
@@ -188,4 +188,24 @@ void TestBackend::setCatalogueSubjects(QObject *catalogue, const QStringList &su
         list.append(t);
     }
     topics->setAvailableSubjects(list);
+}
+
+QString TestBackend::exportFolder() const
+{
+    return exports_.path();
+}
+
+QStringList TestBackend::filesIn(const QString &folder) const
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QString TestBackend::preference(const QString &key) const
+{
+    return PreferenceStore::settings().value(key).toString();
+}
+
+void TestBackend::setPreference(const QString &key, const QString &value)
+{
+    PreferenceStore::settings().setValue(key, value);
 }

@@ -39,7 +39,6 @@ public:
     Q_INVOKABLE QStringList draftFiles() const;
     // Makes the given folders (relative paths) inside a private folder and gives its path.
     Q_INVOKABLE QString makeFolders(const QStringList &folders);
-    Q_INVOKABLE QStringList filesIn(const QString &folder) const;
     Q_INVOKABLE void writeDraftFile(const QString &name, const QString &text);
     // Text as an input method commits it into the item that has the focus.
     Q_INVOKABLE void commitText(QObject *item, const QString &text);
@@ -48,8 +47,16 @@ public:
     // (checkable, checked, disabled, focusable, passwordEdit) and a value range (minimum, maximum).
     Q_INVOKABLE QVariantMap accessible(QObject *item) const;
 
+    // Exports: a private folder for this process (file:// URL and path), the files in a folder, and
+    // preference values read and written as they are stored.
+    Q_INVOKABLE QString exportFolder() const;
+    Q_INVOKABLE QStringList filesIn(const QString &folder) const;
+    Q_INVOKABLE QString preference(const QString &key) const;
+    Q_INVOKABLE void setPreference(const QString &key, const QString &value);
+
 private:
     std::unique_ptr<demo::DemoServer> server_;
     QTemporaryDir drafts_;
     QTemporaryDir folders_;
+    QTemporaryDir exports_;
 };

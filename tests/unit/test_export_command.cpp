@@ -491,16 +491,33 @@ private Q_SLOTS:
 
     // ---- Paper sets ----
 
+    void paperSets_data()
+    {
+        QTest::addColumn<QStringList>("choice");
+        QTest::addColumn<QStringList>("namesLike");
+        QTest::addColumn<bool>("key");
+
+        QTest::newRow("student copies in one file")
+            << QStringList{"--sets", "3", "--copy", "student"} << QStringList{"_Sets_A-C_"} << false;
+        QTest::newRow("teacher copies, a file per set")
+            << QStringList{"--sets", "2", "--file-per-set"} << QStringList{"_Set_A_", "_Set_B_"} << true;
+    }
     void paperSets()
     {
+        QFETCH(QStringList, choice);
+        QFETCH(QStringList, namesLike);
+        QFETCH(bool, key);
         QTemporaryDir out;
-        const Run run = runExport({"paper", "--quiz", "2103", "--sets", "3", "--copy", "student"}, out.path());
-        QEXPECT_FAIL("", "The paper sets are not wired into savePaperSetsFor yet: it refuses every set choice", Abort);
+        const Run run = runExport(QStringList{"paper", "--quiz", "2103"} + choice, out.path());
         QVERIFY2(run.code == 0, qPrintable(run.err));
-        QCOMPARE(run.paths.size(), 1);
-        const QString text = pdfText(run.paths.first());
-        QVERIFY(text.contains("Set A") && text.contains("Set C"));
-        QVERIFY(!text.contains("Answer Key"));
+        QCOMPARE(run.paths.size(), namesLike.size());
+        QCOMPARE(filesIn(out.path()).size(), namesLike.size());
+        for (int i = 0; i < namesLike.size(); ++i) {
+            QVERIFY2(run.paths.at(i).contains(namesLike.at(i)), qPrintable(run.paths.at(i)));
+            const QString text = pdfText(run.paths.at(i));
+            QVERIFY(text.contains(QStringLiteral("Set %1").arg(QChar(u'A' + (namesLike.size() == 1 ? 2 : i)))));
+            QCOMPARE(text.contains("Answer Key"), key);
+        }
     }
 
     // ---- The program itself ----

@@ -572,6 +572,41 @@ private:
         return op;
     }
 
+    // The same request from "Print…": three student sets in one PDF.
+    Operation quizDetailsForSets()
+    {
+        Operation op = quizDetails();
+        op.name = "quiz details (paper sets)";
+        op.open = [this] {
+            struct State
+            {
+                FixedFolderPicker picker;
+                std::unique_ptr<QuizListController> list;
+            };
+            auto s = std::make_shared<State>();
+            s->picker.folder = folder.filePath(QStringLiteral("sets"));
+            QDir(s->picker.folder).removeRecursively();
+            quizList(s->list, &s->picker);
+            QCoro::waitFor(s->list->fetchQuizzes());
+            const qint64 quizId = s->list->resultsNavigation(0, 0).value("quizId").toLongLong();
+            const PaperPrintOptions options{3, PaperCopy::Student, true};
+            Screen screen;
+            screen.path = "/teacher/quiz/" + std::to_string(quizId) + "/details";
+            screen.launch = [s, options] { s->list->handlePrintSets(0, 0, options); };
+            screen.attempt = [s, options] {
+                clearNotifications();
+                QCoro::waitFor(s->list->handlePrintSets(0, 0, options));
+                const QString words = lastNotification();
+                return Observed{words, s->list->isDownloading(), s->list->state() == ViewState::Content,
+                                words.startsWith(QStringLiteral("PDF Downloaded | "))};
+            };
+            screen.leave = [s] { s->list.reset(); };
+            screen.wrote = [s] { return QDir(s->picker.folder).exists(); };
+            return screen;
+        };
+        return op;
+    }
+
     Operation results()
     {
         Operation op;
@@ -713,7 +748,7 @@ private Q_SLOTS:
         NotificationService::instance()->attachOverlay();
         freshSession();
         operations = {login(false), login(true), logout(),  topics(),      classes(),
-                      questionBank(), createQuiz(), quizzes(), quizDetails(), results(),
+                      questionBank(), createQuiz(), quizzes(), quizDetails(), quizDetailsForSets(), results(),
                       performance(), upload(),      submissionLogs()};
     }
 

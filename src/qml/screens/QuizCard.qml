@@ -7,7 +7,8 @@ import Orvanta
 // Parts inside the card carry ids for their siblings; building them at once is intended.
 // qmllint disable deferred-property-id
 
-// One quiz of the list: its subject, sizes, topics, attempts and average, and its three actions.
+// One quiz of the list: its subject, sizes, topics, attempts and average, its three actions and the
+// smaller "Print…" of paper sets.
 Rectangle {
     id: card
 
@@ -19,6 +20,7 @@ Rectangle {
     signal downloadClicked()
     signal resultsClicked()
     signal reviewClicked()
+    signal printClicked()
 
     objectName: "quizCard-" + quiz.quizId
     implicitHeight: cardColumn.implicitHeight + 32
@@ -210,6 +212,18 @@ Rectangle {
                 tone: AppTheme.brand
                 enabled: card.quiz.hasActions
                 onActivated: card.reviewClicked()
+            }
+            ToneButton {
+                objectName: "printButton"
+                Layout.alignment: Qt.AlignVCenter
+                Accessible.description: card.quiz.printDescription
+                implicitHeight: 28
+                iconName: "print"
+                caption: "Print…"
+                tone: AppTheme.textSecondary
+                busy: card.downloading
+                enabled: card.quiz.hasActions
+                onActivated: card.printClicked()
             }
         }
     }

@@ -31,6 +31,10 @@ Item {
         objectName: "quizPaperFolderPicker"
     }
 
+    QuizPrintDialog {
+        controller: screen.controller
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -154,6 +158,7 @@ Item {
                                 onDownloadClicked: screen.controller.downloadPaper(cardRow.group, cardRow.index)
                                 onResultsClicked: screen.viewResults(screen.controller.resultsNavigation(cardRow.group, cardRow.index))
                                 onReviewClicked: screen.openReview(cardRow.quiz.quizId)
+                                onPrintClicked: screen.controller.openPrintDialog(cardRow.group, cardRow.index)
                             }
                         }
                     }

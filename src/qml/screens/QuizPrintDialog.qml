@@ -1,0 +1,264 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import QtQuick.Layouts
+import Orvanta
+
+// The content carries ids for its siblings; building it at once is intended.
+// qmllint disable deferred-property-id
+
+// "Print…" of a quiz card: how many sets, teacher or student copy, one PDF or one file per set.
+// The controller holds the choice and its texts; Escape and a click outside cancel.
+Dialog {
+    id: dialog
+
+    required property QuizListController controller
+    readonly property var words: dialog.controller.printWords
+
+    objectName: "quizPrintDialog"
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(parent ? parent.width - 40 : 560, Math.max(520, content.implicitWidth + 48))
+    modal: true
+    dim: true
+    focus: true
+    padding: 24
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    title: words.title
+
+    // Shown while the controller has a quiz to print; closing by Escape or outside cancels it.
+    Connections {
+        target: dialog.controller
+        function onPrintChanged() {
+            if (dialog.controller.printDialogOpen && !dialog.visible)
+                dialog.open()
+            else if (!dialog.controller.printDialogOpen && dialog.visible)
+                dialog.close()
+        }
+    }
+    onClosed: dialog.controller.cancelPrint()
+    // The keyboard starts on the current number of sets.
+    onOpened: setsRow.focusChosen()
+
+    T.Overlay.modal: Rectangle { color: AppTheme.scrim }
+
+    background: Rectangle {
+        radius: 5
+        color: AppTheme.surface
+        border.width: 1
+        border.color: AppTheme.border
+    }
+    header: null
+    contentItem: ColumnLayout {
+        id: content
+
+        spacing: 12
+        Accessible.role: Accessible.Dialog
+        Accessible.name: dialog.title
+        Accessible.description: dialog.controller.printDialogQuiz
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            Icon {
+                name: "print"
+                size: 24
+                color: AppTheme.textPrimary
+            }
+            StyledText {
+                Layout.fillWidth: true
+                textStyle: AppTheme.heading3
+                text: dialog.title
+                wrapMode: Text.Wrap
+            }
+        }
+        StyledText {
+            objectName: "printDialogQuiz"
+            Layout.fillWidth: true
+            textStyle: AppTheme.bodyLight
+            text: dialog.controller.printDialogQuiz
+            wrapMode: Text.Wrap
+        }
+
+        GroupLabel { text: dialog.words.setsLabel }
+        Row {
+            id: setsRow
+
+            function focusChosen() {
+                const button = setsRepeater.itemAt(dialog.controller.printSets - 1)
+                if (button)
+                    button.forceActiveFocus(Qt.TabFocusReason)
+            }
+
+            spacing: 8
+
+            Repeater {
+                id: setsRepeater
+
+                model: 6
+
+                ChoiceButton {
+                    required property int index
+                    readonly property int sets: index + 1
+
+                    objectName: "printSets-" + sets
+                    implicitWidth: Math.max(48, implicitContentWidth + leftPadding + rightPadding)
+                    caption: String(sets)
+                    selected: dialog.controller.printSets === sets
+                    // One stop for the row, as for a group of radio buttons.
+                    focusPolicy: selected ? Qt.StrongFocus : Qt.ClickFocus
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.name: dialog.words.setsLabel + ": " + sets
+                    onActivated: dialog.controller.printSets = sets
+                    // Left and Right move the choice, as in a group of radio buttons.
+                    Keys.onLeftPressed: dialog.pickSets(sets - 1)
+                    Keys.onRightPressed: dialog.pickSets(sets + 1)
+                }
+            }
+        }
+        StyledText {
+            Layout.fillWidth: true
+            textStyle: AppTheme.caption
+            text: dialog.words.setsHint
+            wrapMode: Text.Wrap
+        }
+
+        GroupLabel { text: dialog.words.copyLabel }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            PairChoice {
+                id: teacherCopy
+
+                objectName: "printTeacherCopy"
+                caption: dialog.words.teacherCopy
+                selected: !dialog.controller.printStudentCopy
+                other: studentCopy
+                Accessible.description: dialog.words.teacherHint
+                onActivated: dialog.controller.printStudentCopy = false
+            }
+            PairChoice {
+                id: studentCopy
+
+                objectName: "printStudentCopy"
+                caption: dialog.words.studentCopy
+                selected: dialog.controller.printStudentCopy
+                other: teacherCopy
+                Accessible.description: dialog.words.studentHint
+                onActivated: dialog.controller.printStudentCopy = true
+            }
+        }
+        StyledText {
+            objectName: "printCopyHint"
+            Layout.fillWidth: true
+            textStyle: AppTheme.caption
+            text: dialog.controller.printStudentCopy ? dialog.words.studentHint : dialog.words.teacherHint
+            wrapMode: Text.Wrap
+        }
+
+        GroupLabel { text: dialog.words.filesLabel }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            PairChoice {
+                id: oneFile
+
+                objectName: "printOneFile"
+                caption: dialog.words.oneFile
+                enabled: dialog.controller.printFileChoiceEnabled
+                selected: dialog.controller.printOneFile || !enabled
+                other: filePerSet
+                onActivated: dialog.controller.printOneFile = true
+            }
+            PairChoice {
+                id: filePerSet
+
+                objectName: "printFilePerSet"
+                caption: dialog.words.filePerSet
+                enabled: dialog.controller.printFileChoiceEnabled
+                selected: !dialog.controller.printOneFile && enabled
+                other: oneFile
+                onActivated: dialog.controller.printOneFile = false
+            }
+        }
+
+        StyledText {
+            objectName: "printSummary"
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            textStyle: AppTheme.body
+            fixedWeight: 600
+            text: dialog.controller.printSummary
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            Layout.topMargin: 8
+            spacing: 8
+
+            DialogButton {
+                id: cancelButton
+
+                objectName: "printCancel"
+                caption: dialog.words.cancel
+                KeyNavigation.right: confirmButton
+                onActivated: dialog.controller.cancelPrint()
+            }
+            DialogButton {
+                id: confirmButton
+
+                objectName: "printConfirm"
+                caption: dialog.words.confirm
+                primary: true
+                onActivated: dialog.controller.confirmPrint()
+            }
+        }
+    }
+
+    function pickSets(sets) {
+        if (sets < 1 || sets > setsRepeater.count)
+            return
+        // The focus moves first: the chosen button then takes the row's one stop.
+        setsRepeater.itemAt(sets - 1).forceActiveFocus(Qt.TabFocusReason)
+        dialog.controller.printSets = sets
+    }
+
+    component GroupLabel: StyledText {
+        Layout.fillWidth: true
+        Layout.topMargin: 4
+        textStyle: AppTheme.label
+        fixedWeight: 600
+    }
+
+    // One of two choices side by side, sharing the row: one stop for the pair, Left and Right move
+    // the choice, as for a group of radio buttons.
+    component PairChoice: ChoiceButton {
+        id: pair
+
+        property ChoiceButton other
+
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        Accessible.role: Accessible.RadioButton
+        focusPolicy: selected ? Qt.StrongFocus : Qt.ClickFocus
+        // A choice that does not apply (files, for a single set) is greyed out.
+        opacity: enabled ? 1 : 0.45
+        Keys.onLeftPressed: pair.moveToOther()
+        Keys.onRightPressed: pair.moveToOther()
+
+        function moveToOther() {
+            if (!other || !other.enabled)
+                return
+            other.forceActiveFocus(Qt.TabFocusReason)
+            other.clicked()
+        }
+    }
+}

@@ -1,0 +1,812 @@
+// Paper sets and the student copy ("Print…" on a quiz card), read back with poppler's pdftotext,
+// and the print flow of the quiz list against the demo server.
+#include "services/api_client.h"
+#include "controllers/quiz_list_controller.h"
+#include "export/export_file.h"
+#include "export/question_paper.h"
+#include "services/notification_service.h"
+#include "services/preference_store.h"
+#include "utils/clock.h"
+#include "utils/random_source.h"
+#include "export_faults.h"
+#include "test_support.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Reader
+{
+    QTemporaryDir dir;
+    int files = 0;
+
+    QString file(const QByteArray &pdf)
+    {
+        const QString path = dir.filePath(QStringLiteral("paper-%1.pdf").arg(++files));
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size()) {
+            qFatal("could not write the paper");
+        }
+        return path;
+    }
+
+    static QString run(const QStringList &arguments, const QString &program = QStringLiteral("pdftotext"))
+    {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+            qWarning().noquote() << program << "failed:" << process.readAllStandardError();
+            return {};
+        }
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    // Each page's text, in reading order; layout: as laid out on the page.
+    static QStringList pagesOfFile(const QString &path, bool layout = false)
+    {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run({path}, QStringLiteral("pdfinfo")));
+        const int count = match.hasMatch() ? match.captured(1).toInt() : 0;
+        QStringList pages;
+        for (int page = 1; page <= count; ++page) {
+            QStringList arguments{QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"),
+                                  QString::number(page), QStringLiteral("-l"), QString::number(page)};
+            if (layout) {
+                arguments << QStringLiteral("-layout");
+            }
+            pages << run(arguments << path << QStringLiteral("-"));
+        }
+        return pages;
+    }
+
+    QStringList pages(const QByteArray &pdf, bool layout = false) { return pagesOfFile(file(pdf), layout); }
+};
+
+QString withoutSpace(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("\\s+")));
+    return text;
+}
+
+QStringList lines(const QString &text)
+{
+    QStringList result;
+    for (const QString &line : text.split(u'\n')) {
+        if (!line.trimmed().isEmpty()) {
+            result << line.trimmed();
+        }
+    }
+    return result;
+}
+
+PaperQuestion question(int id, const QString &text, const QStringList &options, const QString &answer,
+                       const QString &explanation = {})
+{
+    return {QString::number(id), text, options, explanation, answer};
+}
+
+// Short questions whose options all differ, so a printed option names its question.
+QList<PaperQuestion> shortQuestions(int count)
+{
+    QList<PaperQuestion> questions;
+    for (int n = 1; n <= count; ++n) {
+        const QString q = QStringLiteral("q%1").arg(n);
+        questions << question(900 + n, QStringLiteral("Question %1 asks this?").arg(n),
+                              {q + QStringLiteral("apple"), q + QStringLiteral("berry"), q + QStringLiteral("cherry"),
+                               q + QStringLiteral("damson")},
+                              QString(QChar(char16_t(u'A' + n % 4))), QStringLiteral("Because of %1.").arg(q));
+    }
+    return questions;
+}
+
+// The correct option's text of each question, by its id.
+QHash<QString, QString> correctTexts(const QList<PaperQuestion> &questions)
+{
+    QHash<QString, QString> correct;
+    for (const PaperQuestion &q : questions) {
+        correct.insert(q.id, q.options.value(q.answerLetter.front().unicode() - u'A'));
+    }
+    return correct;
+}
+
+// English, Punjabi and Hindi, with nukta forms, conjuncts and subjoined letters.
+QList<PaperQuestion> trilingualQuestions()
+{
+    return {
+        question(501, QStringLiteral("Which planet is known as the Red Planet?"),
+                 {QStringLiteral("Mars"), QStringLiteral("Venus"), QStringLiteral("Jupiter"), QStringLiteral("Saturn")},
+                 QStringLiteral("A"), QStringLiteral("Iron oxide gives Mars its colour.")),
+        question(502, QStringLiteral("ਪੰਜਾਬ ਦੀ ਰਾਜਧਾਨੀ ਕਿਹੜੀ ਹੈ? ਸ਼ਹਿਰ ਦਾ ਨਾਮ ਪ੍ਰਸ਼ਨ ਵਿੱਚ ਲਿਖੋ।"),
+                 {QStringLiteral("ਚੰਡੀਗੜ੍ਹ"), QStringLiteral("ਅੰਮ੍ਰਿਤਸਰ"), QStringLiteral("ਲੁਧਿਆਣਾ"), QStringLiteral("ਪ੍ਰਯਾਗ")},
+                 QStringLiteral("A"), QStringLiteral("ਚੰਡੀਗੜ੍ਹ ਦੋਵਾਂ ਦੀ ਰਾਜਧਾਨੀ ਹੈ।")),
+        question(503, QStringLiteral("भारत की राजधानी क़ुतुब मीनार वाले किस शहर में है? श्रेष्ठ उत्तर चुनिए।"),
+                 {QStringLiteral("नई दिल्ली"), QStringLiteral("मुंबई"), QStringLiteral("कोलकाता"), QStringLiteral("श्रीनगर")},
+                 QStringLiteral("A"), QStringLiteral("क़ुतुब मीनार दिल्ली में है।")),
+        question(504, QStringLiteral("English inside Punjabi: ਪਾਣੀ (water) ਅਤੇ Hindi: पानी (water)?"),
+                 {QStringLiteral("water"), QStringLiteral("ਅੱਗ fire"), QStringLiteral("हवा air"), QStringLiteral("earth")},
+                 QStringLiteral("A")),
+    };
+}
+
+QuestionPaperDetails details()
+{
+    return {QStringLiteral("Class 9 B"), 12, 10, QStringLiteral("Social Science"),
+            {QStringLiteral("Solar System"), QStringLiteral("ਰਾਜਧਾਨੀਆਂ")}};
+}
+
+const UnicodeFonts &fonts()
+{
+    static const std::optional<UnicodeFonts> loaded = UnicodeFonts::load();
+    if (!loaded) {
+        qFatal("the paper's fonts did not load");
+    }
+    return *loaded;
+}
+
+QList<QByteArray> render(const QList<QList<PaperQuestion>> &sets, const PaperPrintOptions &options)
+{
+    const PaperSetsResult result = renderPaperSets(details(), sets, options, fonts());
+    if (!result.ok()) {
+        qFatal("the sets were not rendered: %s", qPrintable(result.error));
+    }
+    return result.pdfs;
+}
+
+QStringList ids(const QList<PaperQuestion> &questions)
+{
+    QStringList result;
+    for (const PaperQuestion &q : questions) {
+        result << q.id;
+    }
+    return result;
+}
+
+// What a printed teacher's set says: each question's id in printed order, the letter its printed
+// options give the correct text, and the letters of its key.
+struct PrintedSet
+{
+    QStringList ids;
+    QStringList lettersFromOptions;
+    QStringList keyLetters;
+};
+
+PrintedSet readTeacherSet(const QStringList &pages, const QHash<QString, QString> &correct)
+{
+    PrintedSet set;
+    bool inKey = false;
+    QString key;
+    static const QRegularExpression uuid(QStringLiteral("^\\[UUID: (\\d+)\\]$"));
+    static const QRegularExpression option(QStringLiteral("^([A-Z])\\) (.*)$"));
+    for (const QString &page : pages) {
+        for (const QString &line : lines(page)) {
+            if (line == QStringLiteral("Answer Key")) {
+                inKey = true;
+            } else if (inKey) {
+                key += line;
+            } else if (const auto match = uuid.match(line); match.hasMatch()) {
+                set.ids << match.captured(1);
+                set.lettersFromOptions << QString();
+            } else if (const auto match = option.match(line); match.hasMatch() && !set.ids.isEmpty()) {
+                if (match.captured(2) == correct.value(set.ids.back())) {
+                    set.lettersFromOptions.back() = match.captured(1);
+                }
+            }
+        }
+    }
+    const QRegularExpression cell(QStringLiteral("Q(\\d+):([A-Z]?)"));
+    for (auto it = cell.globalMatch(withoutSpace(key).remove(QRegularExpression(QStringLiteral("Page\\d+of\\d+"))));
+         it.hasNext();) {
+        set.keyLetters << it.next().captured(2);
+    }
+    return set;
+}
+
+// A question's text, its options and (teacher copy) its explanation, in printed order, without spaces.
+QString expectedBody(const QList<PaperQuestion> &questions, bool explanations)
+{
+    QString expected;
+    for (const PaperQuestion &q : questions) {
+        expected += withoutSpace(q.text);
+        for (const QString &option : q.options) {
+            expected += withoutSpace(option);
+        }
+        if (explanations) {
+            expected += withoutSpace(q.explanation);
+        }
+    }
+    return expected;
+}
+
+// The printed text with the paper's own labels and page feet taken out.
+QString printedBody(const QStringList &pages)
+{
+    QString body = pages.join(u'\n');
+    body.remove(QRegularExpression(
+        QStringLiteral("^\\s*(\\[UUID: \\d+\\]$|Page \\d+ of \\d+$|Q\\d+\\. |[A-D]\\) |Explanation: )"),
+        QRegularExpression::MultilineOption));
+    return withoutSpace(body);
+}
+
+QStringList shownNotifications()
+{
+    QStringList shown;
+    NotificationModel *model = NotificationService::instance()->notifications();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row);
+        shown << model->data(index, NotificationModel::TitleRole).toString() + QStringLiteral(" | ") +
+                     model->data(index, NotificationModel::MessageRole).toString();
+    }
+    return shown;
+}
+
+QStringList entriesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+json quizRecord()
+{
+    return json::parse(R"({"quiz_id":2201,"class_number":"9","class_section":"B",
+        "subjects":[{"id":3,"subject":"Social Science"}],
+        "topics":[{"id":1,"topic":"Solar System"}],
+        "quiz_size":10,"pool_size":12,"created_date":"2025-03-01T04:00:00.000000Z"})");
+}
+
+const char *kDetails = R"({"success":true,"data":{"quiz_info":{},"questions":[
+  {"question_id":1,"question_text":"Which planet is red?","options":[{"text":"Mars","is_correct":true},
+   {"text":"Venus","is_correct":false},{"text":"Earth"}],"explanation":"Iron oxide."},
+  {"question_id":2,"question_text":"ਪੰਜਾਬ ਦੀ ਰਾਜਧਾਨੀ ਕਿਹੜੀ ਹੈ?","options":[{"text":"ਚੰਡੀਗੜ੍ਹ","is_correct":true},
+   {"text":"ਅੰਮ੍ਰਿਤਸਰ","is_correct":false}]},
+  {"question_id":3,"question_text":"भारत की राजधानी क्या है?","options":[{"text":"नई दिल्ली","is_correct":true},
+   {"text":"मुंबई","is_correct":false}]}]}})";
+
+const QDateTime kNow(QDate(2025, 3, 2), QTime(14, 5, 9, 870), Qt::LocalTime);
+
+} // namespace
+
+class TestPaperSets : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<demo::DemoServer> server;
+    std::unique_ptr<ApiClient> api;
+    FixedClock clock{kNow};
+
+    std::unique_ptr<QuizListController> listOf(const json &quizzes, FolderPicker *picker)
+    {
+        static SeededRandom seeded(11);
+        server->enqueue("GET", "/teacher/quizzes", {200, json{{"success", true}, {"data", quizzes}}.dump()});
+        auto list = std::make_unique<QuizListController>(api.get(), picker, clock, seeded);
+        QCoro::waitFor(list->fetchQuizzes());
+        return list;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        server = startDemoServer();
+        api = makeApiClient();
+        useCleanPreferenceStore();
+        NotificationService::instance()->attachOverlay();
+    }
+
+    void init()
+    {
+        server->reset();
+        signInDemoTeacher(*server);
+        NotificationService::instance()->notifications()->clear();
+        PreferenceStore::settings().remove(QLatin1String(QuizListController::kPrintChoiceKey));
+    }
+
+    // ---- The sets ----
+
+    void setsDifferAndEachKeyMatchesItsSet()
+    {
+        const QList<PaperQuestion> base = shortQuestions(6);
+        SeededRandom random(2024);
+        const QList<QList<PaperQuestion>> sets = paperSets(base, 3, random);
+        QCOMPARE(sets.size(), 3);
+        QCOMPARE(sets[0], base); // set A is the quiz as given
+        QVERIFY(ids(sets[1]) != ids(sets[0]));
+        QVERIFY(ids(sets[2]) != ids(sets[0]) && ids(sets[2]) != ids(sets[1]));
+
+        Reader reader;
+        const QList<QByteArray> pdfs = render(sets, {3, PaperCopy::Teacher, false});
+        QCOMPARE(pdfs.size(), 3);
+        const QHash<QString, QString> correct = correctTexts(base);
+        QList<QStringList> optionOrders;
+        for (qsizetype s = 0; s < 3; ++s) {
+            const QStringList pages = reader.pages(pdfs[s]);
+            QVERIFY(lines(pages.first()).contains(QStringLiteral("Set ") + paperSetLetter(int(s))));
+            const PrintedSet printed = readTeacherSet(pages, correct);
+            // The set's own order, and the key read from the set's own options.
+            QCOMPARE(printed.ids, ids(sets[s]));
+            QCOMPARE(printed.keyLetters, printed.lettersFromOptions);
+            QVERIFY(!printed.keyLetters.contains(QString()));
+            QStringList order;
+            for (const PaperQuestion &q : sets[s]) {
+                if (q.id == base.first().id) {
+                    order = q.options;
+                }
+            }
+            optionOrders << order;
+        }
+        // The options are shuffled anew for each set.
+        QVERIFY(optionOrders[0] != optionOrders[1] || optionOrders[0] != optionOrders[2]);
+    }
+
+    void setOrdersDifferWhileTheyCan_data()
+    {
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<int>("sets");
+        QTest::addColumn<int>("distinct");
+        QTest::newRow("3 questions, 6 sets: all 6 orders") << 3 << 6 << 6;
+        QTest::newRow("2 questions, 4 sets: only 2 orders") << 2 << 4 << 2;
+        QTest::newRow("1 question") << 1 << 3 << 1;
+        QTest::newRow("none") << 0 << 2 << 1;
+        QTest::newRow("sets clamped to 6") << 10 << 9 << 6;
+        QTest::newRow("sets clamped to 1") << 10 << 0 << 1;
+    }
+
+    void setOrdersDifferWhileTheyCan()
+    {
+        QFETCH(int, questions);
+        QFETCH(int, sets);
+        QFETCH(int, distinct);
+        SeededRandom random(7);
+        const QList<QList<PaperQuestion>> made = paperSets(shortQuestions(questions), sets, random);
+        QSet<QStringList> orders;
+        for (const QList<PaperQuestion> &set : made) {
+            orders.insert(ids(set));
+            QCOMPARE(set.size(), questions);
+        }
+        QCOMPARE(orders.size(), distinct);
+    }
+
+    void aQuestionWithoutACorrectOptionStaysWithoutALetter()
+    {
+        QList<PaperQuestion> base = shortQuestions(3);
+        base[1].answerLetter.clear();
+        SeededRandom random(3);
+        for (const QList<PaperQuestion> &set : paperSets(base, 4, random)) {
+            for (const PaperQuestion &q : set) {
+                QCOMPARE(q.answerLetter.isEmpty(), q.id == base[1].id);
+            }
+        }
+    }
+
+    // ---- The copies ----
+
+    void theStudentCopyHoldsNoAnswers()
+    {
+        SeededRandom random(5);
+        const QList<QList<PaperQuestion>> sets = paperSets(shortQuestions(40), 2, random);
+        Reader reader;
+        const QList<QByteArray> pdfs = render(sets, {2, PaperCopy::Student, true});
+        QCOMPARE(pdfs.size(), 1);
+        const QStringList pages = reader.pages(pdfs.first());
+        const QString all = pages.join(u'\n');
+        for (const QString &absent : {QStringLiteral("Explanation"), QStringLiteral("UUID"),
+                                      QStringLiteral("Answer Key"), QStringLiteral("Because of")}) {
+            QVERIFY2(!all.contains(absent), qPrintable(absent));
+        }
+        // The name line first; set A's pages, then set B's from a page of its own, each counted alone.
+        const QStringList first = lines(pages.first());
+        // On one line at the top, as laid out on the page.
+        const QString top = lines(reader.pages(pdfs.first(), true).first()).first();
+        QVERIFY2(top.contains(QRegularExpression(QStringLiteral("^Name: _+\\s+Roll No\\.: _+\\s+Date: _+$"))),
+                 qPrintable(top));
+        // The set's letter under the title, below the name line.
+        auto setOn = [](const QString &page) {
+            const QStringList printed = lines(page);
+            const qsizetype title = printed.indexOf(QStringLiteral("Quiz Questions"));
+            return title > 0 ? printed.value(title + 1) : QString();
+        };
+        QCOMPARE(setOn(pages.first()), QStringLiteral("Set A"));
+        int setBStarts = -1;
+        for (int p = 0; p < pages.size(); ++p) {
+            if (setOn(pages[p]) == QStringLiteral("Set B")) {
+                setBStarts = p;
+            }
+        }
+        QVERIFY(setBStarts >= 2);
+        for (int p = 0; p < pages.size(); ++p) {
+            const int inSet = p < setBStarts ? p + 1 : p - setBStarts + 1;
+            const int ofSet = p < setBStarts ? setBStarts : int(pages.size()) - setBStarts;
+            QCOMPARE(lines(pages[p]).last(), QStringLiteral("Page %1 of %2").arg(inSet).arg(ofSet));
+        }
+        QVERIFY(lines(pages[setBStarts]).first().startsWith(QStringLiteral("Name: ")));
+    }
+
+    void theTeacherCopyKeepsThePapersContent()
+    {
+        SeededRandom random(5);
+        const QList<PaperQuestion> base = shortQuestions(3);
+        const QList<QList<PaperQuestion>> sets = paperSets(base, 2, random);
+        Reader reader;
+        const QStringList pages = reader.pages(render(sets, {2, PaperCopy::Teacher, true}).first());
+        // Set A: its questions' page and its key's page; then set B the same.
+        QCOMPARE(pages.size(), 4);
+        const QStringList header{QStringLiteral("Quiz Questions"),   QStringLiteral("Set A"),
+                                 QStringLiteral("Social Science"),   QStringLiteral("Class: Class 9 B"),
+                                 QStringLiteral("Quiz Size: 10 | Pool Size: 12"),
+                                 QStringLiteral("Topics: Solar System, ਰਾਜਧਾਨੀਆਂ"),
+                                 QStringLiteral("Total Questions: 3")};
+        QCOMPARE(lines(pages[0]).mid(0, header.size()), header);
+        QCOMPARE(lines(pages[0]).value(header.size()), QStringLiteral("[UUID: 901]"));
+        QVERIFY(pages[0].contains(QStringLiteral("Explanation: Because of q1.")));
+        QCOMPARE(lines(pages[0]).last(), QStringLiteral("Page 1 of 2"));
+        QCOMPARE(lines(pages[1]).mid(0, 2), QStringList({QStringLiteral("Answer Key"), QStringLiteral("Set A")}));
+        QCOMPARE(lines(pages[1]).last(), QStringLiteral("Page 2 of 2"));
+        QCOMPARE(lines(pages[2]).value(1), QStringLiteral("Set B"));
+        QCOMPARE(lines(pages[3]).mid(0, 2), QStringList({QStringLiteral("Answer Key"), QStringLiteral("Set B")}));
+        QCOMPARE(lines(pages[3]).last(), QStringLiteral("Page 2 of 2"));
+    }
+
+    void aSingleSetHasNoSetLetter()
+    {
+        SeededRandom random(5);
+        Reader reader;
+        const QStringList pages =
+            reader.pages(render(paperSets(shortQuestions(2), 1, random), {1, PaperCopy::Teacher, false}).first());
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(lines(pages[0]).value(1), QStringLiteral("Social Science"));
+        QCOMPARE(lines(pages[0]).last(), QStringLiteral("Page 1 of 2"));
+    }
+
+    // A question and its options never break across pages when they fit on one; the Part's own
+    // paper, which does not keep them together, breaks some of the same questions.
+    void noQuestionBlockIsSplit_data()
+    {
+        QTest::addColumn<bool>("student");
+        QTest::newRow("teacher copy") << false;
+        QTest::newRow("student copy") << true;
+    }
+
+    void noQuestionBlockIsSplit()
+    {
+        QFETCH(bool, student);
+        QList<PaperQuestion> base = shortQuestions(45);
+        for (qsizetype n = 0; n < base.size(); n += 3) {
+            // Some questions wrap over several lines, so the blocks differ in height.
+            base[n].text += QStringLiteral(" and a longer part that wraps onto the next line of the page").repeated(int(n % 4) + 1);
+        }
+        // The questions whose first line and last option ("damson") are on different pages.
+        auto split = [](const QStringList &pages, int questions) {
+            QStringList broken;
+            for (int n = 1; n <= questions; ++n) {
+                int questionPage = -1, lastOptionPage = -1;
+                for (int p = 0; p < pages.size(); ++p) {
+                    if (pages[p].contains(QRegularExpression(QStringLiteral("(^|\\n)\\s*Q%1\\. ").arg(n)))) {
+                        questionPage = p;
+                    }
+                    if (pages[p].contains(QRegularExpression(QStringLiteral("\\bq%1damson\\b").arg(n)))) {
+                        lastOptionPage = p;
+                    }
+                }
+                if (questionPage < 0 || questionPage != lastOptionPage) {
+                    broken << QString::number(n);
+                }
+            }
+            return broken;
+        };
+        Reader reader;
+        const QStringList pages = reader.pages(render({base}, {1, student ? PaperCopy::Student : PaperCopy::Teacher, true}).first());
+        QVERIFY(pages.size() >= 4);
+        QCOMPARE(split(pages, int(base.size())), QStringList());
+
+        QuestionPaperResult plain = renderQuestionPaper(details(), base, fonts());
+        QVERIFY(plain.ok());
+        QVERIFY2(!split(reader.pages(plain.pdf), int(base.size())).isEmpty(),
+                 "the fixture no longer puts a question at a page break");
+    }
+
+    void aQuestionTallerThanAPageStillPrintsWhole()
+    {
+        QList<PaperQuestion> base = shortQuestions(2);
+        base[1].text = QStringLiteral("A very long question text that goes on. ").repeated(260);
+        Reader reader;
+        const QStringList pages = reader.pages(render({base}, {1, PaperCopy::Student, true}).first());
+        QVERIFY(pages.size() >= 3);
+        QVERIFY(printedBody(pages).contains(expectedBody(base, false)));
+    }
+
+    // Every set's Punjabi and Hindi text comes back out exactly as it went in, in the set's order.
+    void everySetsTextComesBackOut_data()
+    {
+        QTest::addColumn<bool>("student");
+        QTest::newRow("teacher copy") << false;
+        QTest::newRow("student copy") << true;
+    }
+
+    void everySetsTextComesBackOut()
+    {
+        QFETCH(bool, student);
+        SeededRandom random(9);
+        const QList<QList<PaperQuestion>> sets = paperSets(trilingualQuestions(), 3, random);
+        Reader reader;
+        const QList<QByteArray> pdfs = render(sets, {3, student ? PaperCopy::Student : PaperCopy::Teacher, false});
+        QCOMPARE(pdfs.size(), 3);
+        for (qsizetype s = 0; s < sets.size(); ++s) {
+            const QString body = printedBody(reader.pages(pdfs[s]));
+            QVERIFY2(body.contains(expectedBody(sets[s], !student)), qPrintable(body));
+            for (const QString &word : {QStringLiteral("क़ुतुब"), QStringLiteral("ਸ਼ਹਿਰ"), QStringLiteral("श्रेष्ठ"),
+                                        QStringLiteral("ਪ੍ਰਸ਼ਨ"), QStringLiteral("ਚੰਡੀਗੜ੍ਹ")}) {
+                QVERIFY2(body.contains(word), qPrintable(word));
+            }
+        }
+    }
+
+    // ---- Files ----
+
+    void fileNames_data()
+    {
+        QTest::addColumn<int>("sets");
+        QTest::addColumn<bool>("oneFile");
+        QTest::addColumn<QStringList>("names");
+        const QString stem = QStringLiteral("Quiz_Social_Science_Class_9_B_");
+        const QString time = QStringLiteral("2025-03-02T14-05-09.pdf");
+        QTest::newRow("one set is the paper's own name") << 1 << true << QStringList{stem + time};
+        QTest::newRow("one set, file per set") << 1 << false << QStringList{stem + time};
+        QTest::newRow("three sets in one") << 3 << true << QStringList{stem + "Sets_A-C_" + time};
+        QTest::newRow("six sets in one") << 6 << true << QStringList{stem + "Sets_A-F_" + time};
+        QTest::newRow("two files") << 2 << false << QStringList{stem + "Set_A_" + time, stem + "Set_B_" + time};
+    }
+
+    void fileNames()
+    {
+        QFETCH(int, sets);
+        QFETCH(bool, oneFile);
+        QFETCH(QStringList, names);
+        QCOMPARE(paperSetFileNames(QStringLiteral("Social Science"), QStringLiteral("Class 9 B"), kNow,
+                                   {sets, PaperCopy::Student, oneFile}),
+                 names);
+    }
+
+    void longAndUnsafeNamesStayInTheFolder()
+    {
+        const QString subject = QStringLiteral("../") + QString::fromUtf8("\u0A38\u0A3C").repeated(200);
+        for (const QString &name : paperSetFileNames(subject, QStringLiteral("Class /etc A"), kNow,
+                                                     {6, PaperCopy::Teacher, false})) {
+            QVERIFY2(name.toUtf8().size() <= kMaxFileNameBytes, qPrintable(name));
+            QVERIFY(!name.contains(u'/') && !name.contains(QStringLiteral("..")));
+            QVERIFY(name.contains(QStringLiteral("_Set_")));
+            QVERIFY(name.endsWith(QStringLiteral("_2025-03-02T14-05-09.pdf")));
+        }
+    }
+
+    void savingWritesEveryFile()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("papers/march")); // made on the way
+        const SavedFiles saved = savePaperSets(details(), shortQuestions(4), {3, PaperCopy::Student, false}, 42,
+                                               UnicodeFonts::assetFiles(), folder, kNow)
+                                     .result();
+        QVERIFY2(saved.error.isEmpty(), qPrintable(saved.error));
+        const QStringList names = paperSetFileNames(details().subjectName, details().className, kNow,
+                                                    {3, PaperCopy::Student, false});
+        QCOMPARE(entriesIn(folder), names);
+        QCOMPARE(saved.paths.size(), 3);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            QCOMPARE(saved.paths[i], QDir(folder).filePath(names[i]));
+            QVERIFY(lines(Reader::pagesOfFile(saved.paths[i]).first()).contains(QStringLiteral("Set ") + paperSetLetter(int(i))));
+        }
+        // The same seed gives the same sets.
+        QTemporaryDir again;
+        const SavedFiles second = savePaperSets(details(), shortQuestions(4), {3, PaperCopy::Student, false}, 42,
+                                                UnicodeFonts::assetFiles(), again.path(), kNow)
+                                      .result();
+        QCOMPARE(Reader::pagesOfFile(second.paths[1]), Reader::pagesOfFile(saved.paths[1]));
+    }
+
+    // A failure part way leaves none of the files, and no temporary one; a paper of the same name
+    // saved before stays as it was.
+    void allOrNothing_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("the disk fills up") << "full";
+        QTest::newRow("the folder is a file") << "vanished";
+        QTest::newRow("the second name is taken by a folder") << "taken";
+        QTest::newRow("no fonts") << "fonts";
+    }
+
+    void allOrNothing()
+    {
+        QFETCH(QString, fault);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("papers"));
+        QVERIFY(QDir().mkpath(folder));
+        const PaperPrintOptions options{3, PaperCopy::Teacher, false};
+        const QStringList names = paperSetFileNames(details().subjectName, details().className, kNow, options);
+        QFile earlier(QDir(folder).filePath(names[0]));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("an earlier paper");
+        earlier.close();
+        QMap<QString, QString> fontFiles = UnicodeFonts::assetFiles();
+        QString into = folder;
+        if (fault == QLatin1String("vanished")) {
+            into = QDir(folder).filePath(names[0]) + QStringLiteral("/inside");
+        } else if (fault == QLatin1String("taken")) {
+            QVERIFY(QDir(folder).mkpath(names[1] + QStringLiteral("/x")));
+        } else if (fault == QLatin1String("fonts")) {
+            fontFiles[QStringLiteral("devanagari")] = QStringLiteral("/nonexistent.ttf");
+        }
+        SavedFiles saved;
+        {
+            std::optional<FileSizeLimit> full;
+            if (fault == QLatin1String("full")) {
+                full.emplace(6000); // room for less than the three sets
+            }
+            saved = savePaperSets(details(), shortQuestions(12), options, 1, fontFiles, into, kNow).result();
+        }
+        QVERIFY(saved.paths.isEmpty());
+        QVERIFY(!saved.error.isEmpty());
+        QStringList left = entriesIn(folder);
+        if (fault == QLatin1String("taken")) {
+            QVERIFY(left.removeOne(names[1]));
+        }
+        QCOMPARE(left, QStringList{names[0]});
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("an earlier paper"));
+    }
+
+    // ---- The print flow of the quiz list ----
+
+    void theStoredChoiceIsReadStrictly_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("sets");
+        QTest::addColumn<bool>("student");
+        QTest::addColumn<bool>("oneFile");
+        QTest::newRow("valid") << QVariant(R"({"sets":3,"copy":"student","one_file":false})") << 3 << true << false;
+        QTest::newRow("valid teacher") << QVariant(R"({"sets":6,"copy":"teacher","one_file":true})") << 6 << false << true;
+        QTest::newRow("nothing stored") << QVariant() << 1 << false << true;
+        QTest::newRow("not JSON") << QVariant("3,student") << 1 << false << true;
+        QTest::newRow("no sets") << QVariant(R"({"sets":0,"copy":"student","one_file":false})") << 1 << false << true;
+        QTest::newRow("too many sets") << QVariant(R"({"sets":7,"copy":"student","one_file":false})") << 1 << false << true;
+        QTest::newRow("sets as text") << QVariant(R"({"sets":"3","copy":"student","one_file":false})") << 1 << false << true;
+        QTest::newRow("fractional sets") << QVariant(R"({"sets":2.5,"copy":"student","one_file":false})") << 1 << false << true;
+        QTest::newRow("unknown copy") << QVariant(R"({"sets":3,"copy":"pupil","one_file":false})") << 1 << false << true;
+        QTest::newRow("one_file as text") << QVariant(R"({"sets":3,"copy":"student","one_file":"no"})") << 1 << false << true;
+        QTest::newRow("a key missing") << QVariant(R"({"sets":3,"copy":"student"})") << 1 << false << true;
+        QTest::newRow("a key too many") << QVariant(R"({"sets":3,"copy":"student","one_file":false,"x":1})") << 1 << false << true;
+        QTest::newRow("a list") << QVariant(R"([3,"student",false])") << 1 << false << true;
+        QTest::newRow("a number") << QVariant(3) << 1 << false << true;
+    }
+
+    void theStoredChoiceIsReadStrictly()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, sets);
+        QFETCH(bool, student);
+        QFETCH(bool, oneFile);
+        const PaperPrintOptions read = QuizListController::readPrintChoice(stored);
+        QCOMPARE(read, (PaperPrintOptions{sets, student ? PaperCopy::Student : PaperCopy::Teacher, oneFile}));
+        // And what is written reads back the same.
+        QCOMPARE(QuizListController::readPrintChoice(QuizListController::printChoiceText(read)), read);
+    }
+
+    void theDialogRemembersTheChoiceAndPrints()
+    {
+        QTemporaryDir dir;
+        FakeFolderPicker picker;
+        picker.folder = dir.filePath(QStringLiteral("sets"));
+        auto list = listOf(json::array({quizRecord()}), &picker);
+        PreferenceStore::settings().setValue(QLatin1String(QuizListController::kPrintChoiceKey), "garbage");
+
+        list->openPrintDialog(0, 0);
+        QVERIFY(list->printDialogOpen());
+        QCOMPARE(list->printDialogQuiz(), QStringLiteral("Social Science, Class 9 B, quiz 2201"));
+        QCOMPARE(list->printChoice(), PaperPrintOptions{});
+        QVERIFY(!list->printFileChoiceEnabled());
+        QCOMPARE(list->printSummary(), QStringLiteral("1 set (A), teacher copy, in one PDF."));
+        list->setPrintSets(9);
+        QCOMPARE(list->printSets(), 6);
+        list->setPrintSets(3);
+        list->setPrintStudentCopy(true);
+        QVERIFY(list->printFileChoiceEnabled());
+        QCOMPARE(list->printSummary(), QStringLiteral("3 sets (A–C), student copy, in one PDF."));
+        // Cancelled: nothing is asked, nothing remembered.
+        list->cancelPrint();
+        QVERIFY(!list->printDialogOpen());
+        QVERIFY(picker.titles.isEmpty());
+        QCOMPARE(PreferenceStore::settings().value(QLatin1String(QuizListController::kPrintChoiceKey)).toString(),
+                 QStringLiteral("garbage"));
+
+        server->enqueue("GET", "/teacher/quiz/2201/details", {200, kDetails});
+        list->openPrintDialog(0, 0);
+        list->setPrintSets(3);
+        list->setPrintStudentCopy(true);
+        list->confirmPrint();
+        QVERIFY(!list->printDialogOpen());
+        QVERIFY(list->isDownloading());
+        QVERIFY(QTest::qWaitFor([&] { return !list->isDownloading(); }, 20000));
+        const QString name = QStringLiteral("Quiz_Social_Science_Class_9_B_Sets_A-C_2025-03-02T14-05-09.pdf");
+        QCOMPARE(picker.titles, QStringList{QuizListController::kFolderPickerTitle});
+        QCOMPARE(entriesIn(*picker.folder), QStringList{name});
+        QCOMPARE(shownNotifications(), QStringList{"PDF Downloaded | Quiz PDF saved successfully: " + name});
+        QCOMPARE(FolderPicker::startFolder(), QDir(*picker.folder).absolutePath());
+        const QString printed = Reader::pagesOfFile(QDir(*picker.folder).filePath(name)).join(u'\n');
+        QVERIFY(printed.contains(QStringLiteral("Set C")) && !printed.contains(QStringLiteral("Answer Key")));
+        QVERIFY(printed.contains(QStringLiteral("ਚੰਡੀਗੜ੍ਹ")));
+
+        // The next dialog starts from this choice.
+        list->openPrintDialog(0, 0);
+        QCOMPARE(list->printChoice(), (PaperPrintOptions{3, PaperCopy::Student, true}));
+        list->cancelPrint();
+    }
+
+    void printingOneFilePerSet()
+    {
+        QTemporaryDir dir;
+        FakeFolderPicker picker;
+        picker.folder = dir.path();
+        auto list = listOf(json::array({quizRecord()}), &picker);
+        server->enqueue("GET", "/teacher/quiz/2201/details", {200, kDetails});
+        QCoro::waitFor(list->handlePrintSets(0, 0, {2, PaperCopy::Teacher, false}));
+        const QStringList names{QStringLiteral("Quiz_Social_Science_Class_9_B_Set_A_2025-03-02T14-05-09.pdf"),
+                                QStringLiteral("Quiz_Social_Science_Class_9_B_Set_B_2025-03-02T14-05-09.pdf")};
+        QCOMPARE(entriesIn(dir.path()), names);
+        QCOMPARE(shownNotifications(),
+                 QStringList{"PDF Downloaded | Quiz PDFs saved successfully: " + names.join(QStringLiteral(", "))});
+    }
+
+    void printEndings_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("shown");
+        const QString failed = QStringLiteral("PDF Generation Failed | Failed to generate PDF. Please try again.");
+        QTest::newRow("folder cancelled") << true << 200 << QString() << "Cancelled | PDF download cancelled";
+        QTest::newRow("403 on the details") << false << 403 << R"({"success":false,"message":"No"})" << failed;
+        QTest::newRow("success false") << false << 200 << R"({"success":false,"message":"Archived"})" << failed;
+        QTest::newRow("questions of the wrong shape")
+            << false << 200 << R"({"success":true,"data":{"questions":[{"question_text":7}]}})" << failed;
+    }
+
+    void printEndings()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        FakeFolderPicker picker;
+        if (!cancel) {
+            picker.folder = dir.path();
+            server->enqueue("GET", "/teacher/quiz/2201/details", {status, body.toStdString()});
+        }
+        auto list = listOf(json::array({quizRecord()}), &picker);
+        server->clearRequests();
+        QCoro::waitFor(list->handlePrintSets(0, 0, {3, PaperCopy::Student, true}));
+        QVERIFY(!list->isDownloading());
+        QCOMPARE(shownNotifications(), QStringList{shown});
+        QCOMPARE(entriesIn(dir.path()), QStringList());
+        QCOMPARE(server->requests().size(), cancel ? 0u : 1u);
+    }
+
+    void noPrintDialogWhileAPaperIsMade()
+    {
+        DialogFolderPicker picker;
+        auto list = listOf(json::array({quizRecord()}), &picker);
+        auto download = list->handleDownloadPDF(0, 0);
+        QVERIFY(picker.waiting());
+        list->openPrintDialog(0, 0);
+        QVERIFY(!list->printDialogOpen());
+        picker.reject();
+        QCoro::waitFor(std::move(download));
+        list->openPrintDialog(0, 0);
+        QVERIFY(list->printDialogOpen());
+        list->openPrintDialog(5, 0); // no such quiz: the open dialog stays as it is
+        QCOMPARE(list->printDialogQuiz(), QStringLiteral("Social Science, Class 9 B, quiz 2201"));
+    }
+};
+
+QTEST_MAIN(TestPaperSets)
+#include "test_paper_sets.moc"
