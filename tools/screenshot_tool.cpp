@@ -864,7 +864,7 @@ void renderSubmitQuestions(demo::DemoServer &server, const QString &suffix)
     // The picker lives in a delegate: found among the visual children.
     const auto toggleChapters = [] {
         if (QQuickItem *field = findItem(window->contentItem(), QStringLiteral("chapterDropdown"))) {
-            QMetaObject::invokeMethod(field, "toggleDropdown");
+            QMetaObject::invokeMethod(field, "toggleList");
         }
     };
     toggleChapters();
