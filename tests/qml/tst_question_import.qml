@@ -112,6 +112,34 @@ Item {
             tryCompare(summary(), "visible", false)
         }
 
+        // Ten rows from a spreadsheet, then submitted as typed ones are: the server gets them as
+        // they were in the file.
+        function test_tenImportedQuestionsAreSubmitted() {
+            enterQuestions()
+            let rows = "question,option 1,option 2,option 3,option 4,type\r\n"
+            for (let i = 1; i <= 10; ++i)
+                rows += "ਸਵਾਲ " + i + ",ਸਹੀ " + i + ",ਗਲਤ a,ਗਲਤ b,ਗਲਤ c,MCQ\r\n"
+            picker({ content: rows })
+            click(item("importButton"))
+            tryCompare(summary(), "opened", true)
+            compare(inDialog("importAddedText").text, "10 questions added to the list. Review them before submitting.")
+            keyClick(Qt.Key_Return)
+            tryCompare(summary(), "visible", false)
+            compare(controller().questionCount, 10)
+
+            const submit = item("submitQuestionsButton")
+            tryVerify(() => submit.enabled)
+            click(submit)
+            const dialog = findChild(screen(), "submissionConfirmationDialog")
+            tryCompare(dialog, "opened", true)
+            click(findChild(dialog.contentItem, "submissionConfirmationConfirm"))
+            tryVerify(() => TestBackend.requestCount("POST", "/teacher/question-submissions") === 1, 5000)
+            const body = JSON.parse(TestBackend.lastRequestBody("POST", "/teacher/question-submissions"))
+            compare(body.questions.length, 10)
+            compare(JSON.stringify(body.questions[9]), JSON.stringify({
+                question: "ਸਵਾਲ 10", option1: "ਸਹੀ 10", option2: "ਗਲਤ a", option3: "ਗਲਤ b", option4: "ਗਲਤ c" }))
+        }
+
         function test_refusedOrCancelledImportAddsNothing_data() {
             return [
                 { tag: "empty file", content: "", cancel: false, note: "Import Failed | The file is empty." },
