@@ -2,34 +2,6 @@
 
 #include "services/folder_picker.h"
 
-#include <QCoreApplication>
-#include <QTimer>
-
-// Suspends the asking coroutine until accept, reject or the picker's end.
-struct DialogFilePicker::Answer
-{
-    DialogFilePicker *picker;
-    std::optional<QString> *result;
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) noexcept
-    {
-        picker->waiter_ = handle;
-        picker->result_ = result;
-        Q_EMIT picker->questionChanged();
-        Q_EMIT picker->openRequested();
-    }
-    void await_resume() const noexcept {}
-};
-
-DialogFilePicker::~DialogFilePicker()
-{
-    if (waiter_) {
-        // Never resumed from inside a destructor: the frame would run on among half-destroyed objects.
-        *result_ = std::nullopt;
-        QTimer::singleShot(0, QCoreApplication::instance(), [handle = waiter_] { handle.resume(); });
-    }
-}
 
 QUrl DialogFilePicker::startFolderUrl() const
 {
@@ -39,14 +11,19 @@ QUrl DialogFilePicker::startFolderUrl() const
 
 QCoro::Task<std::optional<QString>> DialogFilePicker::chooseFile(QString title, QStringList nameFilters)
 {
-    if (waiter_) {
+    if (pending_.waiting()) {
         // One question at a time.
         co_return std::nullopt;
     }
     title_ = std::move(title);
     nameFilters_ = std::move(nameFilters);
     std::optional<QString> file;
-    co_await Answer{this, &file};
+    // A named awaiter: GCC 12 mishandles temporaries inside a co_await expression.
+    PendingAnswer::Awaiter question = pending_.wait(&file, [this] {
+        Q_EMIT questionChanged();
+        Q_EMIT openRequested();
+    });
+    co_await question;
     co_return file;
 }
 
@@ -63,11 +40,5 @@ void DialogFilePicker::reject()
 
 void DialogFilePicker::answer(std::optional<QString> file)
 {
-    if (!waiter_) {
-        return;
-    }
-    const std::coroutine_handle<> handle = std::exchange(waiter_, nullptr);
-    *std::exchange(result_, nullptr) = std::move(file);
-    Q_EMIT questionChanged();
-    handle.resume();
+    pending_.answer(std::move(file), [this] { Q_EMIT questionChanged(); });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/pending_answer.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -7,7 +9,6 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-#include <coroutine>
 #include <optional>
 
 // Asks the teacher for a file to open. Tests put a fake in its place.
@@ -37,14 +38,11 @@ class DialogFilePicker : public FilePicker
     Q_PROPERTY(QUrl startFolder READ startFolderUrl NOTIFY questionChanged)
 public:
     using FilePicker::FilePicker;
-    // A question still open is answered "cancelled" once control is back in the event loop.
-    ~DialogFilePicker() override;
-
     QCoro::Task<std::optional<QString>> chooseFile(QString title, QStringList nameFilters) override;
 
     QString title() const { return title_; }
     QStringList nameFilters() const { return nameFilters_; }
-    bool waiting() const { return bool(waiter_); }
+    bool waiting() const { return pending_.waiting(); }
     QUrl startFolderUrl() const;
 
     Q_INVOKABLE void accept(const QUrl &chosen);
@@ -55,11 +53,10 @@ Q_SIGNALS:
     void questionChanged();
 
 private:
-    struct Answer;
     void answer(std::optional<QString> file);
 
     QString title_;
     QStringList nameFilters_;
-    std::coroutine_handle<> waiter_;
-    std::optional<QString> *result_ = nullptr; // lives in the suspended frame
+    // A question still open is answered "cancelled" once control is back in the event loop.
+    PendingAnswer pending_;
 };

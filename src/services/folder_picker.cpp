@@ -2,10 +2,8 @@
 
 #include "services/preference_store.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QTimer>
 #include <qpa/qplatformtheme.h>
 #include <private/qguiapplication_p.h>
 
@@ -29,41 +27,20 @@ bool DialogFolderPicker::platformDialog()
     return theme && theme->usePlatformNativeDialog(QPlatformTheme::FileDialog);
 }
 
-// Suspends the asking coroutine until accept, reject or the picker's end.
-struct DialogFolderPicker::Answer
-{
-    DialogFolderPicker *picker;
-    std::optional<QString> *result;
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) noexcept
-    {
-        picker->waiter_ = handle;
-        picker->result_ = result;
-        Q_EMIT picker->questionChanged();
-        Q_EMIT picker->openRequested();
-    }
-    void await_resume() const noexcept {}
-};
-
-DialogFolderPicker::~DialogFolderPicker()
-{
-    if (waiter_) {
-        // Never resumed from inside a destructor: the frame would run on among half-destroyed objects.
-        *result_ = std::nullopt;
-        QTimer::singleShot(0, QCoreApplication::instance(), [handle = waiter_] { handle.resume(); });
-    }
-}
-
 QCoro::Task<std::optional<QString>> DialogFolderPicker::chooseFolder(QString title)
 {
-    if (waiter_) {
+    if (pending_.waiting()) {
         // One question at a time.
         co_return std::nullopt;
     }
     title_ = std::move(title);
     std::optional<QString> folder;
-    co_await Answer{this, &folder};
+    // A named awaiter: GCC 12 mishandles temporaries inside a co_await expression.
+    PendingAnswer::Awaiter question = pending_.wait(&folder, [this] {
+        Q_EMIT questionChanged();
+        Q_EMIT openRequested();
+    });
+    co_await question;
     co_return folder;
 }
 
@@ -82,11 +59,5 @@ void DialogFolderPicker::reject()
 
 void DialogFolderPicker::answer(std::optional<QString> folder)
 {
-    if (!waiter_) {
-        return;
-    }
-    const std::coroutine_handle<> handle = std::exchange(waiter_, nullptr);
-    *std::exchange(result_, nullptr) = std::move(folder);
-    Q_EMIT questionChanged();
-    handle.resume();
+    pending_.answer(std::move(folder), [this] { Q_EMIT questionChanged(); });
 }

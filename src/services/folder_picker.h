@@ -1,12 +1,13 @@
 #pragma once
 
+#include "utils/pending_answer.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-#include <coroutine>
 #include <optional>
 
 // Asks the teacher for a folder to export into. Tests put a fake in its place.
@@ -41,14 +42,10 @@ class DialogFolderPicker : public FolderPicker
     Q_PROPERTY(bool platformDialog READ platformDialog CONSTANT)
 public:
     using FolderPicker::FolderPicker;
-    // A question still open is answered "cancelled" once control is back in the event loop, when
-    // whoever asked has usually gone too.
-    ~DialogFolderPicker() override;
-
     QCoro::Task<std::optional<QString>> chooseFolder(QString title) override;
 
     QString title() const { return title_; }
-    bool waiting() const { return bool(waiter_); }
+    bool waiting() const { return pending_.waiting(); }
     QUrl startFolderUrl() const { return QUrl::fromLocalFile(startFolder()); }
     // Whether the desktop has a folder chooser of its own (a portal, a desktop theme); otherwise the
     // program's own dialog asks.
@@ -62,10 +59,10 @@ Q_SIGNALS:
     void questionChanged();
 
 private:
-    struct Answer;
     void answer(std::optional<QString> folder);
 
     QString title_;
-    std::coroutine_handle<> waiter_;
-    std::optional<QString> *result_ = nullptr; // lives in the suspended frame
+    // A question still open is answered "cancelled" once control is back in the event loop, when
+    // whoever asked has usually gone too.
+    PendingAnswer pending_;
 };
