@@ -9,6 +9,7 @@
 #include "utils/clock.h"
 #include "utils/random_source.h"
 #include "export_faults.h"
+#include "pdf_text.h"
 #include "test_support.h"
 
 #include <QCoroTask>
@@ -37,13 +38,7 @@ struct Reader
 
     static QString run(const QStringList &arguments, const QString &program = QStringLiteral("pdftotext"))
     {
-        QProcess process;
-        process.start(program, arguments);
-        if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-            qWarning().noquote() << program << "failed:" << process.readAllStandardError();
-            return {};
-        }
-        return QString::fromUtf8(process.readAllStandardOutput());
+        return runPdfTool(program, arguments);
     }
 
     // Each page's text, in reading order; layout: as laid out on the page.
@@ -67,22 +62,6 @@ struct Reader
     QStringList pages(const QByteArray &pdf, bool layout = false) { return pagesOfFile(file(pdf), layout); }
 };
 
-QString withoutSpace(QString text)
-{
-    text.remove(QRegularExpression(QStringLiteral("\\s+")));
-    return text;
-}
-
-QStringList lines(const QString &text)
-{
-    QStringList result;
-    for (const QString &line : text.split(u'\n')) {
-        if (!line.trimmed().isEmpty()) {
-            result << line.trimmed();
-        }
-    }
-    return result;
-}
 
 PaperQuestion question(int id, const QString &text, const QStringList &options, const QString &answer,
                        const QString &explanation = {})

@@ -3,6 +3,7 @@
 #include "export/question_paper.h"
 #include "export/results_workbook.h"
 #include "utils/random_source.h"
+#include "pdf_text.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -43,13 +44,7 @@ struct Reader
 
     static QString run(const QString &program, const QStringList &arguments)
     {
-        QProcess process;
-        process.start(program, arguments);
-        if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-            qWarning().noquote() << program << "failed:" << process.readAllStandardError();
-            return {};
-        }
-        return QString::fromUtf8(process.readAllStandardOutput());
+        return runPdfTool(program, arguments);
     }
 
     // The text of the given pages (all when 0), in reading order; raw: in the order of the content.
@@ -78,22 +73,6 @@ struct Reader
     }
 };
 
-QString withoutSpace(QString text)
-{
-    text.remove(QRegularExpression(QStringLiteral("\\s+")));
-    return text;
-}
-
-QStringList lines(const QString &text)
-{
-    QStringList result;
-    for (const QString &line : text.split(u'\n')) {
-        if (!line.trimmed().isEmpty()) {
-            result << line.trimmed();
-        }
-    }
-    return result;
-}
 
 json option(const char *text, json correct = false)
 {
