@@ -30,6 +30,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+#include <limits>
 
 Q_IMPORT_QML_PLUGIN(OrvantaPlugin)
 
@@ -223,6 +224,32 @@ void renderQuizSetup(demo::DemoServer &server, const QString &suffix)
     (void)QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
 }
 
+// Quiz 2107's details with the Punjabi and Hindi questions of quizzes 2108 and 2114 added (up to
+// perQuiz of each), so that a paper holds all three scripts. Null when the server gave none.
+json trilingualDetails(demo::DemoServer &server, size_t perQuiz)
+{
+    httplib::Client client(server.baseUrl().substr(0, server.baseUrl().rfind("/api")));
+    const httplib::Headers headers{
+        {"Authorization", "Bearer " + server.issueTeacherToken("demo.teacher@orvanta.test")}};
+    json paper;
+    for (const char *quizId : {"2107", "2108", "2114"}) {
+        const auto answer = client.Get(std::string("/api/teacher/quiz/") + quizId + "/details", headers);
+        const json details = answer ? json::parse(answer->body, nullptr, false) : json();
+        if (!details.is_object() || !details.contains("data")) {
+            continue;
+        }
+        if (paper.is_null()) {
+            paper = details;
+            paper["data"]["questions"] = json::array();
+        }
+        const json &questions = details["data"]["questions"];
+        for (size_t i = 0; i < std::min(perQuiz, size_t(questions.size())); ++i) {
+            paper["data"]["questions"].push_back(questions[i]);
+        }
+    }
+    return paper;
+}
+
 // The quiz list: the first group open, all open, a card under the pointer, the folder dialog, a
 // paper being made and saved. The paper of trilingual quiz 2107 is saved beside the screenshots.
 void renderQuizList(demo::DemoServer &server, const QString &suffix)
@@ -259,27 +286,8 @@ void renderQuizList(demo::DemoServer &server, const QString &suffix)
     QTest::mouseMove(window, card->mapToScene(QPointF(card->width() / 2, 20)).toPoint());
     shot(QStringLiteral("quiz-list-expanded-hover") + suffix);
 
-    // The quiz's details with the Punjabi and Hindi questions of quizzes 2108 and 2114 added, so
-    // that the paper holds all three scripts; answered slowly, so that the busy buttons show.
-    httplib::Client client(server.baseUrl().substr(0, server.baseUrl().rfind("/api")));
-    const httplib::Headers headers{
-        {"Authorization", "Bearer " + server.issueTeacherToken("demo.teacher@orvanta.test")}};
-    json paper;
-    for (const char *quizId : {"2107", "2108", "2114"}) {
-        const auto answer = client.Get(std::string("/api/teacher/quiz/") + quizId + "/details", headers);
-        const json details = answer ? json::parse(answer->body, nullptr, false) : json();
-        if (!details.is_object() || !details.contains("data")) {
-            continue;
-        }
-        if (paper.is_null()) {
-            paper = details;
-            paper["data"]["questions"] = json::array();
-        }
-        const json &questions = details["data"]["questions"];
-        for (size_t i = 0; i < std::min<size_t>(4, questions.size()); ++i) {
-            paper["data"]["questions"].push_back(questions[i]);
-        }
-    }
+    // Answered slowly, so that the busy buttons show.
+    const json paper = trilingualDetails(server, 4);
     if (!paper.is_null()) {
         server.enqueue("GET", "/teacher/quiz/2107/details",
                        {200, paper.dump(), "application/json", std::chrono::milliseconds(1500)});
@@ -372,25 +380,7 @@ void renderPaperSets(demo::DemoServer &server, const QString &suffix)
         return;
     }
 
-    // The quiz's questions with Punjabi and Hindi ones added, so that every script is printed.
-    httplib::Client client(server.baseUrl().substr(0, server.baseUrl().rfind("/api")));
-    const httplib::Headers headers{
-        {"Authorization", "Bearer " + server.issueTeacherToken("demo.teacher@orvanta.test")}};
-    json paper;
-    for (const char *quizId : {"2107", "2108", "2114"}) {
-        const auto answer = client.Get(std::string("/api/teacher/quiz/") + quizId + "/details", headers);
-        const json details = answer ? json::parse(answer->body, nullptr, false) : json();
-        if (!details.is_object() || !details.contains("data")) {
-            continue;
-        }
-        if (paper.is_null()) {
-            paper = details;
-            paper["data"]["questions"] = json::array();
-        }
-        for (const json &question : details["data"]["questions"]) {
-            paper["data"]["questions"].push_back(question);
-        }
-    }
+    const json paper = trilingualDetails(server, std::numeric_limits<size_t>::max());
     auto printNow = [&](int sets, bool student, bool oneFile) {
         if (!paper.is_null()) {
             server.enqueue("GET", "/teacher/quiz/2107/details", {200, paper.dump(), "application/json"});
