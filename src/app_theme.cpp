@@ -6,11 +6,11 @@
 
 namespace {
 
-TextStyle style(double baseSize, int baseWeight, double lineHeight, QColor color)
+TextStyle style(double baseSize, int baseWeight, double lineHeight, QColor color, bool heading = false)
 {
     const AccessibilitySettingsService &settings = AccessibilitySettingsService::instance();
     return TextStyle{baseSize * settings.fontScale(), settings.adjustFontWeight(baseWeight), lineHeight,
-                     std::move(color)};
+                     std::move(color), heading};
 }
 
 const QColor kPrimary(0x1A, 0x1A, 0x1A);
@@ -37,9 +37,9 @@ AppTheme *AppTheme::instance()
     return theme;
 }
 
-TextStyle AppTheme::heading1() { return style(32, 600, 1.2, kPrimary); }
-TextStyle AppTheme::heading2() { return style(24, 600, 1.3, kPrimary); }
-TextStyle AppTheme::heading3() { return style(18, 600, 1.4, kPrimary); }
+TextStyle AppTheme::heading1() { return style(32, 600, 1.2, kPrimary, true); }
+TextStyle AppTheme::heading2() { return style(24, 600, 1.3, kPrimary, true); }
+TextStyle AppTheme::heading3() { return style(18, 600, 1.4, kPrimary, true); }
 TextStyle AppTheme::body() { return style(14, 400, 1.5, kPrimary); }
 TextStyle AppTheme::bodyLight() { return style(14, 400, 1.5, kSecondary); }
 TextStyle AppTheme::label() { return style(13, 500, 1.4, kPrimary); }

@@ -18,11 +18,14 @@ class TextStyle
     Q_PROPERTY(int weight MEMBER weight)
     Q_PROPERTY(double lineHeight MEMBER lineHeight)
     Q_PROPERTY(QColor color MEMBER color)
+    // A heading's style: a text drawn in it is a heading to a screen reader.
+    Q_PROPERTY(bool heading MEMBER heading)
 public:
     double size = 14;
     int weight = 400;
     double lineHeight = 1.5;  // a multiple of the size
     QColor color;
+    bool heading = false;
 
     int pixelSize() const { return qRound(size); }
     // The one rounding rule for line boxes, used by every text.

@@ -1,12 +1,90 @@
 #include "app/quick_accessibility.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>
 
 namespace {
 
 const char *const kSecretProperty = "secretText";
+const char *const kSecretNameProperty = "secretName";
+
+// A control a screen reader speaks as one thing: its name says it all, so the texts and shapes it
+// is drawn with are not nodes of their own (a button would otherwise be read twice).
+bool isLeafControl(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::Link:
+    case QAccessible::MenuItem:
+    case QAccessible::PageTab:
+    case QAccessible::Slider:
+    case QAccessible::SpinBox:
+    case QAccessible::ComboBox:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isText(QAccessible::Role role)
+{
+    return role == QAccessible::StaticText || role == QAccessible::Heading;
+}
+
+// The modal popup on top of the window, if one is open: what lies behind it cannot be reached.
+QQuickItem *topModalPopup(const QQuickItem *item)
+{
+    const QQuickWindow *window = item->window();
+    if (!window) {
+        return nullptr;
+    }
+    QQuickItem *top = nullptr;
+    const QList<QQuickItem *> layers = window->contentItem()->childItems();
+    for (const QQuickItem *layer : layers) {
+        if (qstrcmp(layer->metaObject()->className(), "QQuickOverlay") != 0) {
+            continue;
+        }
+        for (QQuickItem *popupItem : layer->childItems()) {
+            const QObject *popup = popupItem->parent();
+            if (popupItem->isVisible() && popup && popup->property("modal").toBool()
+                && qstrcmp(popupItem->metaObject()->className(), "QQuickPopupItem") == 0
+                && (!top || popupItem->z() >= top->z())) {
+                top = popupItem;
+            }
+        }
+    }
+    return top;
+}
+
+// Out of sight: scrolled out of a clipping view, or behind a modal popup.
+bool outOfSight(const QQuickItem *item)
+{
+    if (const QQuickItem *popup = topModalPopup(item); popup && popup != item && !popup->isAncestorOf(item)) {
+        return true;
+    }
+    const QRectF shape = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    for (const QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+        if (p->clip() && !p->mapRectToScene(QRectF(0, 0, p->width(), p->height())).intersects(shape)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Qt Quick marks every text "focusable" so that a reader may land on it; reported over AT-SPI that
+// tells a screen reader a label takes the keyboard, which it does not.
+bool takesKeyboardFocus(QQuickItem *item)
+{
+    if (item->activeFocusOnTab()) {
+        return true;
+    }
+    const QVariant policy = item->property("focusPolicy");
+    return policy.isValid() && (policy.toInt() & Qt::TabFocus);
+}
 
 // Whether an item is a secret is read on every call: the interface may be asked for before the
 // property's binding has run.
@@ -20,12 +98,48 @@ public:
         QAccessible::State state = QAccessibleQuickItem::state();
         state.passwordEdit = state.passwordEdit || secret();
         state.disabled = state.disabled || !item()->isEnabled();
+        const QAccessible::Role role = this->role();
+        if (isText(role) || role == QAccessible::ScrollBar || role == QAccessible::Graphic) {
+            state.focusable = takesKeyboardFocus(item());
+        }
+        if (!state.invisible && outOfSight(item())) {
+            state.offscreen = true;
+        }
         return state;
+    }
+
+    int childCount() const override { return int(shownChildren().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QQuickItem *> children = shownChildren();
+        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children.at(index))
+                                                      : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *iface) const override
+    {
+        return iface ? int(shownChildren().indexOf(qobject_cast<QQuickItem *>(iface->object()))) : -1;
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        return isLeafControl(role()) ? nullptr : QAccessibleQuickItem::childAt(x, y);
     }
 
     QString text(QAccessible::Text kind) const override
     {
-        return kind == QAccessible::Value && secret() ? masked() : QAccessibleQuickItem::text(kind);
+        if (secret()) {
+            // Qt Quick's attached name of a password field is empty once assistive technology is
+            // active; the field's own name is no secret.
+            if (kind == QAccessible::Name) {
+                return item()->property(kSecretNameProperty).toString();
+            }
+            if (kind == QAccessible::Value) {
+                return masked();
+            }
+        }
+        return QAccessibleQuickItem::text(kind);
     }
 
     QString text(int startOffset, int endOffset) const override
@@ -62,6 +176,24 @@ public:
     int characterCount() const override { return int(item()->property("text").toString().size()); }
 
 private:
+    // A leaf control shows no children; a text shows no texts inside it (its name holds their
+    // words) but keeps anything else, such as a link.
+    QList<QQuickItem *> shownChildren() const
+    {
+        const QAccessible::Role role = this->role();
+        if (isLeafControl(role)) {
+            return {};
+        }
+        QList<QQuickItem *> children = childItems();
+        if (isText(role)) {
+            children.removeIf([](QQuickItem *child) {
+                const QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(child);
+                return !iface || isText(iface->role()) || iface->role() == QAccessible::Graphic;
+            });
+        }
+        return children;
+    }
+
     bool secret() const
     {
         return item()->metaObject()->indexOfProperty(kSecretProperty) >= 0 && item()->property(kSecretProperty).toBool();

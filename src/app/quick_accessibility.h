@@ -5,5 +5,8 @@
 // - a disabled item is reported disabled;
 // - while an input's QML property `secretText` is true, it reports itself as a password field and
 //   gives out bullets, one per character, whether its text is drawn hidden or shown (Qt Quick's
-//   interface hands out the plain text).
+//   interface hands out the plain text), named by its QML property `secretName` (Qt Quick's
+//   attached name of a password field reads empty while assistive technology is active);
+// - a text or scroll bar is focusable only where the keyboard can reach it;
+// - a button-like control has no children (its name says it all) and a text no texts inside it.
 void installQuickAccessibility();

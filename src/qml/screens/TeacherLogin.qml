@@ -145,6 +145,8 @@ Item {
                     implicitHeight: 48
                     caption: "Login"
                     focusRadius: 5
+                    // Straight back to the password: nothing in between takes the keyboard.
+                    KeyNavigation.backtab: passwordField.input
                     enabled: !screen.form.isLoading
                     Accessible.description: screen.form.isLoading ? "Signing in" : ""
                     onActivated: screen.form.submitLogin()
@@ -204,6 +206,8 @@ Item {
         signal accepted()
         signal trailingClicked()
 
+        readonly property alias input: input
+
         function forceActiveFocus() { input.forceActiveFocus() }
 
         spacing: 6
@@ -225,6 +229,7 @@ Item {
             selectByMouse: true
             // Read by the accessibility factory that masks a secret's text.
             readonly property bool secretText: field.secret
+            readonly property string secretName: field.accessibleName
 
             Accessible.name: field.accessibleName
             // The field's error, said by a screen reader with the field.

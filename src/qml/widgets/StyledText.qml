@@ -17,4 +17,7 @@ Text {
     lineHeight: Math.round(effectiveSize * textStyle.lineHeight)
     verticalAlignment: Text.AlignVCenter
     textFormat: Text.PlainText
+    // What a sighted teacher reads, a screen reader reads: every text is a node of its own.
+    Accessible.role: textStyle.heading ? Accessible.Heading : Accessible.StaticText
+    Accessible.name: text
 }
