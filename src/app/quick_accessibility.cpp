@@ -1,6 +1,7 @@
 #include "app/quick_accessibility.h"
 
 #include <QQuickItem>
+#include <QMetaProperty>
 #include <QQuickWindow>
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>
@@ -9,6 +10,38 @@ namespace {
 
 const char *const kSecretProperty = "secretText";
 const char *const kSecretNameProperty = "secretName";
+const char *const kExpandedProperty = "accessibleExpanded";
+
+// Tells assistive technology when an item's `accessibleExpanded` changes: Qt Quick 6.4's
+// `Accessible` has no expanded state, and a screen reader learns of a change only by an event.
+class ExpandedWatcher : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+public slots:
+    void changed()
+    {
+        QAccessible::State changed;
+        changed.expanded = true;
+        changed.collapsed = true;
+        QAccessibleStateChangeEvent event(parent(), changed);
+        QAccessible::updateAccessibility(&event);
+    }
+};
+
+void watchExpanded(QQuickItem *item)
+{
+    const QMetaObject *meta = item->metaObject();
+    const int index = meta->indexOfProperty(kExpandedProperty);
+    if (index < 0 || !meta->property(index).hasNotifySignal() || item->findChild<ExpandedWatcher *>()) {
+        return;
+    }
+    auto *watcher = new ExpandedWatcher(item);
+    QObject::connect(item, meta->property(index).notifySignal(), watcher,
+                     watcher->metaObject()->method(watcher->metaObject()->indexOfSlot("changed()")));
+}
 
 // A control a screen reader speaks as one thing: its name says it all, so the texts and shapes it
 // is drawn with are not nodes of their own (a button would otherwise be read twice).
@@ -91,7 +124,11 @@ bool takesKeyboardFocus(QQuickItem *item)
 class QuickItemAccessible : public QAccessibleQuickItem
 {
 public:
-    using QAccessibleQuickItem::QAccessibleQuickItem;
+    explicit QuickItemAccessible(QQuickItem *item)
+        : QAccessibleQuickItem(item)
+    {
+        watchExpanded(item);
+    }
 
     QAccessible::State state() const override
     {
@@ -101,6 +138,11 @@ public:
         const QAccessible::Role role = this->role();
         if (isText(role) || role == QAccessible::ScrollBar || role == QAccessible::Graphic) {
             state.focusable = takesKeyboardFocus(item());
+        }
+        if (const QVariant expanded = item()->property(kExpandedProperty); expanded.isValid()) {
+            state.expandable = true;
+            state.expanded = expanded.toBool();
+            state.collapsed = !expanded.toBool();
         }
         if (!state.invisible && outOfSight(item())) {
             state.offscreen = true;
@@ -228,3 +270,5 @@ void installQuickAccessibility()
     }();
     Q_UNUSED(installed);
 }
+
+#include "quick_accessibility.moc"

@@ -7,6 +7,9 @@
 //   gives out bullets, one per character, whether its text is drawn hidden or shown (Qt Quick's
 //   interface hands out the plain text), named by its QML property `secretName` (Qt Quick's
 //   attached name of a password field reads empty while assistive technology is active);
+// - an item with a QML property `accessibleExpanded` is expandable, expanded or collapsed, and
+//   tells assistive technology when that changes;
+// - an item scrolled out of a clipping view, or behind an open modal popup, is not showing;
 // - a text or scroll bar is focusable only where the keyboard can reach it;
 // - a button-like control has no children (its name says it all) and a text no texts inside it.
 void installQuickAccessibility();

@@ -230,8 +230,8 @@ Item {
         caption: title
         focusRadius: 8
         checkable: false
-        Accessible.checkable: true
-        Accessible.checked: expanded
+        // Read by the accessibility factory: reported expanded or collapsed.
+        readonly property bool accessibleExpanded: expanded
 
         background: Rectangle {
             radius: 8
