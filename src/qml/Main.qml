@@ -9,8 +9,10 @@ ApplicationWindow {
     objectName: "mainWindow"
     width: 1200
     height: 700
-    minimumWidth: 1200
-    minimumHeight: 700
+    // A school's 1024 × 768 monitor, less the desktop's panels: every screen reflows or scrolls
+    // down to this.
+    minimumWidth: 1024
+    minimumHeight: 600
     visible: true
     visibility: Window.Windowed
     title: "Orvanta TEACHER"

@@ -26,6 +26,11 @@ DEMO_EMAIL = "demo.teacher@orvanta.test"
 BLOCKED_EMAIL = "blocked.teacher@orvanta.test"
 DEMO_PASSWORD = "orvanta123"
 
+# The teacher's text at 150 % and bold, as the accessibility settings store it.
+LARGE_BOLD = {"accessibility_font_size": "1.5", "accessibility_bold_text": "true"}
+# The smallest window the program allows.
+SMALLEST_WINDOW = (1024, 600)
+
 _pyatspi = None
 
 
