@@ -1,12 +1,15 @@
 import QtQuick
 import Orvanta
 
-// One choice of a row (a section, a language): outlined, in the brand colour once chosen.
+// One choice of a row (a section, a language): outlined, in the brand colour once chosen. The
+// choices of a row exclude each other, so a screen reader hears radio buttons; the row that holds
+// them is a named group (`Accessible.role: Accessible.Grouping`).
 ButtonBase {
     id: choice
 
     property bool selected: false
 
+    Accessible.role: Accessible.RadioButton
     implicitHeight: 44
     leftPadding: 16
     rightPadding: 16
