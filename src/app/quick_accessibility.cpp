@@ -1,9 +1,11 @@
 #include "app/quick_accessibility.h"
 
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QMetaProperty>
 #include <QQuickWindow>
 #include <QtQuick/private/qaccessiblequickitem_p.h>
+#include <QtQuick/private/qquickaccessibleattached_p.h>
 #include <QtQuick/private/qquickitem_p.h>
 
 namespace {
@@ -68,6 +70,19 @@ bool isText(QAccessible::Role role)
     return role == QAccessible::StaticText || role == QAccessible::Heading;
 }
 
+// The Popup or Dialog an item draws, for the popup's own item. QML cannot attach `Accessible` to a
+// popup (not an item), so a popup says its role, name and description in plain properties.
+const QObject *popupOf(const QQuickItem *item)
+{
+    return qstrcmp(item->metaObject()->className(), "QQuickPopupItem") == 0 ? item->parent() : nullptr;
+}
+
+QVariant popupProperty(const QQuickItem *item, const char *name)
+{
+    const QObject *popup = popupOf(item);
+    return popup ? popup->property(name) : QVariant();
+}
+
 // The modal popup on top of the window, if one is open: what lies behind it cannot be reached.
 QQuickItem *topModalPopup(const QQuickItem *item)
 {
@@ -130,6 +145,20 @@ public:
         watchExpanded(item);
     }
 
+    // The role given in QML: Qt Quick 6.4 answers a control's own role (a button is a push button
+    // whatever `Accessible.role` says).
+    QAccessible::Role role() const override
+    {
+        if (const QVariant popupRole = popupProperty(item(), "accessibleRole"); popupRole.isValid()) {
+            return QAccessible::Role(popupRole.toInt());
+        }
+        if (const QQuickAccessibleAttached *attached = QQuickAccessibleAttached::attachedProperties(item());
+            attached && attached->role() != QAccessible::NoRole) {
+            return attached->role();
+        }
+        return QAccessibleQuickItem::role();
+    }
+
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleQuickItem::state();
@@ -143,6 +172,9 @@ public:
             state.expandable = true;
             state.expanded = expanded.toBool();
             state.collapsed = !expanded.toBool();
+        }
+        if (const QObject *popup = popupOf(item())) {
+            state.modal = popup->property("modal").toBool();
         }
         if (!state.invisible && outOfSight(item())) {
             state.offscreen = true;
@@ -181,6 +213,13 @@ public:
                 return masked();
             }
         }
+        if (kind == QAccessible::Description || kind == QAccessible::Name) {
+            if (const QString given =
+                    popupProperty(item(), kind == QAccessible::Name ? "accessibleName" : "accessibleDescription").toString();
+                !given.isEmpty()) {
+                return given;
+            }
+        }
         return QAccessibleQuickItem::text(kind);
     }
 
@@ -215,9 +254,24 @@ public:
                         : QAccessibleQuickItem::textAtOffset(offset, boundary, startOffset, endOffset);
     }
 
+    // Qt Quick 6.4 asks a slider for the range properties of Qt Quick Controls 1; a Controls 2
+    // slider or spin box has `from` and `to` (either way round).
+    QVariant minimumValue() const override { return rangeEnd(QAccessibleQuickItem::minimumValue(), false); }
+    QVariant maximumValue() const override { return rangeEnd(QAccessibleQuickItem::maximumValue(), true); }
+
     int characterCount() const override { return int(item()->property("text").toString().size()); }
 
 private:
+    QVariant rangeEnd(const QVariant &asked, bool upper) const
+    {
+        const QVariant from = item()->property("from");
+        const QVariant to = item()->property("to");
+        if (asked.isValid() || !from.isValid() || !to.isValid()) {
+            return asked;
+        }
+        return upper ? qMax(from.toDouble(), to.toDouble()) : qMin(from.toDouble(), to.toDouble());
+    }
+
     // A leaf control shows no children; a text shows no texts inside it (its name holds their
     // words) but keeps anything else, such as a link.
     QList<QQuickItem *> shownChildren() const

@@ -174,7 +174,7 @@ def audit(tree):
     """What a screen reader would get wrong in this tree: a list of problems, empty when none.
 
     - a node the keyboard can reach without a name, a dialog without a name, an empty text;
-    - a node reported showing that is out of the window or behind the dialog on top;
+    - a node reported showing that is out of the window or behind the modal dialog on top;
     - a choice reported as a push button (a checked or checkable push button), a radio button
       outside a named group.
     """
@@ -182,8 +182,8 @@ def audit(tree):
     frame = tree.root
     wx, wy, ww, wh = frame.extents or (0, 0, 10 ** 6, 10 ** 6)
     showing = [n for n in tree.nodes if n.showing and n is not frame]
-    dialogs = [n for n in showing if n.role in ("dialog", "alert", "file chooser")
-               and not any(a.role in ("dialog", "alert", "file chooser") for a in n.ancestors())]
+    dialogs = [n for n in showing if "modal" in n.states
+               and not any("modal" in a.states for a in n.ancestors())]
     top = dialogs[-1] if dialogs else None
     for n in showing:
         where = f"{n!r} at {n.extents}"
@@ -228,6 +228,7 @@ class Desktop:
         self.name = name
         self.screen = screen
         self.settings = settings or {}
+        self.log = None
         self.processes = []
         self.tmp = None
         self.app = None
@@ -303,7 +304,7 @@ class Desktop:
         os.environ["DISPLAY"] = display
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
-        self._write_settings()
+        self.use_settings(self.settings)
         return self
 
     def _bus_config(self):
@@ -329,15 +330,30 @@ class Desktop:
 """)
         return path
 
-    def _write_settings(self):
-        if not self.settings:
-            return
+    def use_settings(self, settings):
+        """Replaces the program's stored settings (and with them any stored session)."""
+        self.settings = settings or {}
         folder = os.path.join(self.env["XDG_CONFIG_HOME"], "Orvanta")
         os.makedirs(folder, mode=0o700, exist_ok=True)
         with open(os.path.join(folder, "orvanta-teacher.ini"), "w") as f:
             f.write("[General]\n")
             for k, v in self.settings.items():
                 f.write(f"{k}={v}\n")
+
+    def quit_app(self):
+        """Ends the program, if it runs."""
+        if self.app is None:
+            return
+        if self.app.poll() is None:
+            self.app.terminate()
+            try:
+                self.app.wait(5)
+            except subprocess.TimeoutExpired:
+                self.app.kill()
+                self.app.wait()
+        self.processes.remove(self.app)
+        self.app = None
+        self.wait_until(lambda: self._application() is None, 10, "the program gone from the accessibility bus")
 
     @staticmethod
     def _bus_has_name(env, name):
@@ -347,11 +363,14 @@ class Desktop:
         return "boolean true" in r.stdout
 
     def launch(self, *args, extra_env=None, size=None):
-        """Starts the program and waits until its window is in the accessibility tree."""
+        """Starts the program (ending a run before) and waits until its window is in the tree."""
+        self.quit_app()
         env = dict(self.env)
         env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         env.update(extra_env or {})
-        self.log = open(os.path.join(self.tmp, "app.log"), "w")
+        if self.log:
+            self.log.close()
+        self.log = open(os.path.join(self.tmp, "app.log"), "a")
         self.app = self._spawn([os.path.join(BUILD_DIR, "bin", "orvanta-teacher"), *args], env,
                                stdout=self.log, stderr=subprocess.STDOUT)
         self.wait_until(lambda: self._window() is not None, 20, "the program's window in the accessibility tree")
@@ -378,6 +397,10 @@ class Desktop:
                     pass
                 p.wait()
         self.processes = []
+        self.app = None
+        if self.log:
+            self.log.close()
+            self.log = None
         if self.tmp and not os.environ.get("ORVANTA_KEEP_DESKTOP"):
             shutil.rmtree(self.tmp, ignore_errors=True)
             self.tmp = None
@@ -557,27 +580,41 @@ class Desktop:
         self.key("ctrl+a")
         self.type(password)
         self.key("Return")
-        return self.wait_for("push button", "Setup Quiz", timeout=20)
+        return self.wait_for(None, "Setup Quiz", timeout=20)
 
     def open_section(self, name):
         self.click(self.wait_for(name=name, role=None))
 
 
-class DesktopTestCase(unittest.TestCase):
-    """A test class with its own desktop; a failing test leaves a screenshot in build/desktop-shots/."""
+_shared = None
 
-    screen = (1280, 800)
+
+def shared_desktop():
+    """The one desktop of this test process: pyatspi binds to the first accessibility bus it meets,
+    so every test class of a file shares the display and buses, each with its own run of the program."""
+    global _shared
+    if _shared is None:
+        _shared = Desktop("desktop").start()
+    return _shared
+
+
+class DesktopTestCase(unittest.TestCase):
+    """A test class with the program's stored settings its own (`settings`); its tests start the
+    program with `self.desktop.launch()`. A failing test leaves a screenshot in build/desktop-shots/."""
+
     settings = None
     desktop = None
 
     @classmethod
     def setUpClass(cls):
-        cls.desktop = Desktop(cls.__name__, cls.screen, cls.settings).start()
+        cls.desktop = shared_desktop()
+        cls.desktop.name = cls.__name__
+        cls.desktop.use_settings(cls.settings)
 
     @classmethod
     def tearDownClass(cls):
         if cls.desktop:
-            cls.desktop.stop()
+            cls.desktop.quit_app()
 
     def run(self, result=None):
         failures_before = len(result.failures) + len(result.errors) if result else 0

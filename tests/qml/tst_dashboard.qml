@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import QtTest
 import Orvanta
 import OrvantaTest
@@ -41,6 +42,21 @@ Item {
             compare(findChild(shell, "teacherName").text, "Harpreet Kaur Sandhu")
             verify(findChild(shell, "teacherSchool").text.length > 0)
             verify(/^v\d+\.\d+\.\d+$/.test(findChild(shell, "versionText").text))
+        }
+
+        // The contributions line is whole where there is room, and wraps where there is not.
+        function test_contributionsLineIsNeverCut() {
+            const line = findChild(shell, "contributionsLine")
+            const caption = findChild(shell, "contributionsCaption")
+            const count = findChild(shell, "questionContributions")
+            compare(count.text, "775")
+            verify(!caption.truncated && !count.truncated)
+            compare(caption.y, count.y)
+            line.Layout.maximumWidth = caption.implicitWidth * 0.6
+            tryVerify(() => count.y > caption.y)
+            verify(caption.lineCount > 1)
+            verify(!caption.truncated && !count.truncated)
+            verify(line.height >= count.y + count.height)
         }
 
         function test_sidebarSelection_data() {

@@ -12,6 +12,8 @@ Dialog {
     id: popup
 
     objectName: "accessibilityPopup"
+    // Not drawn (the header is the content's own row); it names the dialog for a screen reader.
+    title: "Accessibility Settings"
     parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: 500
@@ -21,8 +23,9 @@ Dialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     property AccessibilitySettingsForm form: AccessibilitySettingsForm {}
-    // Each opening starts from the committed values.
+    // Each opening starts from the committed values, with the keyboard on the first setting.
     onAboutToShow: form.reload()
+    onOpened: slider.forceActiveFocus(Qt.TabFocusReason)
 
     T.Overlay.modal: Rectangle { color: "#80000000" }
 
@@ -59,7 +62,7 @@ Dialog {
             StyledText {
                 Layout.fillWidth: true
                 textStyle: AppTheme.heading3
-                text: "Accessibility Settings"
+                text: popup.title
             }
             IconButton {
                 objectName: "accessibilityClose"

@@ -24,6 +24,20 @@ AbstractButton {
     Accessible.name: caption
     Accessible.focusable: true
     Accessible.onPressAction: clicked()
+    // Qt Quick writes a button's own role (a push button) and checked state over what a control
+    // gives in `Accessible` once the button is made, and again whenever assistive technology
+    // starts. So the role given first is put back, and the button's own state mirrors the one
+    // given (it is not checkable: a click never toggles it, the control decides); without this a
+    // radio button is heard as a push button, and a choice made before the screen opened as
+    // unchecked until it changes.
+    property int declaredRole: -1
+    checked: Accessible.checked
+    Accessible.onRoleChanged: {
+        if (declaredRole < 0)
+            declaredRole = Accessible.role
+        else if (Accessible.role !== declaredRole)
+            Accessible.role = declaredRole
+    }
     onClicked: if (!busy) activated()
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()

@@ -47,11 +47,12 @@ Dialog {
         border.color: AppTheme.border
     }
     header: null
+    // The dialog is one node to a screen reader, named by its title; its question is the
+    // description, read as the dialog opens (by the accessibility factory).
+    readonly property string accessibleDescription: message
+
     contentItem: ColumnLayout {
         spacing: 12
-        Accessible.role: Accessible.Dialog
-        Accessible.name: dialog.title
-        Accessible.description: dialog.message
 
         RowLayout {
             Layout.fillWidth: true

@@ -133,33 +133,31 @@ Rectangle {
                 elide: Text.ElideRight
                 maximumLineCount: 2
             }
-            RowLayout {
+            // The count follows the caption on its line while there is room, and the next line
+            // where there is not; the caption itself wraps rather than being cut.
+            Flow {
                 objectName: "contributionsLine"
                 Layout.fillWidth: true
-                spacing: 0
                 Accessible.role: Accessible.StaticText
                 Accessible.name: "Question Contributions: " + sidebar.controller.questionContributions
 
-                // The caption gives way first (cut with an ellipsis), so the count stays readable.
                 StyledText {
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    objectName: "contributionsCaption"
+                    width: Math.min(implicitWidth, parent.width)
                     textStyle: AppTheme.caption
                     text: "Question Contributions: "
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
+                    wrapMode: Text.WordWrap
                 }
                 StyledText {
                     id: contributionCount
 
                     objectName: "questionContributions"
-                    Layout.maximumWidth: parent.width
+                    width: Math.min(implicitWidth, parent.width)
                     textStyle: AppTheme.caption
                     fixedWeight: 700
                     color: AppTheme.textPrimary
                     text: sidebar.controller.questionContributions
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
+                    wrapMode: Text.WrapAnywhere
                 }
             }
         }
@@ -188,10 +186,18 @@ Rectangle {
                 width: entryScroll.width - 8
                 spacing: 4
 
-                SidebarItem { id: firstEntry; controller: sidebar.controller; sectionKey: Sections.submissionsLog; iconName: "history"; caption: "Submissions Log" }
-                SidebarItem { controller: sidebar.controller; sectionKey: Sections.submitQuestions; iconName: "upload_file"; caption: "Submit Questions" }
-                SidebarItem { controller: sidebar.controller; sectionKey: Sections.setupQuiz; iconName: "quiz"; caption: "Setup Quiz" }
-                SidebarItem { controller: sidebar.controller; sectionKey: Sections.quizResults; iconName: "assessment"; caption: "My Quizzes" }
+                // One section shows at a time: to a screen reader, radio buttons in a group.
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 4
+                    Accessible.role: Accessible.Grouping
+                    Accessible.name: "Sections"
+
+                    SidebarItem { id: firstEntry; controller: sidebar.controller; sectionKey: Sections.submissionsLog; iconName: "history"; caption: "Submissions Log" }
+                    SidebarItem { controller: sidebar.controller; sectionKey: Sections.submitQuestions; iconName: "upload_file"; caption: "Submit Questions" }
+                    SidebarItem { controller: sidebar.controller; sectionKey: Sections.setupQuiz; iconName: "quiz"; caption: "Setup Quiz" }
+                    SidebarItem { controller: sidebar.controller; sectionKey: Sections.quizResults; iconName: "assessment"; caption: "My Quizzes" }
+                }
 
                 SidebarDivider {}
 
@@ -250,6 +256,7 @@ Rectangle {
         Layout.fillWidth: true
         implicitHeight: 44
         focusRadius: 5
+        Accessible.role: sectionKey.length > 0 ? Accessible.RadioButton : Accessible.Button
         Accessible.checkable: sectionKey.length > 0
         Accessible.checked: highlighted
         onActivated: if (sectionKey) item.controller.selectSection(sectionKey)

@@ -22,6 +22,10 @@ Popup {
     modal: false
     focus: false
     closePolicy: Popup.NoAutoClose
+    // Not a dialog: a corner of the window where notices come and go, each an alert. (Read by the
+    // accessibility factory: QML cannot attach `Accessible` to a popup.)
+    readonly property int accessibleRole: Accessible.Grouping
+    readonly property string accessibleName: "Notifications"
     visible: true
     background: null
     enter: null
