@@ -37,7 +37,7 @@ class Audit(DesktopTestCase):
         d.wait_for("list", "Submissions")
         self.check("submission logs", ["Submissions Log", "Question Contributions: 775"])
 
-        d.click(d.wait_for(None, "Submit Questions"))
+        d.click(d.wait_for("radio button", "Submit Questions"))
         d.wait_for("push button", "Understand & Continue")
         self.check("submit welcome", ["Submit Questions to Bank", "Before You Begin", "Important Guidelines",
                                       "Minimum Questions"])
@@ -45,11 +45,11 @@ class Audit(DesktopTestCase):
         d.wait_for("heading", "Select Topic")
         self.check("submit selection", ["Strike Information", "You have 2 active strikes:"])
 
-        d.click(d.wait_for(None, "Setup Quiz"))
+        d.click(d.wait_for("radio button", "Setup Quiz"))
         d.wait_for("heading", "Class Selection")
         self.check("quiz setup", ["Create Quiz", "Class Selection"])
 
-        d.click(d.wait_for(None, "My Quizzes"))
+        d.click(d.wait_for("radio button", "My Quizzes"))
         d.wait_for("push button", re.compile("^Class "))
         self.check("my quizzes", ["My Quizzes"])
 
@@ -72,7 +72,7 @@ class Audit(DesktopTestCase):
         d.wait_for("push button", "Login")
 
         d.sign_in(BLOCKED_EMAIL)
-        d.click(d.wait_for(None, "Submit Questions"))
+        d.click(d.wait_for("radio button", "Submit Questions"))
         d.click(d.wait_for("push button", "Understand & Continue"))
         d.wait_for("heading", "Submission Blocked")
         self.check("submit blocked", ["Submission Blocked"])

@@ -25,6 +25,24 @@ class Login(DesktopTestCase):
                 d.click(d.wait_for("push button", "Show password"))
                 d.wait_for("push button", "Hide password")
 
+    def test_a_refused_sign_in_is_announced_and_takes_the_keyboard_to_the_field(self):
+        d = self.desktop
+        cases = [
+            # e-mail, password, the field that gets the keyboard, the alerts shown
+            ("", "", "Email Address", ["Email is required", "Password is required"]),
+            ("teacher@school.edu", "", "Password", ["Password is required"]),
+        ]
+        for email, password, field, alerts in cases:
+            with self.subTest(field):
+                for role, value in (("text", email), ("password text", password)):
+                    d.click(d.wait_for(role))
+                    d.key("ctrl+a", "BackSpace")
+                    if value:
+                        d.type(value)
+                d.click(d.wait_for("push button", "Login"))
+                d.focused(name=field)
+                self.assertEqual(sorted(n.name for n in d.tree().find_all("alert")), sorted(alerts))
+
     def test_tab_order_has_no_invisible_stops(self):
         d = self.desktop
         d.click(d.wait_for("text", "Email Address"))

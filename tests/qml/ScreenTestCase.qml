@@ -38,6 +38,11 @@ TestCase {
         return found
     }
 
+    // Shown texts a screen reader cannot read, in the window and its open popups: [] when none.
+    function unreadTexts(item) {
+        return TestBackend.unreadTexts(item.Window.contentItem)
+    }
+
     // Signs the demo teacher in on a fresh shell and waits for the dashboard.
     function signIn(shell) {
         tryVerify(() => findChild(shell, "teacherLogin") !== null)

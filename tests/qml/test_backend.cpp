@@ -7,6 +7,7 @@
 #include "services/preference_store.h"
 #include "services/question_draft_store.h"
 #include "test_support.h"
+#include "app_theme.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -98,6 +99,62 @@ QVariantMap TestBackend::accessible(QObject *item) const
         out.insert("maximum", value->maximumValue());
     }
     return out;
+}
+
+namespace {
+
+bool shown(const QQuickItem *item)
+{
+    for (const QQuickItem *p = item; p; p = p->parentItem()) {
+        if (!p->isVisible() || p->opacity() <= 0) {
+            return false;
+        }
+    }
+    return item->width() > 0 && item->height() > 0;
+}
+
+bool readAround(QQuickItem *text, const QString &words)
+{
+    for (QQuickItem *p = text; p; p = p->parentItem()) {
+        const QAccessibleInterface *face = QAccessible::queryAccessibleInterface(p);
+        if (!face || face->role() == QAccessible::NoRole || face->role() == QAccessible::Client) {
+            continue;
+        }
+        for (const QAccessible::Text kind : {QAccessible::Name, QAccessible::Description, QAccessible::Value}) {
+            if (face->text(kind).simplified().contains(words)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void collectUnread(QQuickItem *item, QStringList &unread)
+{
+    if (!item->isVisible()) {
+        return;
+    }
+    if (item->inherits("QQuickText") && shown(item)) {
+        const QString words = item->property("text").toString().simplified();
+        const bool icon = item->property("font").value<QFont>().family() == AppTheme::iconFontFamily();
+        if (!words.isEmpty() && !icon && !readAround(item, words)) {
+            unread << words;
+        }
+    }
+    for (QQuickItem *child : item->childItems()) {
+        collectUnread(child, unread);
+    }
+}
+
+} // namespace
+
+QStringList TestBackend::unreadTexts(QQuickItem *root) const
+{
+    QStringList unread;
+    if (root) {
+        collectUnread(root, unread);
+    }
+    return unread;
 }
 
 void TestBackend::setClipboardText(const QString &text)

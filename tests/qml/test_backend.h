@@ -3,6 +3,7 @@
 #include "demo_server.h"
 
 #include <QObject>
+#include <QQuickItem>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -46,6 +47,9 @@ public:
     // What assistive technology reads of an item: name, description, role, value, text, states
     // (checkable, checked, disabled, focusable, passwordEdit) and a value range (minimum, maximum).
     Q_INVOKABLE QVariantMap accessible(QObject *item) const;
+    // The texts shown under `root` that assistive technology cannot read: a text that is neither
+    // a node of its own nor part of the name, description or value of a node around it.
+    Q_INVOKABLE QStringList unreadTexts(QQuickItem *root) const;
 
     // Exports: a private folder for this process (file:// URL and path), the files in a folder, and
     // preference values read and written as they are stored.

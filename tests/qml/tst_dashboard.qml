@@ -38,6 +38,22 @@ Item {
         function entry(key) { return findChild(shell, "entry-" + key) }
         function content() { return findChild(shell, "sectionContent").item }
 
+        function test_everyTextIsRead_data() {
+            return [
+                { tag: "submissions log", open: () => {} },
+                { tag: "logout dialog", open: () => findChild(shell, "logoutDialog").open() },
+                { tag: "exit dialog", open: () => findChild(shell, "exitDialog").open() },
+                { tag: "accessibility", open: () => findChild(shell, "accessibilityPopup").open() },
+            ]
+        }
+
+        function test_everyTextIsRead(data) {
+            tryVerify(() => controller().currentSection.length > 0)
+            data.open()
+            wait(300)
+            compare(unreadTexts(shell), [])
+        }
+
         function test_teacherBlock() {
             compare(findChild(shell, "teacherName").text, "Harpreet Kaur Sandhu")
             verify(findChild(shell, "teacherSchool").text.length > 0)

@@ -132,7 +132,7 @@ Item {
                     trailingName: screen.form.passwordHidden ? "Show password" : "Hide password"
                     onTrailingClicked: screen.form.passwordHidden = !screen.form.passwordHidden
                     onTextEdited: screen.form.password = text
-                    onAccepted: screen.form.submitLogin()
+                    onAccepted: screen.submit()
                     KeyNavigation.tab: loginButton
                 }
 
@@ -149,7 +149,7 @@ Item {
                     KeyNavigation.backtab: passwordField.input
                     enabled: !screen.form.isLoading
                     Accessible.description: screen.form.isLoading ? "Signing in" : ""
-                    onActivated: screen.form.submitLogin()
+                    onActivated: screen.submit()
 
                     background: Rectangle {
                         radius: 5
@@ -179,6 +179,15 @@ Item {
     }
 
     Component.onCompleted: emailField.forceActiveFocus()
+
+    // A refused sign-in puts the keyboard on the first field in error, whose words are an alert.
+    function submit() {
+        form.submitLogin()
+        if (form.emailError.length > 0)
+            emailField.input.forceActiveFocus(Qt.TabFocusReason)
+        else if (form.passwordError.length > 0)
+            passwordField.input.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     component FieldLabel: StyledText {
         textStyle: AppTheme.label
@@ -278,6 +287,7 @@ Item {
             color: AppTheme.error
             text: field.errorText
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.AlertMessage
         }
     }
 }

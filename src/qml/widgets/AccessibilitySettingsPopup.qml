@@ -237,6 +237,8 @@ Dialog {
                     font.pixelSize: popup.form.previewPixelSize
                     font.weight: popup.form.previewWeight
                     wrapMode: Text.Wrap
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
         }

@@ -17,6 +17,8 @@ Row {
         font.pixelSize: Math.round(AppTheme.bodyLight.size)
         color: "#000000"
         textFormat: Text.PlainText
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text.trim()
     }
 
     ButtonBase {
