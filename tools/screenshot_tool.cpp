@@ -1018,6 +1018,20 @@ void renderQuestionImport(const QString &suffix)
 
 } // namespace
 
+void renderAll(demo::DemoServer &server, const QString &suffix, bool everyResultsState)
+{
+    renderQuizSetup(server, suffix);
+    renderQuizList(server, suffix);
+    renderPaperSets(server, suffix);
+    renderSubmissionLogs(server, suffix);
+    renderQuizReview(server, suffix);
+    renderResults(server, suffix, everyResultsState);
+    renderResultsChart(server, suffix);
+    renderSubmitQuestions(server, suffix);
+    renderQuestionImport(suffix);
+    renderSet(suffix);
+}
+
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -1058,28 +1072,17 @@ int main(int argc, char *argv[])
     }
     window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
 
-    renderQuizSetup(server, QString());
-    renderQuizList(server, QString());
-    renderPaperSets(server, QString());
-    renderSubmissionLogs(server, QString());
-    renderQuizReview(server, QString());
-    renderResults(server, QString(), true);
-    renderResultsChart(server, QString());
-    renderSubmitQuestions(server, QString());
-    renderQuestionImport(QString());
-    renderSet(QString());
-    AccessibilitySettingsService::instance().setFontScale(1.5);
-    AccessibilitySettingsService::instance().setBoldText(true);
-    renderQuizSetup(server, QStringLiteral("-150-bold"));
-    renderQuizList(server, QStringLiteral("-150-bold"));
-    renderPaperSets(server, QStringLiteral("-150-bold"));
-    renderSubmissionLogs(server, QStringLiteral("-150-bold"));
-    renderQuizReview(server, QStringLiteral("-150-bold"));
-    renderResults(server, QStringLiteral("-150-bold"), false);
-    renderResultsChart(server, QStringLiteral("-150-bold"));
-    renderSubmitQuestions(server, QStringLiteral("-150-bold"));
-    renderQuestionImport(QStringLiteral("-150-bold"));
-    renderSet(QStringLiteral("-150-bold"));
+    // The window as it opens, then the smallest a school's 1024 × 768 monitor leaves room for; each
+    // at the default text and at 150 % bold.
+    for (const QSize size : {QSize(1200, 700), QSize(1024, 600)}) {
+        window->resize(size);
+        const QString sized = size.width() == 1200 ? QString() : QStringLiteral("-1024");
+        AccessibilitySettingsService::instance().resetToDefaults();
+        renderAll(server, sized, size.width() == 1200);
+        AccessibilitySettingsService::instance().setFontScale(1.5);
+        AccessibilitySettingsService::instance().setBoldText(true);
+        renderAll(server, sized + QStringLiteral("-150-bold"), false);
+    }
     AccessibilitySettingsService::instance().resetToDefaults();
     return 0;
 }

@@ -22,6 +22,10 @@ class Shell(DesktopTestCase):
             self.desktop.key("Escape")
         self.desktop.wait_for("dialog", gone=True)
 
+    def test_a_signed_in_teacher_starts_on_the_first_section(self):
+        # (Named to run first: the keyboard is where sign-in left it.)
+        self.desktop.focused(role="radio button", name="Submissions Log")
+
     def test_sections_are_one_choice_checked_from_the_first_frame(self):
         d = self.desktop
         t = d.tree()
