@@ -3,17 +3,18 @@ import QtQuick.Layouts
 import Orvanta
 
 // The submission logs' summary of all submissions: four figures sharing the width, then the
-// pending box when any wait. With large text the box moves below the figures rather than cut them
-// short.
+// pending box when any wait. With large text or a small window the box moves below the figures,
+// and then the figures go two to a row, rather than cut them short.
 GridLayout {
     id: summary
 
     property SubmissionLogsController controller
-    readonly property bool boxBeside: width >= submissionsCard.needed + questionsCard.needed
-                                      + acceptedCard.needed + rateCard.needed + pendingBox.implicitWidth
-                                      + 4 * columnSpacing
+    readonly property real figuresNeed: submissionsCard.needed + questionsCard.needed + acceptedCard.needed
+                                        + rateCard.needed + 3 * columnSpacing
+    readonly property bool boxBeside: width >= figuresNeed + pendingBox.implicitWidth + columnSpacing
+    readonly property int figureColumns: width >= figuresNeed ? 4 : 2
 
-    columns: boxBeside ? 5 : 4
+    columns: boxBeside ? 5 : figureColumns
     columnSpacing: 12
     rowSpacing: 12
 
@@ -59,7 +60,7 @@ GridLayout {
         objectName: "pendingBox"
         Layout.fillHeight: true
         Layout.fillWidth: !summary.boxBeside
-        Layout.columnSpan: summary.boxBeside ? 1 : 4
+        Layout.columnSpan: summary.boxBeside ? 1 : summary.figureColumns
         implicitWidth: pendingRow.implicitWidth + 24
         implicitHeight: pendingRow.implicitHeight + 24
         visible: summary.controller !== null && summary.controller.pendingCount > 0
@@ -150,7 +151,7 @@ GridLayout {
                     width: parent.width
                     textStyle: AppTheme.caption
                     text: figure.title
-                    wrapMode: Text.Wrap
+                    wrapMode: Text.WordWrap
                 }
                 StyledText {
                     id: valueText
@@ -160,7 +161,7 @@ GridLayout {
                     textStyle: AppTheme.heading3
                     fixedWeight: 700
                     text: figure.value
-                    wrapMode: Text.Wrap
+                    wrapMode: Text.WordWrap
                 }
             }
         }
