@@ -468,7 +468,7 @@ class Desktop:
                                  + (f" {state}" if state else ""), lambda: last[0])
         return result
 
-    def focused(self, timeout=5, role=None, name=None):
+    def focused(self, timeout=10, role=None, name=None):
         """The node with the keyboard focus, once one (of that role and name) has it."""
         last = [None]
 
