@@ -103,8 +103,14 @@ Item {
                 cacheBuffer: 400
 
                 reuseItems: true
+                // No current row: the view would give the focus to the current row's item (taking it
+                // from the header just opened) and keep that row made when it is far out of sight.
+                currentIndex: -1
 
                 ScrollBar.vertical: ScrollBar {}
+
+                // Tab goes through the rows in the order they are drawn.
+                ReadingOrder { view: groupList }
 
                 delegate: DelegateChooser {
                     role: "kind"
@@ -121,6 +127,10 @@ Item {
                             width: ListView.view.width
                             // A closed group keeps 12 below it; an open one 12 before its cards.
                             height: classHeader.height + 12
+                            // The view only stops drawing a row it keeps for reuse: hidden, it is out of
+                            // the Tab order and of what a screen reader is told.
+                            ListView.onPooled: visible = false
+                            ListView.onReused: visible = true
 
                             ClassHeader {
                                 id: classHeader
@@ -147,6 +157,8 @@ Item {
                             width: ListView.view.width
                             // 12 between the cards of a group, 20 after its last.
                             height: card.implicitHeight + (last ? 20 : 12)
+                            ListView.onPooled: visible = false
+                            ListView.onReused: visible = true
 
                             QuizCard {
                                 id: card
