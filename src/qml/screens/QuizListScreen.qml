@@ -101,8 +101,10 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 model: screen.controller.rows
                 cacheBuffer: 400
-
-                reuseItems: true
+                // Rows are made anew, not reused: a row kept for reuse is only hidden, and a screen
+                // reader that meets it then keeps it as an object with no place on screen (Qt tells
+                // the place only of what is shown), also once the row shows again.
+                reuseItems: false
                 // No current row: the view would give the focus to the current row's item (taking it
                 // from the header just opened) and keep that row made when it is far out of sight.
                 currentIndex: -1
@@ -127,10 +129,6 @@ Item {
                             width: ListView.view.width
                             // A closed group keeps 12 below it; an open one 12 before its cards.
                             height: classHeader.height + 12
-                            // The view only stops drawing a row it keeps for reuse: hidden, it is out of
-                            // the Tab order and of what a screen reader is told.
-                            ListView.onPooled: visible = false
-                            ListView.onReused: visible = true
 
                             ClassHeader {
                                 id: classHeader
@@ -157,8 +155,6 @@ Item {
                             width: ListView.view.width
                             // 12 between the cards of a group, 20 after its last.
                             height: card.implicitHeight + (last ? 20 : 12)
-                            ListView.onPooled: visible = false
-                            ListView.onReused: visible = true
 
                             QuizCard {
                                 id: card
