@@ -595,10 +595,11 @@ class Desktop:
         """The screen's pixels now: (width, height, RGB bytes row by row)."""
         raw = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env, capture_output=True,
                              check=True).stdout
-        magic, width, height, depth, pixels = raw.split(maxsplit=4)
-        if magic != b"P6" or depth != b"255":
+        # The header ends at one whitespace byte; the pixels after it may begin with such bytes.
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", raw)
+        if not header:
             raise DesktopError("an unexpected screen grab")
-        return int(width), int(height), pixels
+        return int(header.group(1)), int(header.group(2)), raw[header.end():]
 
     def focus_ring_drawn(self, node, colour=(0x1A, 0x1A, 0x1A)):
         """Whether the focus ring (2 px, 3 px outside the control) is drawn on both sides of node."""
