@@ -418,6 +418,7 @@ QVariantMap QuizListController::quizCard(const QuizRecord &quiz, const QString &
                                                            {QStringLiteral("Hindi"), QStringLiteral("हिंदी")}};
     return {
         {QStringLiteral("title"), quiz.subject},
+        {QStringLiteral("about"), about},
         {QStringLiteral("languageText"), languageChips.value(quiz.language)},
         {QStringLiteral("downloadDescription"), QStringLiteral("Download paper for ") + about},
         {QStringLiteral("resultsDescription"), QStringLiteral("Results for ") + about},

@@ -45,8 +45,8 @@ struct QuizGroup
 };
 
 // The list screen's rows: each group's header, followed by its quiz cards while the group is open.
-// One flat list, so the view makes delegates only for the rows it shows and reuses them; a card's
-// texts are worked out when its row is shown.
+// One flat list, so the view makes delegates only for the rows it shows; a card's texts are worked
+// out when its row is shown.
 class QuizRowModel : public QAbstractListModel
 {
     Q_OBJECT

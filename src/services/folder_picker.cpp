@@ -4,8 +4,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <qpa/qplatformdialoghelper.h>
 #include <qpa/qplatformtheme.h>
 #include <private/qguiapplication_p.h>
+
+#include <memory>
 
 QString FolderPicker::startFolder()
 {
@@ -21,10 +24,17 @@ void FolderPicker::rememberExportFolder(const QString &folder)
     PreferenceStore::settings().setValue(QLatin1String(kLastExportFolderKey), QDir(folder).absolutePath());
 }
 
-bool DialogFolderPicker::platformDialog()
+bool DialogFolderPicker::desktopHasFolderDialog()
 {
+    // The portal theme says it has a file dialog even when no portal runs, and then makes none: Qt
+    // Quick would fall back to its own, which cannot choose an empty folder. Only a helper the theme
+    // really makes counts.
     const QPlatformTheme *theme = QGuiApplicationPrivate::platformTheme();
-    return theme && theme->usePlatformNativeDialog(QPlatformTheme::FileDialog);
+    if (!theme || !theme->usePlatformNativeDialog(QPlatformTheme::FileDialog)) {
+        return false;
+    }
+    const std::unique_ptr<QPlatformDialogHelper> helper(theme->createPlatformDialogHelper(QPlatformTheme::FileDialog));
+    return helper != nullptr;
 }
 
 QCoro::Task<std::optional<QString>> DialogFolderPicker::chooseFolder(QString title)
@@ -34,6 +44,7 @@ QCoro::Task<std::optional<QString>> DialogFolderPicker::chooseFolder(QString tit
         co_return std::nullopt;
     }
     title_ = std::move(title);
+    platformDialog_ = desktopHasFolderDialog();
     std::optional<QString> folder;
     // A named awaiter: GCC 12 mishandles temporaries inside a co_await expression.
     PendingAnswer::Awaiter question = pending_.wait(&folder, [this] {

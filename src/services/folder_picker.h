@@ -39,7 +39,7 @@ class DialogFolderPicker : public FolderPicker
     Q_PROPERTY(QString title READ title NOTIFY questionChanged)
     Q_PROPERTY(bool waiting READ waiting NOTIFY questionChanged)
     Q_PROPERTY(QUrl startFolder READ startFolderUrl NOTIFY questionChanged)
-    Q_PROPERTY(bool platformDialog READ platformDialog CONSTANT)
+    Q_PROPERTY(bool platformDialog READ platformDialog NOTIFY questionChanged)
 public:
     using FolderPicker::FolderPicker;
     QCoro::Task<std::optional<QString>> chooseFolder(QString title) override;
@@ -48,8 +48,9 @@ public:
     bool waiting() const { return pending_.waiting(); }
     QUrl startFolderUrl() const { return QUrl::fromLocalFile(startFolder()); }
     // Whether the desktop has a folder chooser of its own (a portal, a desktop theme); otherwise the
-    // program's own dialog asks.
-    static bool platformDialog();
+    // program's own dialog asks. Read again for every question: a portal may come or go.
+    bool platformDialog() const { return platformDialog_; }
+    static bool desktopHasFolderDialog();
 
     Q_INVOKABLE void accept(const QUrl &chosen, const QUrl &shown = {});
     Q_INVOKABLE void reject();
@@ -62,6 +63,7 @@ private:
     void answer(std::optional<QString> folder);
 
     QString title_;
+    bool platformDialog_ = desktopHasFolderDialog();
     // A question still open is answered "cancelled" once control is back in the event loop, when
     // whoever asked has usually gone too.
     PendingAnswer pending_;

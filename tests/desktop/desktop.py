@@ -437,11 +437,19 @@ class Desktop:
         return None
 
     def tree(self):
-        """Reads the window's whole tree once."""
-        root = self._window()
-        if root is None:
-            raise DesktopError("the program's window is gone")
-        return Tree(self._read(root, 0, None))
+        """Reads the window's whole tree once; again if an object went while it was read (a list
+        row given back to its view, a popup closing)."""
+        from gi.repository import GLib
+        for attempt in range(5):
+            root = self._window()
+            if root is None:
+                raise DesktopError("the program's window is gone")
+            try:
+                return Tree(self._read(root, 0, None))
+            except GLib.Error:
+                if attempt == 4:
+                    raise
+                time.sleep(0.1)
 
     def _read(self, acc, depth, parent):
         node = Node(acc, depth, parent)
@@ -481,6 +489,26 @@ class Desktop:
             return f
 
         return self.wait_until(probe, timeout, f"focus on {role or 'a node'} {name!r}", lambda: last[0])
+
+    def focused_now(self):
+        """The focused node now (None if none), reading only the states of what is showing: far
+        quicker than a whole tree, for long Tab walks. A node that goes meanwhile reads as None."""
+        pyatspi = _atspi()
+        root = self._window()
+        found = None
+        stack = [root] if root is not None else []
+        try:
+            while stack:
+                acc = stack.pop()
+                states = acc.getState()
+                if acc is not root and not states.contains(pyatspi.STATE_SHOWING):
+                    continue
+                if acc is not root and states.contains(pyatspi.STATE_FOCUSED):
+                    found = acc
+                stack.extend(c for c in (acc.getChildAtIndex(i) for i in reversed(range(acc.childCount))) if c)
+            return Node(found) if found is not None else None
+        except Exception:  # an object gone while it was read
+            return None
 
     def wait_until(self, predicate, timeout, what, tree=None):
         deadline = time.monotonic() + timeout
@@ -562,6 +590,28 @@ class Desktop:
         path = os.path.join(SHOTS_DIR, f"{self.name}-{name}.png")
         subprocess.run(["import", "-window", "root", path], env=self.env, capture_output=True)
         return path
+
+    def grab(self):
+        """The screen's pixels now: (width, height, RGB bytes row by row)."""
+        raw = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env, capture_output=True,
+                             check=True).stdout
+        # The header ends at one whitespace byte; the pixels after it may begin with such bytes.
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", raw)
+        if not header:
+            raise DesktopError("an unexpected screen grab")
+        return int(header.group(1)), int(header.group(2)), raw[header.end():]
+
+    def focus_ring_drawn(self, node, colour=(0x1A, 0x1A, 0x1A)):
+        """Whether the focus ring (2 px, 3 px outside the control) is drawn on both sides of node."""
+        width, _, pixels = self.grab()
+        x, y, w, h = node.extents
+
+        def near(px, py):
+            i = 3 * (py * width + px)
+            return all(abs(pixels[i + k] - colour[k]) < 40 for k in range(3))
+
+        mid = y + h // 2
+        return any(near(x - d, mid) for d in (2, 3)) and any(near(x + w - 1 + d, mid) for d in (2, 3))
 
     def app_log(self):
         if self.tmp is None:

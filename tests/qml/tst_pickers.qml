@@ -501,13 +501,17 @@ Item {
             compare(chosen.count, 2)
             compare(String(chosen.signalArguments[1][0]), "file://" + top + "/Empty")
 
-            // Escape is a cancel.
+            // Escape is a cancel, and the keyboard goes back to the button that asked, ring drawn.
+            const asker = findChild(createTemporaryObject(scrolledButtonsComponent, root), "button0")
+            asker.forceActiveFocus(Qt.TabFocusReason)
             dialog.openAt("file://" + top)
             tryVerify(() => list.activeFocus)
             keyClick(Qt.Key_Escape)
             tryVerify(() => !dialog.visible)
             compare(cancelled.count, 1)
             compare(chosen.count, 2)
+            verify(asker.activeFocus)
+            verify(asker.visualFocus)
         }
     }
 }

@@ -130,6 +130,46 @@ Item {
             compare(controller().expandedClasses, ["Class 8 C"])
         }
 
+        // Tab goes through the rows in the order they are drawn, whichever group was opened first,
+        // and Shift+Tab comes back the same way.
+        function test_tabFollowsReadingOrder() {
+            openList()
+            tryCompare(test, "stateNow", "quizGroupList", 5000)
+            const list = findChild(screen(), "quizGroupList")
+            click(findChild(screen(), "collapseAllButton"))
+            for (const title of ["Class 10 B", "Class 10 A"])
+                click(findChild(screen(), "classHeader-" + title))
+            compare(controller().expandedClasses, ["Class 10 A", "Class 10 B"])
+            findChild(screen(), "classHeader-Class 8 C").forceActiveFocus(Qt.TabFocusReason)
+            // The focused control, named with its card (rows out of sight are gone, so no item is kept).
+            const stop = () => {
+                let item = root.Window.activeFocusItem
+                const name = item.objectName
+                while (item && !item.objectName.startsWith("quizCard-") && !item.objectName.startsWith("classHeader-"))
+                    item = item.parent
+                return item === root.Window.activeFocusItem ? name : item.objectName + "/" + name
+            }
+            const place = () => root.Window.activeFocusItem.mapToItem(list.contentItem, 0, 0)
+            const stops = [stop()]
+            let before = place()
+            // Six headers and the four actions of each of the eleven cards of the two open groups.
+            for (let i = 1; i < 6 + 11 * 4; ++i) {
+                keyClick(Qt.Key_Tab)
+                verify(root.Window.activeFocusItem !== null, `Tab ${i} left the focus nowhere`)
+                const here = place()
+                verify(here.y > before.y + 1 || (Math.abs(here.y - before.y) < 8 && here.x > before.x),
+                       `Tab ${i} went back up to ${stop()}`)
+                stops.push(stop())
+                before = here
+            }
+            compare(new Set(stops).size, stops.length)
+            compare(stops.filter(name => name.startsWith("classHeader-")).length, 6)
+            for (let i = stops.length - 2; i >= 0; --i) {
+                keyClick(Qt.Key_Backtab)
+                compare(stop(), stops[i], `Shift+Tab ${i}`)
+            }
+        }
+
         function test_cardShowsTheQuiz() {
             openList()
             tryCompare(test, "stateNow", "quizGroupList", 5000)

@@ -61,7 +61,15 @@ Item {
             compare(focused(), part("printSets-3"))
             const sets = TestBackend.accessible(part("printSets-3"))
             verify(sets.checked)
-            compare(sets.name, "Number of sets: 3")
+            compare(sets.role, Accessible.RadioButton)
+            compare(sets.name, "3")
+            // Each row of choices is a group named by its label.
+            for (const [choice, label] of [["printSets-3", "Number of sets"], ["printTeacherCopy", "Copy"],
+                                           ["printOneFile", "Files"]]) {
+                const group = TestBackend.accessible(part(choice).parent)
+                compare(group.role, Accessible.Grouping, choice)
+                compare(group.name, label, choice)
+            }
             // One stop per group: Tab goes on to the kind of copy, Right picks the student copy.
             keyClick(Qt.Key_Tab)
             compare(focused(), part("printTeacherCopy"))
@@ -101,15 +109,21 @@ Item {
             TestBackend.setPreference("print_sets_choice", '{"sets":4,"copy":"student","one_file":false}')
             click(printButton())
             tryCompare(dialog(), "opened", true)
-            verify(part("printSets-4").selected)
-            verify(part("printStudentCopy").selected)
-            verify(part("printFilePerSet").selected)
+            // Chosen, and reported checked, from the first frame.
+            for (const name of ["printSets-4", "printStudentCopy", "printFilePerSet"]) {
+                verify(part(name).selected, name)
+                verify(TestBackend.accessible(part(name)).checked, name)
+            }
             verify(!part("printOneFile").selected)
+            verify(!TestBackend.accessible(part("printOneFile")).checked)
             compare(part("printSummary").text, "4 sets (A–D), student copy, 4 PDF files.")
             // Escape cancels: no folder question, nothing written, nothing said.
             keyClick(Qt.Key_Escape)
             tryCompare(dialog(), "visible", false)
             verify(!controller().printDialogOpen)
+            // The keyboard is back on the card's Print…, with its ring: Escape is a key.
+            compare(focused(), printButton())
+            verify(printButton().visualFocus)
             verify(!findChild(screen(), "quizPaperFolderPicker").picker.waiting)
             compare(TestBackend.filesIn(TestBackend.exportFolder()), [])
             compare(notificationTexts(shell), [])

@@ -404,6 +404,7 @@ private Q_SLOTS:
         QCOMPARE(card["createdDate"].toString(), QStringLiteral("1 Mar, 2025"));
         QCOMPARE(card["quizId"].toInt(), 2201);
         QVERIFY(card["hasActions"].toBool());
+        QCOMPARE(card["about"].toString(), QStringLiteral("Social Science, Class 9 B, quiz 2201"));
         QCOMPARE(card["downloadDescription"].toString(),
                  QStringLiteral("Download paper for Social Science, Class 9 B, quiz 2201"));
         QCOMPARE(card["reviewDescription"].toString(), QStringLiteral("Review Social Science, Class 9 B, quiz 2201"));

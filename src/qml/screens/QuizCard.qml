@@ -29,6 +29,9 @@ Rectangle {
     border.width: hovered ? 2 : 1
     border.color: hovered ? AppTheme.brand : AppTheme.border
     Behavior on border.color { ColorAnimation { duration: 150 } }
+    // One group per quiz, so a screen reader tells which quiz its texts and actions belong to.
+    Accessible.role: Accessible.Grouping
+    Accessible.name: quiz.about
 
     HoverHandler { id: cardHover }
 

@@ -101,10 +101,18 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 model: screen.controller.rows
                 cacheBuffer: 400
-
-                reuseItems: true
+                // Rows are made anew, not reused: a row kept for reuse is only hidden, and a screen
+                // reader that meets it then keeps it as an object with no place on screen (Qt tells
+                // the place only of what is shown), also once the row shows again.
+                reuseItems: false
+                // No current row: the view would give the focus to the current row's item (taking it
+                // from the header just opened) and keep that row made when it is far out of sight.
+                currentIndex: -1
 
                 ScrollBar.vertical: ScrollBar {}
+
+                // Tab goes through the rows in the order they are drawn.
+                ReadingOrder { view: groupList }
 
                 delegate: DelegateChooser {
                     role: "kind"

@@ -24,7 +24,8 @@ Dialog {
     modal: true
     dim: true
     focus: true
-    padding: 24
+    height: Math.min(implicitHeight, parent ? parent.height - 16 : implicitHeight)
+    padding: 20
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     title: words.title
 
@@ -38,9 +39,29 @@ Dialog {
                 dialog.close()
         }
     }
-    onClosed: dialog.controller.cancelPrint()
     // The keyboard starts on the current number of sets.
     onOpened: setsRow.focusChosen()
+
+    // Closing gives the keyboard back to the card's "Print…", its ring drawn when the keyboard opened
+    // or closed the dialog. Given back before the dialog has gone: Qt Quick gives it back first
+    // otherwise, as from a mouse click.
+    property Item returnFocus: null
+    property bool returnVisibly: false
+    onAboutToShow: {
+        returnFocus = content.Window.activeFocusItem
+        returnVisibly = dialog.hasVisualFocus(returnFocus)
+    }
+    onAboutToHide: {
+        if (returnFocus)
+            returnFocus.forceActiveFocus(returnVisibly ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        returnFocus = null
+    }
+    onClosed: dialog.controller.cancelPrint()
+
+    function hasVisualFocus(item) {
+        const control = item as T.Control
+        return control !== null && control.visualFocus
+    }
 
     T.Overlay.modal: Rectangle { color: AppTheme.scrim }
 
@@ -51,174 +72,206 @@ Dialog {
         border.color: AppTheme.border
     }
     header: null
-    contentItem: ColumnLayout {
-        id: content
+    // The dialog is one node to a screen reader, named by its title; the quiz it prints is the
+    // description, read as it opens (by the accessibility factory).
+    readonly property string accessibleDescription: dialog.controller.printDialogQuiz
 
-        spacing: 12
-        Accessible.role: Accessible.Dialog
-        Accessible.name: dialog.title
-        Accessible.description: dialog.controller.printDialogQuiz
+    // Scrolls when the window is too low for it (large text on a small screen); a control taken by
+    // the keyboard is scrolled into sight. Inset by the focus ring's width, so the ring is not cut.
+    contentItem: Flickable {
+        id: scroller
 
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 8
+        implicitWidth: content.implicitWidth + 8
+        implicitHeight: content.implicitHeight + 8
+        contentHeight: content.implicitHeight + 8
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
 
-            Icon {
-                name: "print"
-                size: 24
-                color: AppTheme.textPrimary
+        ColumnLayout {
+            id: content
+
+            x: 4
+            y: 4
+            width: scroller.width - 8
+            spacing: 12
+            // Escape reaches here before the dialog closes on it.
+            Keys.onEscapePressed: event => {
+                dialog.returnVisibly = true
+                event.accepted = false
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+
+                Icon {
+                    name: "print"
+                    size: 24
+                    color: AppTheme.textPrimary
+                }
+                StyledText {
+                    Layout.fillWidth: true
+                    textStyle: AppTheme.heading3
+                    text: dialog.title
+                    wrapMode: Text.Wrap
+                }
+            }
+            StyledText {
+                objectName: "printDialogQuiz"
+                Layout.fillWidth: true
+                textStyle: AppTheme.bodyLight
+                text: dialog.controller.printDialogQuiz
+                wrapMode: Text.Wrap
+            }
+
+            GroupLabel { text: dialog.words.setsLabel }
+            Row {
+                id: setsRow
+
+                function focusChosen() {
+                    const button = setsRepeater.itemAt(dialog.controller.printSets - 1)
+                    if (button)
+                        button.forceActiveFocus(Qt.TabFocusReason)
+                }
+
+                spacing: 8
+                Accessible.role: Accessible.Grouping
+                Accessible.name: dialog.words.setsLabel
+
+                Repeater {
+                    id: setsRepeater
+
+                    model: 6
+
+                    ChoiceButton {
+                        required property int index
+                        readonly property int sets: index + 1
+
+                        objectName: "printSets-" + sets
+                        implicitWidth: Math.max(48, implicitContentWidth + leftPadding + rightPadding)
+                        caption: String(sets)
+                        selected: dialog.controller.printSets === sets
+                        // One stop for the row, as for a group of radio buttons.
+                        focusPolicy: selected ? Qt.StrongFocus : Qt.ClickFocus
+                        onActivated: dialog.controller.printSets = sets
+                        // Left and Right move the choice, as in a group of radio buttons.
+                        Keys.onLeftPressed: dialog.pickSets(sets - 1)
+                        Keys.onRightPressed: dialog.pickSets(sets + 1)
+                    }
+                }
             }
             StyledText {
                 Layout.fillWidth: true
-                textStyle: AppTheme.heading3
-                text: dialog.title
+                textStyle: AppTheme.caption
+                text: dialog.words.setsHint
                 wrapMode: Text.Wrap
             }
-        }
-        StyledText {
-            objectName: "printDialogQuiz"
-            Layout.fillWidth: true
-            textStyle: AppTheme.bodyLight
-            text: dialog.controller.printDialogQuiz
-            wrapMode: Text.Wrap
-        }
 
-        GroupLabel { text: dialog.words.setsLabel }
-        Row {
-            id: setsRow
+            GroupLabel { text: dialog.words.copyLabel }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Accessible.role: Accessible.Grouping
+                Accessible.name: dialog.words.copyLabel
 
-            function focusChosen() {
-                const button = setsRepeater.itemAt(dialog.controller.printSets - 1)
-                if (button)
-                    button.forceActiveFocus(Qt.TabFocusReason)
-            }
+                PairChoice {
+                    id: teacherCopy
 
-            spacing: 8
+                    objectName: "printTeacherCopy"
+                    caption: dialog.words.teacherCopy
+                    selected: !dialog.controller.printStudentCopy
+                    other: studentCopy
+                    Accessible.description: dialog.words.teacherHint
+                    onActivated: dialog.controller.printStudentCopy = false
+                }
+                PairChoice {
+                    id: studentCopy
 
-            Repeater {
-                id: setsRepeater
-
-                model: 6
-
-                ChoiceButton {
-                    required property int index
-                    readonly property int sets: index + 1
-
-                    objectName: "printSets-" + sets
-                    implicitWidth: Math.max(48, implicitContentWidth + leftPadding + rightPadding)
-                    caption: String(sets)
-                    selected: dialog.controller.printSets === sets
-                    // One stop for the row, as for a group of radio buttons.
-                    focusPolicy: selected ? Qt.StrongFocus : Qt.ClickFocus
-                    Accessible.role: Accessible.RadioButton
-                    Accessible.name: dialog.words.setsLabel + ": " + sets
-                    onActivated: dialog.controller.printSets = sets
-                    // Left and Right move the choice, as in a group of radio buttons.
-                    Keys.onLeftPressed: dialog.pickSets(sets - 1)
-                    Keys.onRightPressed: dialog.pickSets(sets + 1)
+                    objectName: "printStudentCopy"
+                    caption: dialog.words.studentCopy
+                    selected: dialog.controller.printStudentCopy
+                    other: teacherCopy
+                    Accessible.description: dialog.words.studentHint
+                    onActivated: dialog.controller.printStudentCopy = true
                 }
             }
-        }
-        StyledText {
-            Layout.fillWidth: true
-            textStyle: AppTheme.caption
-            text: dialog.words.setsHint
-            wrapMode: Text.Wrap
-        }
-
-        GroupLabel { text: dialog.words.copyLabel }
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 8
-
-            PairChoice {
-                id: teacherCopy
-
-                objectName: "printTeacherCopy"
-                caption: dialog.words.teacherCopy
-                selected: !dialog.controller.printStudentCopy
-                other: studentCopy
-                Accessible.description: dialog.words.teacherHint
-                onActivated: dialog.controller.printStudentCopy = false
+            StyledText {
+                objectName: "printCopyHint"
+                Layout.fillWidth: true
+                textStyle: AppTheme.caption
+                text: dialog.controller.printStudentCopy ? dialog.words.studentHint : dialog.words.teacherHint
+                wrapMode: Text.Wrap
             }
-            PairChoice {
-                id: studentCopy
 
-                objectName: "printStudentCopy"
-                caption: dialog.words.studentCopy
-                selected: dialog.controller.printStudentCopy
-                other: teacherCopy
-                Accessible.description: dialog.words.studentHint
-                onActivated: dialog.controller.printStudentCopy = true
+            GroupLabel { text: dialog.words.filesLabel }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Accessible.role: Accessible.Grouping
+                Accessible.name: dialog.words.filesLabel
+
+                PairChoice {
+                    id: oneFile
+
+                    objectName: "printOneFile"
+                    caption: dialog.words.oneFile
+                    enabled: dialog.controller.printFileChoiceEnabled
+                    selected: dialog.controller.printOneFile || !enabled
+                    other: filePerSet
+                    onActivated: dialog.controller.printOneFile = true
+                }
+                PairChoice {
+                    id: filePerSet
+
+                    objectName: "printFilePerSet"
+                    caption: dialog.words.filePerSet
+                    enabled: dialog.controller.printFileChoiceEnabled
+                    selected: !dialog.controller.printOneFile && enabled
+                    other: oneFile
+                    onActivated: dialog.controller.printOneFile = false
+                }
             }
-        }
-        StyledText {
-            objectName: "printCopyHint"
-            Layout.fillWidth: true
-            textStyle: AppTheme.caption
-            text: dialog.controller.printStudentCopy ? dialog.words.studentHint : dialog.words.teacherHint
-            wrapMode: Text.Wrap
-        }
 
-        GroupLabel { text: dialog.words.filesLabel }
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 8
-
-            PairChoice {
-                id: oneFile
-
-                objectName: "printOneFile"
-                caption: dialog.words.oneFile
-                enabled: dialog.controller.printFileChoiceEnabled
-                selected: dialog.controller.printOneFile || !enabled
-                other: filePerSet
-                onActivated: dialog.controller.printOneFile = true
+            StyledText {
+                objectName: "printSummary"
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                textStyle: AppTheme.body
+                fixedWeight: 600
+                text: dialog.controller.printSummary
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
-            PairChoice {
-                id: filePerSet
 
-                objectName: "printFilePerSet"
-                caption: dialog.words.filePerSet
-                enabled: dialog.controller.printFileChoiceEnabled
-                selected: !dialog.controller.printOneFile && enabled
-                other: oneFile
-                onActivated: dialog.controller.printOneFile = false
-            }
-        }
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                Layout.topMargin: 8
+                spacing: 8
 
-        StyledText {
-            objectName: "printSummary"
-            Layout.fillWidth: true
-            Layout.topMargin: 4
-            textStyle: AppTheme.body
-            fixedWeight: 600
-            text: dialog.controller.printSummary
-            wrapMode: Text.Wrap
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-        }
+                DialogButton {
+                    id: cancelButton
 
-        RowLayout {
-            Layout.alignment: Qt.AlignRight
-            Layout.topMargin: 8
-            spacing: 8
+                    objectName: "printCancel"
+                    caption: dialog.words.cancel
+                    KeyNavigation.right: confirmButton
+                    onActivated: {
+                        dialog.returnVisibly = dialog.returnVisibly || visualFocus
+                        dialog.controller.cancelPrint()
+                    }
+                }
+                DialogButton {
+                    id: confirmButton
 
-            DialogButton {
-                id: cancelButton
-
-                objectName: "printCancel"
-                caption: dialog.words.cancel
-                KeyNavigation.right: confirmButton
-                onActivated: dialog.controller.cancelPrint()
-            }
-            DialogButton {
-                id: confirmButton
-
-                objectName: "printConfirm"
-                caption: dialog.words.confirm
-                primary: true
-                onActivated: dialog.controller.confirmPrint()
+                    objectName: "printConfirm"
+                    caption: dialog.words.confirm
+                    primary: true
+                    onActivated: {
+                        dialog.returnVisibly = dialog.returnVisibly || visualFocus
+                        dialog.controller.confirmPrint()
+                    }
+                }
             }
         }
     }
@@ -247,7 +300,6 @@ Dialog {
 
         Layout.fillWidth: true
         Layout.preferredWidth: 1
-        Accessible.role: Accessible.RadioButton
         focusPolicy: selected ? Qt.StrongFocus : Qt.ClickFocus
         // A choice that does not apply (files, for a single set) is greyed out.
         opacity: enabled ? 1 : 0.45

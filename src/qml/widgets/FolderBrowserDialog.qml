@@ -40,6 +40,8 @@ Dialog {
     parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(parent ? parent.width - 48 : 560, 560)
+    // On a low window the list of folders gives up height first.
+    height: Math.min(implicitHeight, parent ? parent.height - 16 : implicitHeight)
     modal: true
     dim: true
     padding: 24
@@ -49,6 +51,26 @@ Dialog {
     onRejected: { answered = true; cancelled() }
     // Closed by Escape or by whoever opened it: the question still needs its answer.
     onClosed: if (!answered) { answered = true; cancelled() }
+
+    // Closing gives the keyboard back to what had it before (the button that asked), its ring drawn
+    // when the keyboard opened or closed the dialog. Given back before the dialog has gone: Qt Quick
+    // gives it back first otherwise, as from a mouse click.
+    property Item returnFocus: null
+    property bool returnVisibly: false
+    onAboutToShow: {
+        returnFocus = content.Window.activeFocusItem
+        returnVisibly = dialog.hasVisualFocus(returnFocus)
+    }
+    onAboutToHide: {
+        if (returnFocus)
+            returnFocus.forceActiveFocus(returnVisibly ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        returnFocus = null
+    }
+
+    function hasVisualFocus(item) {
+        const control = item as T.Control
+        return control !== null && control.visualFocus
+    }
 
     T.Overlay.modal: Rectangle { color: AppTheme.scrim }
 
@@ -60,9 +82,14 @@ Dialog {
     }
     header: null
     contentItem: ColumnLayout {
+        id: content
+
         spacing: 12
-        Accessible.role: Accessible.Dialog
-        Accessible.name: dialog.title
+        // Escape reaches here before the dialog closes on it.
+        Keys.onEscapePressed: event => {
+            dialog.returnVisibly = true
+            event.accepted = false
+        }
 
         StyledText {
             Layout.fillWidth: true
@@ -108,8 +135,10 @@ Dialog {
                 onTextEdited: dialog.browser.clearError()
                 // Enter opens the typed folder; Enter again chooses it.
                 onAccepted: {
-                    if (text === dialog.browser.folder)
+                    if (text === dialog.browser.folder) {
+                        dialog.returnVisibly = true
                         dialog.accept()
+                    }
                     else if (dialog.browser.open(text))
                         text = Qt.binding(() => dialog.browser.folder)
                 }
@@ -150,7 +179,9 @@ Dialog {
 
             objectName: dialog.objectName + "Folders"
             Layout.fillWidth: true
+            Layout.fillHeight: true
             Layout.preferredHeight: 280
+            Layout.minimumHeight: 120
             clip: true
             model: dialog.browser
             activeFocusOnTab: true
@@ -234,14 +265,20 @@ Dialog {
             DialogButton {
                 objectName: dialog.objectName + "Cancel"
                 caption: "Cancel"
-                onActivated: dialog.reject()
+                onActivated: {
+                    dialog.returnVisibly = dialog.returnVisibly || visualFocus
+                    dialog.reject()
+                }
             }
             DialogButton {
                 objectName: dialog.objectName + "Choose"
                 caption: "Choose"
                 primary: true
                 Accessible.description: "Save into " + dialog.browser.folder
-                onActivated: dialog.accept()
+                onActivated: {
+                    dialog.returnVisibly = dialog.returnVisibly || visualFocus
+                    dialog.accept()
+                }
             }
         }
     }
