@@ -182,6 +182,20 @@ public:
         return state;
     }
 
+    // Qt's AT-SPI bridge offers an object's place on screen only if it has one when a client first
+    // asks, and the client keeps that answer: an item first met hidden (an error line, a list row
+    // kept for reuse) would never get a place. So a hidden item answers where it would be.
+    QRect rect() const override
+    {
+        const QRect shown = QAccessibleQuickItem::rect();
+        const QQuickItem *target = item();
+        if (!shown.isEmpty() || !target->window()) {
+            return shown;
+        }
+        const QPoint topLeft = target->window()->mapToGlobal(target->mapToScene(QPointF(0, 0)).toPoint());
+        return QRect(topLeft, QSize(qMax(1, qRound(target->width())), qMax(1, qRound(target->height()))));
+    }
+
     int childCount() const override { return int(shownChildren().size()); }
 
     QAccessibleInterface *child(int index) const override
