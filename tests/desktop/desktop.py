@@ -71,11 +71,7 @@ class Node:
         self.minimum = None
         self.maximum = None
         if "showing" in self.states:
-            try:
-                e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-                self.extents = (e.x, e.y, e.width, e.height)
-            except NotImplementedError:
-                pass
+            self.extents = _extents(acc)
         try:
             t = acc.queryText()
             self.text = t.getText(0, t.characterCount)
@@ -119,6 +115,20 @@ class Node:
     def __repr__(self):
         extra = f" text={self.text!r}" if self.text and self.text != self.name else ""
         return f"[{self.role}] {self.name!r}{extra} {sorted(self.states & _SHOWN_STATES)}"
+
+
+def _extents(acc):
+    """Where the node is on screen. Qt lists a node's Component interface only while it has a size,
+    and the client caches the list: a node first read while hidden is asked again."""
+    pyatspi = _atspi()
+    for attempt in range(2):
+        try:
+            e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return e.x, e.y, e.width, e.height
+        except NotImplementedError:
+            if attempt == 0:
+                acc.clear_cache()
+    return None
 
 
 _SHOWN_STATES = {"focused", "checked", "selected", "expanded", "collapsed", "sensitive", "focusable",
@@ -437,11 +447,17 @@ class Desktop:
         return None
 
     def tree(self):
-        """Reads the window's whole tree once."""
-        root = self._window()
-        if root is None:
-            raise DesktopError("the program's window is gone")
-        return Tree(self._read(root, 0, None))
+        """Reads the window's whole tree once (again, when a node goes while it is read)."""
+        from gi.repository import GLib
+        for attempt in range(3):
+            root = self._window()
+            if root is None:
+                raise DesktopError("the program's window is gone")
+            try:
+                return Tree(self._read(root, 0, None))
+            except GLib.GError:
+                if attempt == 2:
+                    raise
 
     def _read(self, acc, depth, parent):
         node = Node(acc, depth, parent)
@@ -562,6 +578,28 @@ class Desktop:
         path = os.path.join(SHOTS_DIR, f"{self.name}-{name}.png")
         subprocess.run(["import", "-window", "root", path], env=self.env, capture_output=True)
         return path
+
+    def pixels(self, x, y, width, height=1):
+        """The screen's pixels in that rectangle, row by row, as (r, g, b) of 0–255."""
+        r = subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "-depth", "8", "txt:-"],
+                           env=self.env, capture_output=True, text=True, check=True)
+        found = {}
+        for line in r.stdout.splitlines():
+            m = re.match(r"(\d+),(\d+): \((\d+),(\d+),(\d+)", line)
+            if m:
+                found[int(m[1]), int(m[2])] = (int(m[3]), int(m[4]), int(m[5]))
+        return [[found.get((i, j)) for i in range(width)] for j in range(height)]
+
+    def ring_drawn(self, node):
+        """Whether the focus ring (near black, 2 px wide, 3 px outside the control) shows on both
+        sides of `node`, at the middle of its height."""
+        x, y, w, h = node.extents
+        row = self.pixels(x - 4, y + h // 2, w + 8)[0]
+
+        def dark(px):
+            return px is not None and max(px) <= 0x50
+
+        return any(dark(px) for px in row[:4]) and any(dark(px) for px in row[-4:])
 
     def app_log(self):
         if self.tmp is None:
