@@ -143,8 +143,32 @@ void TeacherCreateQuizController::announce(int changes)
         Q_EMIT sizingChanged();
     if (changes & Schedule)
         Q_EMIT scheduleChanged();
-    if (changes & (Selection | Sizing))
+    if (changes & (Selection | Sizing)) {
+        // The refusal's words go with the form they were about.
+        setSubmitError(QString());
         Q_EMIT validityChanged();
+    }
+}
+
+void TeacherCreateQuizController::setSubmitError(const QString &error)
+{
+    if (error == submitError_)
+        return;
+    submitError_ = error;
+    Q_EMIT submitErrorChanged();
+}
+
+QString TeacherCreateQuizController::firstInvalidField() const
+{
+    if (!form_.className)
+        return QStringLiteral("class");
+    if (!form_.section)
+        return QStringLiteral("section");
+    if (!form_.subject)
+        return QStringLiteral("subject");
+    if (form_.topics.isEmpty() || !sizing_.fits())
+        return QStringLiteral("topics");
+    return QString();
 }
 
 QCoro::Task<> TeacherCreateQuizController::loadSchoolClasses()
@@ -444,6 +468,23 @@ QCoro::Task<bool> TeacherCreateQuizController::createQuiz()
 
 void TeacherCreateQuizController::submit()
 {
+    if (isCreating_)
+        return;
+    if (const QString field = firstInvalidField(); !field.isEmpty()) {
+        static const QHash<QString, QString> reasons = {
+            {QStringLiteral("class"), QStringLiteral("Please select a class.")},
+            {QStringLiteral("section"), QStringLiteral("Please select a section.")},
+            {QStringLiteral("subject"), QStringLiteral("Please select a subject.")},
+        };
+        QString reason = reasons.value(field);
+        if (reason.isEmpty() && form_.topics.isEmpty())
+            reason = QStringLiteral("Please select at least one topic.");
+        if (reason.isEmpty())
+            reason = sizing_.sizeError().isEmpty() ? QStringLiteral("Please select more topics.") : sizing_.sizeError();
+        setSubmitError(QStringLiteral("Quiz not created. ") + reason);
+        Q_EMIT invalidSubmit(field);
+        return;
+    }
     [](QPointer<TeacherCreateQuizController> self) -> QCoro::Task<> {
         const bool created = co_await self->createQuiz();
         if (!self)
@@ -451,6 +492,7 @@ void TeacherCreateQuizController::submit()
         if (created) {
             NotificationService::success(QStringLiteral("Quiz created successfully"));
             self->resetForm();
+            Q_EMIT self->quizCreated();
         } else {
             const QString error = self->errorMessage();
             NotificationService::error(error.isEmpty() ? kFailedCreate : error);

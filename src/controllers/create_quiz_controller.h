@@ -59,6 +59,8 @@ class TeacherCreateQuizController : public LoadingController, public QQmlParserS
     Q_PROPERTY(bool isLoadingTopics READ isLoadingTopics NOTIFY changed)
     Q_PROPERTY(bool isCreating READ isCreating NOTIFY creatingChanged)
     Q_PROPERTY(bool canCreateQuiz READ canCreateQuiz NOTIFY validityChanged)
+    // Why the last "Create Quiz" was refused; cleared by the next change of the form.
+    Q_PROPERTY(QString submitError READ submitError NOTIFY submitErrorChanged)
 
     Q_PROPERTY(QString selectedClass READ selectedClass NOTIFY selectionChanged)
     Q_PROPERTY(bool hasSelectedSection READ hasSelectedSection NOTIFY selectionChanged)
@@ -157,8 +159,14 @@ public:
     Q_INVOKABLE void updateStartsAt(const QVariant &value);
     Q_INVOKABLE void updateEndsAt(const QVariant &value);
     bool canCreateQuiz() const { return form_.isComplete(sizing_); }
+    // The first field the teacher has to mend before the quiz can be created: "class", "section",
+    // "subject" or "topics" (none ticked, or too few questions on offer); empty when none.
+    QString firstInvalidField() const;
+    QString submitError() const { return submitError_; }
     QCoro::Task<bool> createQuiz();
-    // Runs createQuiz and raises the outcome's notification; resets the form after a success.
+    // Runs createQuiz and raises the outcome's notification; resets the form after a success
+    // (quizCreated). An incomplete form is not sent: submitError says why and invalidSubmit names
+    // the field to mend.
     Q_INVOKABLE void submit();
     Q_INVOKABLE void resetForm();
 
@@ -207,10 +215,14 @@ Q_SIGNALS:
     void scheduleChanged();
     void creatingChanged();
     void validityChanged();
+    void submitErrorChanged();
+    void invalidSubmit(const QString &field);
+    void quizCreated();
 
 private:
     enum Change { Selection = 1, Sizing = 2, Schedule = 4 };
     void announce(int changes);
+    void setSubmitError(const QString &error);
     void loadAvailableSections(const QString &className);
     void updateTopicsController();
     void updateTopicsForSubjectAndLanguage();
@@ -230,6 +242,7 @@ private:
     QuizSetupForm form_;
     QuizSizing sizing_;
     QString scheduleError_;
+    QString submitError_;
     bool isCreating_ = false;
     // Only the answer to the latest question-bank request is used: an older one belongs to a
     // class the teacher may have left.

@@ -71,11 +71,7 @@ class Node:
         self.minimum = None
         self.maximum = None
         if "showing" in self.states:
-            try:
-                e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-                self.extents = (e.x, e.y, e.width, e.height)
-            except NotImplementedError:
-                pass
+            self.extents = _extents(acc)
         try:
             t = acc.queryText()
             self.text = t.getText(0, t.characterCount)
@@ -119,6 +115,20 @@ class Node:
     def __repr__(self):
         extra = f" text={self.text!r}" if self.text and self.text != self.name else ""
         return f"[{self.role}] {self.name!r}{extra} {sorted(self.states & _SHOWN_STATES)}"
+
+
+def _extents(acc):
+    """Where the node is on screen. Qt lists a node's Component interface only while it has a size,
+    and the client caches the list: a node first read while hidden is asked again."""
+    pyatspi = _atspi()
+    for attempt in range(2):
+        try:
+            e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return e.x, e.y, e.width, e.height
+        except NotImplementedError:
+            if attempt == 0:
+                acc.clear_cache()
+    return None
 
 
 _SHOWN_STATES = {"focused", "checked", "selected", "expanded", "collapsed", "sensitive", "focusable",

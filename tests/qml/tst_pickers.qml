@@ -160,18 +160,22 @@ Item {
             verify(!TestBackend.accessible(findChild(picker, "classButton-6")).checked)
         }
 
-        // At 150 % "JEE/NEET" no longer fits on one line: its neighbours grow with it.
+        // The special classes keep one height, and their whole names: at 150 % bold in a narrow grid
+        // "NMMS" is not cut short, and "JEE/NEET" takes two lines with its neighbours as tall.
         function test_specialRowKeepsOneHeight_data() {
-            return [{ tag: "100 %", scale: 1.0 }, { tag: "150 % bold", scale: 1.5 }]
+            return [{ tag: "400, 100 %", width: 400, scale: 1.0 }, { tag: "400, 150 % bold", width: 400, scale: 1.5 },
+                    { tag: "290, 150 % bold", width: 290, scale: 1.5 }]
         }
         function test_specialRowKeepsOneHeight(data) {
             AccessibilitySettingsService.setFontScale(data.scale)
             AccessibilitySettingsService.setBoldText(data.scale > 1)
-            const picker = classGrid(400, ["6"], "")
+            const picker = classGrid(data.width, ["6"], "")
             waitForRendering(picker)
-            const heights = ["ntse", "nmms", "jee/neet"].map(name => findChild(picker, "classButton-" + name).height)
-            compare(heights[1], heights[0])
-            compare(heights[2], heights[0])
+            const buttons = ["ntse", "nmms", "jee/neet"].map(name => findChild(picker, "classButton-" + name))
+            compare(buttons[1].height, buttons[0].height)
+            compare(buttons[2].height, buttons[0].height)
+            for (const button of buttons)
+                verify(!button.contentItem.truncated, button.label)
             AccessibilitySettingsService.resetToDefaults()
         }
 

@@ -132,7 +132,9 @@ Item {
                     { id: 1, class_number: "10", subject: "Mathematics", topic: "Real Numbers",
                       total_english_questions: 4 },
                     { id: 2, class_number: "10", subject: "Mathematics", topic: "Polynomials",
-                      total_english_questions: 5 }] } }))
+                      total_english_questions: 5 },
+                    { id: 3, class_number: "10", subject: "Mathematics", topic: "Probability",
+                      total_english_questions: 3 }] } }))
             openScreen()
             chooseUpToSubject("Mathematics")
             click(item("topicTile-1"))
@@ -152,11 +154,25 @@ Item {
             compare(TestBackend.accessible(item("bufferSlider")).description,
                     "Select more topics to enable buffer questions")
             verify(TestBackend.accessible(item("topicTile-1")).checked)
-            verify(shown("createQuizButton"))
-            verify(!item("createQuizButton").enabled)
-            click(item("createQuizButton"))
-            compare(TestBackend.requestCount("POST", "/teacher/create-quiz"), 0)
             compare(findChild(item("summaryAvailable"), "summaryValue").text, "9")
+
+            // "Create Quiz" sends nothing: it says why, and the first topic not ticked takes the
+            // focus, with its ring when the button was pressed from the keyboard.
+            verify(shown("createQuizButton"))
+            verify(!shown("createError"))
+            item("createQuizButton").forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            compare(TestBackend.requestCount("POST", "/teacher/create-quiz"), 0)
+            verify(shown("createError"))
+            compare(findChild(item("createError"), "messageText").text,
+                    "Quiz not created. Please select more topics. Currently available: 9 questions")
+            compare(TestBackend.accessible(item("createError")).role, Accessible.AlertMessage)
+            verify(item("topicTile-3").activeFocus)
+            verify(item("topicTile-3").visualFocus)
+            // The next tick answers it: the words go.
+            keyClick(Qt.Key_Space)
+            tryCompare(controller(), "totalAvailableQuestions", 12)
+            verify(!shown("createError"))
         }
 
         function test_createAgainstServer_data() {
@@ -182,8 +198,10 @@ Item {
             compare(TestBackend.requestCount("POST", "/teacher/create-quiz"), 1)
             const body = JSON.parse(TestBackend.lastRequestBody("POST", "/teacher/create-quiz"))
             compare(body.language, data.sent)
-            // The form starts again from the class, with every class offered for the next quiz.
+            // The form starts again from the class, with every class offered for the next quiz; the
+            // first class has the focus.
             compare(controller().selectedClass, "")
+            tryVerify(() => item("classButton-6").activeFocus)
             verify(!shown("sectionCard"))
             verify(!shown("createQuizButton"))
             verify(shown("classButton-10"))
@@ -196,15 +214,20 @@ Item {
             openScreen()
             chooseUpToSubject("Mathematics")
             click(item("topicTile-10101"))
-            tryVerify(() => item("createQuizButton").enabled)
-            click(item("createQuizButton"))
-            tryCompare(findChild(item("createQuizButton"), "createQuizText"), "text", "Creating...")
-            verify(!item("createQuizButton").enabled)
-            click(item("createQuizButton"))
+            const create = item("createQuizButton")
+            tryVerify(() => controller().canCreateQuiz)
+            create.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            tryCompare(findChild(create, "createQuizText"), "text", "Creating...")
+            verify(create.busy)
+            // While it runs, the button keeps the focus and takes no second press.
+            keyClick(Qt.Key_Return)
+            click(create)
             tryVerify(() => messages().indexOf("Quiz limit reached") >= 0, 5000)
             compare(TestBackend.requestCount("POST", "/teacher/create-quiz"), 1)
             // The form stays for another try.
             compare(controller().selectedTopicCount, 1)
+            verify(create.activeFocus)
         }
 
         function test_pickEndDateThenTime() {

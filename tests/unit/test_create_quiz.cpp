@@ -420,6 +420,71 @@ private Q_SLOTS:
         QCOMPARE(c->selectedTopicCount(), 1); // the form stays for another try
     }
 
+    // "Create Quiz" on an incomplete form sends nothing: it names the first field to mend and says
+    // why, until the form changes.
+    void refusedSubmit_data()
+    {
+        QTest::addColumn<int>("steps"); // 0 none, 1 class, 2 section, 3 subject, 4 two small topics
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no class") << 0 << "class" << "Quiz not created. Please select a class.";
+        QTest::newRow("no section") << 1 << "section" << "Quiz not created. Please select a section.";
+        QTest::newRow("no subject") << 2 << "subject" << "Quiz not created. Please select a subject.";
+        QTest::newRow("no topic") << 3 << "topics" << "Quiz not created. Please select at least one topic.";
+        QTest::newRow("too few questions")
+            << 4 << "topics" << "Quiz not created. Please select more topics. Currently available: 9 questions";
+    }
+
+    void refusedSubmit()
+    {
+        QFETCH(int, steps);
+        QFETCH(QString, field);
+        QFETCH(QString, error);
+        auto c = std::make_unique<TeacherCreateQuizController>(api.get(), &clock);
+        server->enqueue("GET", "/teacher/school-classes",
+                        {200, envelope("classes", json::array({classEntry(30, "10", "A")}))});
+        QCoro::waitFor(c->loadSchoolClasses());
+        if (steps >= 1)
+            c->onClassSelected(QStringLiteral("10"));
+        if (steps >= 2) {
+            server->enqueue("GET", "/teacher/question-bank-tree-by-class", {200, envelope("topics", bank())});
+            c->selectSection(0);
+            QTRY_VERIFY(!c->isLoadingTopics());
+        }
+        if (steps >= 3)
+            c->onSubjectSelected(QStringLiteral("Mathematics"));
+        if (steps >= 4)
+            tick(*c, {1, 2});
+        const qsizetype requestsBefore = server->requests().size();
+        QSignalSpy refused(c.get(), &TeacherCreateQuizController::invalidSubmit);
+
+        c->submit();
+        QCOMPARE(c->firstInvalidField(), field);
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.at(0).at(0).toString(), field);
+        QCOMPARE(c->submitError(), error);
+        QVERIFY(!c->isCreating());
+        QCOMPARE(server->requests().size(), requestsBefore);
+
+        // The next choice answers it: the words go.
+        c->onClassSelected(QStringLiteral("10"));
+        QVERIFY(c->submitError().isEmpty());
+    }
+
+    // A created quiz resets the form and says so, for the screen to start again from the class.
+    void submitCreatesThenResets()
+    {
+        auto c = prepared();
+        tick(*c, {4});
+        QVERIFY(c->firstInvalidField().isEmpty());
+        server->enqueue("POST", "/teacher/create-quiz", {201, R"({"quiz_id": 7})"});
+        QSignalSpy created(c.get(), &TeacherCreateQuizController::quizCreated);
+        c->submit();
+        QTRY_COMPARE(created.count(), 1);
+        QVERIFY(c->selectedClass().isEmpty());
+        QVERIFY(c->submitError().isEmpty());
+    }
+
     void createAgainstServerThenReset()
     {
         clock.set(QDateTime::currentDateTime());

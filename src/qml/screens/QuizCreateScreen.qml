@@ -18,6 +18,15 @@ Item {
     property TeacherCreateQuizController controller: TeacherCreateQuizController {
         api: App.api
     }
+    // "Create Quiz" was pressed from the keyboard: the focus it leads to shows its ring.
+    property bool createdByKeyboard: false
+    readonly property int focusReason: createdByKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason
+    // A refused form sends the focus to the field to mend; a created quiz back to the first class.
+    Connections {
+        target: screen.controller
+        function onInvalidSubmit(field: string) { selectionPanel.focusField(field, screen.focusReason) }
+        function onQuizCreated() { selectionPanel.focusFirstClass(screen.focusReason) }
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -54,13 +63,23 @@ Item {
                 Item {
                     Layout.fillWidth: true
                 }
+                // Pressed with the form incomplete, it says why: it stays enabled (and keeps the
+                // focus while the request runs), only dimmed.
                 CreateQuizButton {
                     objectName: "createQuizButton"
                     visible: screen.controller.selectedTopicCount > 0
                     busy: screen.controller.isCreating
-                    enabled: screen.controller.canCreateQuiz && !screen.controller.isCreating
-                    onActivated: screen.controller.submit()
+                    ready: screen.controller.canCreateQuiz
+                    onActivated: {
+                        screen.createdByKeyboard = visualFocus
+                        screen.controller.submit()
+                    }
                 }
+            }
+
+            MessageBox {
+                objectName: "createError"
+                message: screen.controller.submitError
             }
 
             RowLayout {
@@ -71,6 +90,8 @@ Item {
                 spacing: 24
 
                 QuizSetupSelectionPanel {
+                    id: selectionPanel
+
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.preferredWidth: 1
@@ -92,11 +113,14 @@ Item {
     component CreateQuizButton: ButtonBase {
         id: createButton
 
+        // The form is complete; otherwise the button is drawn dimmed.
+        property bool ready: true
+
         implicitHeight: 44
         leftPadding: 20
         rightPadding: 20
         focusRadius: 5
-        opacity: enabled ? (lit ? 0.9 : 1.0) : 0.5
+        opacity: enabled && ready && !busy ? (lit ? 0.9 : 1.0) : 0.5
         caption: busy ? "Creating..." : "Create Quiz"
         Behavior on opacity { NumberAnimation { duration: 150 } }
 

@@ -39,7 +39,7 @@ ScrollView {
                 stepSize: configScroll.controller.sizeSliderStepSize
                 value: configScroll.controller.sizeSliderValue
                 enabled: configScroll.controller.sizeSliderEnabled
-                Accessible.name: configScroll.controller.numberOfQuestionsLabel
+                Accessible.name: "Number of questions"
                 Accessible.description: configScroll.controller.sizeError
                 onMoved: configScroll.controller.updateNumberOfQuestions(value)
             }
@@ -62,7 +62,7 @@ ScrollView {
                 stepSize: 1
                 value: configScroll.controller.bufferSliderValue
                 enabled: configScroll.controller.bufferSliderEnabled
-                Accessible.name: configScroll.controller.bufferQuestionsLabel
+                Accessible.name: "Buffer questions"
                 Accessible.description: configScroll.controller.bufferError
                 onMoved: configScroll.controller.updateBufferQuestions(value)
             }
@@ -122,6 +122,8 @@ ScrollView {
             radius: 5
             color: AppTheme.brandTint5
             border.color: AppTheme.brandTint30
+            Accessible.role: Accessible.Grouping
+            Accessible.name: "Quiz Summary"
 
             ColumnLayout {
                 id: summary
@@ -141,6 +143,7 @@ ScrollView {
                         fixedWeight: 600
                         color: AppTheme.brand
                         text: "Quiz Summary"
+                        Accessible.role: Accessible.Heading
                     }
                 }
                 SummaryRow { objectName: "summaryPool"; label: "Total Question Pool"; value: configScroll.controller.totalPoolText }
@@ -151,11 +154,14 @@ ScrollView {
         }
     }
 
+    // A figure of the summary, read as one line: "Total Question Pool: 15".
     component SummaryRow: RowLayout {
         property string label
         property string value
 
         Layout.fillWidth: true
+        Accessible.role: Accessible.StaticText
+        Accessible.name: label + ": " + value
         StyledText {
             Layout.fillWidth: true
             textStyle: AppTheme.body

@@ -19,6 +19,56 @@ ScrollView {
     contentWidth: availableWidth
     clip: true
 
+    // The panel shrinks when words appear above it (a refused "Create Quiz"): the control with the
+    // focus, scrolled into sight for the old size, is kept in sight.
+    onHeightChanged: keepFocusInSight.restart()
+
+    Timer {
+        id: keepFocusInSight
+
+        interval: 0
+        onTriggered: {
+            const item = selectionScroll.Window.activeFocusItem
+            const view = selectionScroll.contentItem as Flickable
+            if (!item || !view)
+                return
+            let inside = false
+            for (let p = item.parent; p && !inside; p = p.parent)
+                inside = p === view
+            if (!inside)
+                return
+            // Room for the focus ring, as when Tab reaches a control.
+            const top = item.mapToItem(view.contentItem, 0, 0).y - 8
+            const bottom = top + item.height + 16
+            if (bottom > view.contentY + view.height)
+                view.contentY = bottom - view.height
+            if (top < view.contentY)
+                view.contentY = top
+        }
+    }
+
+    // The focus goes to the first class, where the form starts again.
+    function focusFirstClass(reason) {
+        classPicker.focusFirst(reason)
+    }
+    // The focus goes to a field the teacher has to mend (a name of the controller's
+    // firstInvalidField): for the topics, the first one not ticked.
+    function focusField(field, reason) {
+        if (field === "section" && sectionRepeater.count > 0)
+            sectionRepeater.itemAt(0).forceActiveFocus(reason)
+        else if (field === "subject")
+            subjectPicker.focusField(reason)
+        else if (field === "topics" && topicRepeater.count > 0) {
+            let target = topicRepeater.itemAt(0)
+            for (let i = topicRepeater.count - 1; i >= 0; --i) {
+                if (!topicRepeater.itemAt(i).ticked)
+                    target = topicRepeater.itemAt(i)
+            }
+            target.forceActiveFocus(reason)
+        } else
+            classPicker.focusFirst(reason)
+    }
+
     ColumnLayout {
         width: selectionScroll.availableWidth
         spacing: 16
@@ -27,6 +77,8 @@ ScrollView {
             objectName: "classCard"
             title: "Class Selection"
             ClassSelectionWidget {
+                id: classPicker
+
                 Layout.fillWidth: true
                 catalogue: selectionScroll.controller.topicsController
                 selectedClass: selectionScroll.controller.selectedClass
@@ -42,7 +94,11 @@ ScrollView {
             Flow {
                 Layout.fillWidth: true
                 spacing: 8
+                Accessible.role: Accessible.Grouping
+                Accessible.name: "Section"
                 Repeater {
+                    id: sectionRepeater
+
                     model: selectionScroll.controller.sectionButtons
                     ChoiceButton {
                         required property var modelData
@@ -79,6 +135,8 @@ ScrollView {
                 onActivated: selectionScroll.controller.reloadQuestionBank()
             }
             SubjectDropdownWidget {
+                id: subjectPicker
+
                 Layout.fillWidth: true
                 visible: !selectionScroll.controller.isLoadingTopics
                 catalogue: selectionScroll.controller.topicsController
@@ -93,16 +151,24 @@ ScrollView {
             objectName: "languageCard"
             title: "Language"
             visible: selectionScroll.controller.selectedSubject.length > 0 && !selectionScroll.controller.isLanguageSubject
-            RowLayout {
+            // Three equal choices in a row; where one does not fit its share, they flow onto more
+            // lines rather than past the card's edge.
+            Flow {
+                id: languageRow
+
+                readonly property real share: (width - 2 * spacing) / 3
+
                 Layout.fillWidth: true
                 spacing: 8
+                Accessible.role: Accessible.Grouping
+                Accessible.name: "Language"
                 Repeater {
                     model: selectionScroll.controller.languageButtons
                     ChoiceButton {
                         required property var modelData
                         objectName: "languageButton-" + modelData.value
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
+                        width: Math.min(languageRow.width,
+                                        Math.max(implicitContentWidth + leftPadding + rightPadding, languageRow.share))
                         caption: modelData.text
                         selected: modelData.value === selectionScroll.controller.selectedLanguage
                         onActivated: selectionScroll.controller.onLanguageSelected(modelData.value)

@@ -52,7 +52,7 @@ Item {
             chosenRow: chapters.chosenRow
             hasChoice: chapters.hasChoice
             displayText: chapters.displayText
-            caption: "Select Chapter"
+            caption: "Chapter"
             listName: "Chapters"
             listHeight: picker.listHeight
             enabled: chapters.enabled

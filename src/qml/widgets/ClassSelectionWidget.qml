@@ -5,7 +5,8 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Orvanta
 
-// The class grid of a topic catalogue, followed by the fixed row of special classes.
+// The class grid of a topic catalogue, followed by the fixed row of special classes. The classes
+// exclude each other: a screen reader hears radio buttons in a group named "Class".
 Item {
     id: picker
 
@@ -18,6 +19,13 @@ Item {
 
     readonly property var classes: catalogue.pickerClasses
     readonly property int columns: catalogue.pickerColumns(width)
+
+    // The first class takes the focus, where a form starts again.
+    function focusFirst(reason) {
+        const first = picker.nextItemInFocusChain(true)
+        if (first && first.objectName.startsWith("classButton-"))
+            first.forceActiveFocus(reason)
+    }
 
     ColumnLayout {
         id: column
@@ -60,9 +68,12 @@ Item {
         }
 
         ColumnLayout {
+            objectName: "classGroup"
             visible: picker.catalogue.availableClasses.length > 0
             Layout.fillWidth: true
             spacing: 12
+            Accessible.role: Accessible.Grouping
+            Accessible.name: "Class"
 
             Repeater {
                 model: Math.ceil(picker.classes.length / picker.columns)
@@ -126,12 +137,15 @@ Item {
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.preferredWidth: 1
-        leftPadding: special ? 16 : 12
-        rightPadding: special ? 16 : 12
+        // A special class's name is one word: in a narrow grid the padding gives way, so that large
+        // text does not cut it short.
+        leftPadding: special ? (picker.columns > 2 ? 16 : 4) : 12
+        rightPadding: leftPadding
         topPadding: 12
         bottomPadding: 12
         focusRadius: 5
         caption: label
+        Accessible.role: Accessible.RadioButton
         Accessible.checkable: true
         Accessible.checked: selected
         onActivated: if (!selected) tapped()

@@ -9,8 +9,10 @@ import Orvanta
 // MonthGrid (Qt 6.4) warns once per day cell when this file's components are bound, so the day
 // delegate reaches the dialog by id unbound; the linter flags each such access.
 
-// A month calendar for picking one day between a first and a last selectable day. Days are
-// compared as yyyymmdd numbers. Arrow keys move the day, Page Up/Down the month, Enter picks.
+// A month calendar for picking one day between a first and a last selectable day, under its
+// title. Days are compared as yyyymmdd numbers. Arrow keys move the day, Page Up/Down the month,
+// Enter picks. The chosen day has the focus: a screen reader hears each day the arrows reach, as a
+// radio button of the month's group.
 Dialog {
     id: dialog
 
@@ -21,6 +23,8 @@ Dialog {
     property int selectedDay: 1
     property int shownYear: selectedYear
     property int shownMonth: selectedMonth - 1   // 0..11, as MonthGrid counts
+    // A day was picked (the dialog closed for it, not cancelled).
+    property bool dayPicked: false
 
     signal datePicked(int year, int month, int day)
 
@@ -38,6 +42,7 @@ Dialog {
         return key >= firstDay && key <= lastDay
     }
     function openAt(year, month, day, first, last) {
+        dayPicked = false
         firstDay = first
         lastDay = last
         selectedYear = year
@@ -74,6 +79,7 @@ Dialog {
     function pick() {
         if (!selectable(selectedYear, selectedMonth, selectedDay))
             return
+        dayPicked = true
         close()
         datePicked(selectedYear, selectedMonth, selectedDay)
     }
@@ -83,6 +89,7 @@ Dialog {
         color: AppTheme.surface
         border.color: AppTheme.border
     }
+    header: null
 
     contentItem: ColumnLayout {
         spacing: 8
@@ -98,6 +105,14 @@ Dialog {
             else if (event.key === Qt.Key_PageDown) { dialog.showMonth(1); event.accepted = true }
         }
 
+        StyledText {
+            objectName: "dateTitle"
+            Layout.fillWidth: true
+            textStyle: AppTheme.heading3
+            text: dialog.title
+            wrapMode: Text.Wrap
+        }
+
         RowLayout {
             Layout.fillWidth: true
 
@@ -109,6 +124,8 @@ Dialog {
                 onActivated: dialog.showMonth(-1)
             }
             StyledText {
+                id: monthTitle
+
                 objectName: "monthTitle"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
@@ -147,6 +164,11 @@ Dialog {
             // its six rows into a few pixels.
             Layout.preferredHeight: 6 * cellHeight + 5 * spacing
             implicitWidth: 7 * Math.max(40, cellHeight + 4)
+            // The month's days: a group named by the month. Qt Quick Controls 6.4 set a control's
+            // role again when assistive technology starts; the group's is put back.
+            Accessible.role: Accessible.Grouping
+            Accessible.name: monthTitle.text
+            Accessible.onRoleChanged: if (Accessible.role !== Accessible.Grouping) Accessible.role = Accessible.Grouping
             month: dialog.shownMonth
             year: dialog.shownYear
             onClicked: (date) => {
@@ -173,10 +195,14 @@ Dialog {
                 readonly property bool chosen: cellYear === dialog.selectedYear && cellMonth + 1 === dialog.selectedMonth // qmllint disable unqualified
                                                && cellDay === dialog.selectedDay // qmllint disable unqualified
 
+                // The chosen day takes the focus while the dialog is open; keys go on to the dialog.
+                readonly property bool takesFocus: chosen && dialog.opened // qmllint disable unqualified
+
                 objectName: inMonth ? "day-" + cellDay : ""
                 enabled: available
                 opacity: inMonth ? 1 : 0
-                Accessible.role: Accessible.Button
+                onTakesFocusChanged: if (takesFocus) forceActiveFocus()
+                Accessible.role: Accessible.RadioButton
                 Accessible.name: new Date(cellYear, cellMonth, cellDay).toLocaleDateString(Qt.locale("en_GB"), "d MMMM yyyy")
                 Accessible.ignored: !inMonth
                 Accessible.checkable: true

@@ -6,8 +6,10 @@ import Orvanta
 // qmllint disable deferred-property-id
 
 // A date and time field of the quiz schedule: shows the value, opens the date picker and then the
-// time picker, and clears with its small cross.
-ButtonBase {
+// time picker, and clears with its small cross. The cross lies over the field's right end but is a
+// control of its own beside the field, so a screen reader reaches it too. Once the pickers close,
+// the focus is back on the field, with its ring when they were opened from the keyboard.
+FocusScope {
     id: picker
 
     required property TeacherCreateQuizController controller
@@ -19,27 +21,100 @@ ButtonBase {
     property int pickedDay
     property int initialHour
     property int initialMinute
+    property bool openedByKeyboard: false
     readonly property alias datePicker: datePicker
     readonly property alias timePicker: timePicker
 
     signal valueChosen(var value)
 
-    implicitHeight: 48
-    leftPadding: 12
-    rightPadding: 8
-    focusRadius: 5
-    caption: (forEnd ? "End Date & Time: " : "Start Date & Time: ") + valueText
+    // The closing dialog has handed the focus back already, for a reason that draws no ring: the
+    // reason is set as well.
+    function restoreFocus() {
+        const reason = openedByKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason
+        field.forceActiveFocus(reason)
+        field.focusReason = reason
+    }
 
-    onActivated: {
-        const setup = controller.pickerSetup(forEnd)
-        initialHour = setup.hour
-        initialMinute = setup.minute
-        datePicker.openAt(setup.year, setup.month, setup.day, setup.firstDay, setup.lastDay)
+    implicitWidth: field.implicitWidth
+    implicitHeight: 48
+
+    ButtonBase {
+        id: field
+
+        objectName: picker.objectName + "-field"
+        anchors.fill: parent
+        focus: true
+        leftPadding: 12
+        rightPadding: 8 + (clearButton.visible ? clearButton.width + 8 : 0)
+        focusRadius: 5
+        caption: (picker.forEnd ? "End Date & Time: " : "Start Date & Time: ") + picker.valueText
+
+        onActivated: {
+            picker.openedByKeyboard = visualFocus
+            const setup = picker.controller.pickerSetup(picker.forEnd)
+            picker.initialHour = setup.hour
+            picker.initialMinute = setup.minute
+            datePicker.openAt(setup.year, setup.month, setup.day, setup.firstDay, setup.lastDay)
+        }
+
+        contentItem: RowLayout {
+            spacing: 8
+
+            Icon {
+                name: "calendar_today"
+                color: AppTheme.textSecondary
+            }
+            StyledText {
+                objectName: "dateTimeText"
+                Layout.fillWidth: true
+                textStyle: AppTheme.body
+                text: picker.valueText
+            }
+        }
+        background: Rectangle {
+            radius: 5
+            color: field.lit ? AppTheme.hover : AppTheme.surface
+            border.color: AppTheme.border
+            Behavior on color { ColorAnimation { duration: 150 } }
+        }
+    }
+
+    ButtonBase {
+        id: clearButton
+
+        objectName: "clearDateTime"
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        visible: picker.hasValue
+        implicitWidth: 32
+        implicitHeight: 32
+        caption: picker.forEnd ? "Clear end date" : "Clear start date"
+        focusRadius: 5
+        // The cross goes with the value: the focus stays on the field.
+        onActivated: {
+            const reason = visualFocus ? Qt.TabFocusReason : Qt.OtherFocusReason
+            picker.valueChosen(null)
+            field.forceActiveFocus(reason)
+        }
+
+        background: Rectangle {
+            radius: 5
+            color: clearButton.lit ? AppTheme.hover : "transparent"
+            Behavior on color { ColorAnimation { duration: 150 } }
+        }
+        contentItem: Icon {
+            name: "clear"
+            color: AppTheme.textSecondary
+        }
     }
 
     DatePickerDialog {
         id: datePicker
 
+        title: picker.forEnd ? "End date" : "Start date"
+        // Closed without a day: the time picker does not follow.
+        onClosed: if (!dayPicked) picker.restoreFocus()
         onDatePicked: (year, month, day) => {
             picker.pickedYear = year
             picker.pickedMonth = month
@@ -50,49 +125,9 @@ ButtonBase {
     TimePickerDialog {
         id: timePicker
 
+        title: picker.forEnd ? "End time" : "Start time"
+        onClosed: picker.restoreFocus()
         onTimePicked: (hour, minute) => picker.valueChosen(
             new Date(picker.pickedYear, picker.pickedMonth - 1, picker.pickedDay, hour, minute, 0))
-    }
-
-    contentItem: RowLayout {
-        spacing: 8
-
-        Icon {
-            name: "calendar_today"
-            color: AppTheme.textSecondary
-        }
-        StyledText {
-            objectName: "dateTimeText"
-            Layout.fillWidth: true
-            textStyle: AppTheme.body
-            text: picker.valueText
-        }
-        ButtonBase {
-            id: clearButton
-
-            objectName: "clearDateTime"
-            visible: picker.hasValue
-            implicitWidth: 32
-            implicitHeight: 32
-            caption: "Clear"
-            focusRadius: 5
-            onActivated: picker.valueChosen(null)
-
-            background: Rectangle {
-                radius: 5
-                color: clearButton.lit ? AppTheme.hover : "transparent"
-                Behavior on color { ColorAnimation { duration: 150 } }
-            }
-            contentItem: Icon {
-                name: "clear"
-                color: AppTheme.textSecondary
-            }
-        }
-    }
-    background: Rectangle {
-        radius: 5
-        color: picker.lit ? AppTheme.hover : AppTheme.surface
-        border.color: AppTheme.border
-        Behavior on color { ColorAnimation { duration: 150 } }
     }
 }

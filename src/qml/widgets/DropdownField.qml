@@ -11,7 +11,9 @@ import Orvanta
 // A field that opens its list of choices in a layer above the screen: below the field, or above it
 // where the window ends first, so that every entry stays reachable. Worked with the pointer or the
 // keyboard: Enter, Space or Down opens, Up and Down move, Enter picks, Escape closes, Tab leaves
-// without picking. The choice goes to the caller, who passes it back in (`chosenRow`).
+// without picking. The choice goes to the caller, who passes it back in (`chosenRow`). A screen
+// reader hears a combo box named by `caption` (what the field is for) with the choice or the hint
+// as its description, and the open list's entries as list items, the current one selected.
 ButtonBase {
     id: field
 
@@ -31,6 +33,7 @@ ButtonBase {
     // "subjectDropdownList", "subjectItem-Maths"), for tests and tools.
     property string namePrefix: "choice"
     readonly property bool open: list.opened
+    readonly property bool accessibleExpanded: open
     // Opened from the keyboard: the current row is marked and focus comes back here.
     property bool keyboardUsed: false
     signal picked(int row)
@@ -110,6 +113,8 @@ ButtonBase {
         // Where the focus goes once the list has closed (and the popup has let go of it).
         property Item focusAfterClose: null
         property bool leaveForward: true
+        // A layer holding the list, not a dialog.
+        readonly property int accessibleRole: Accessible.Pane
 
         objectName: field.namePrefix + "DropdownList"
         y: above ? -height - 4 : field.height + 4
@@ -135,8 +140,12 @@ ButtonBase {
         onClosed: {
             if (focusAfterClose)
                 focusAfterClose.forceActiveFocus(leaveForward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
-            else if (field.keyboardUsed && field.visible)
+            else if (field.keyboardUsed && field.visible) {
+                // The closing popup has handed the focus back already, for a reason that draws no
+                // ring: the reason is set as well.
                 field.forceActiveFocus(Qt.TabFocusReason)
+                field.focusReason = Qt.TabFocusReason
+            }
             focusAfterClose = null
             field.keyboardUsed = false
         }
@@ -176,8 +185,15 @@ ButtonBase {
                 field.keyboardUsed = true
                 incrementCurrentIndex()
             }
-            Keys.onReturnPressed: field.pick(currentIndex)
-            Keys.onEnterPressed: field.pick(currentIndex)
+            // Enter picks from the keyboard: the field takes the focus back with its ring.
+            Keys.onReturnPressed: {
+                field.keyboardUsed = true
+                field.pick(currentIndex)
+            }
+            Keys.onEnterPressed: {
+                field.keyboardUsed = true
+                field.pick(currentIndex)
+            }
             Keys.onTabPressed: field.leave(true)
             Keys.onBacktabPressed: field.leave(false)
             ScrollBar.vertical: ScrollBar {
@@ -201,34 +217,33 @@ ButtonBase {
 
                 objectName: field.namePrefix + "Item-" + field.roleOf(model, field.keyRole)
                 width: listView.width
-                text: field.roleOf(model, field.textRole)
+                // The current entry has the focus (the list gives it); Enter goes on to the list.
+                Keys.enabled: false
+                caption: field.roleOf(model, field.textRole)
                 selected: index === field.chosenRow
-                current: field.keyboardUsed && index === listView.currentIndex
-                onTapped: field.pick(index)
+                current: index === listView.currentIndex
+                marked: field.keyboardUsed && current
+                onActivated: field.pick(index)
             }
         }
     }
 
-    component DropdownItem: AbstractButton {
+    // One entry of the list: the chosen one in the brand colour, the current one (where the list
+    // starts and the arrows move) reported selected and, once the keyboard moves, outlined.
+    component DropdownItem: ButtonBase {
         id: item
 
         property bool selected: false
-        // The row the keyboard is on.
         property bool current: false
-        signal tapped()
+        property bool marked: false
 
         implicitHeight: 40
-        hoverEnabled: true
         focusPolicy: Qt.NoFocus
         leftPadding: 12
         rightPadding: 12
         Accessible.role: Accessible.ListItem
-        Accessible.name: text
         Accessible.selectable: true
-        Accessible.selected: selected
-        onClicked: tapped()
-
-        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        Accessible.selected: current
 
         contentItem: RowLayout {
             spacing: 8
@@ -237,9 +252,11 @@ ButtonBase {
                 textStyle: AppTheme.body
                 fixedWeight: item.selected ? 600 : 400
                 color: item.selected ? AppTheme.brand : AppTheme.textPrimary
-                text: item.text
+                text: item.caption
                 elide: Text.ElideRight
                 maximumLineCount: 1
+                // The entry's name says it already.
+                Accessible.ignored: true
             }
             Icon {
                 visible: item.selected
@@ -249,7 +266,7 @@ ButtonBase {
         }
         background: Rectangle {
             color: item.selected ? AppTheme.brandTint10 : item.hovered ? AppTheme.hover : "transparent"
-            border.width: item.current ? 2 : 0
+            border.width: item.marked ? 2 : 0
             border.color: AppTheme.focusRing
             Behavior on color { ColorAnimation { duration: 150 } }
         }

@@ -23,6 +23,11 @@ Item {
         return -1
     }
 
+    // The field takes the focus, where the teacher has to choose a subject.
+    function focusField(reason) {
+        field.forceActiveFocus(reason)
+    }
+
     objectName: "subjectDropdownWidget"
     implicitHeight: column.implicitHeight
 
@@ -39,6 +44,8 @@ Item {
         }
 
         DropdownField {
+            id: field
+
             Layout.fillWidth: true
             namePrefix: "subject"
             model: picker.catalogue.availableSubjects
@@ -46,7 +53,7 @@ Item {
             chosenRow: picker.rowOf(picker.selectedClass.length > 0 ? picker.selectedSubject : "")
             hasChoice: picker.selectedClass.length > 0 && picker.selectedSubject.length > 0
             displayText: hasChoice ? picker.selectedSubject : picker.catalogue.subjectPickerHint(picker.selectedClass)
-            caption: displayText
+            caption: "Subject"
             listName: "Subjects"
             listHeight: picker.listHeight
             scrollBarAlwaysOn: picker.catalogue.availableSubjects.length > 6
