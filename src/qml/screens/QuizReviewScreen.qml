@@ -51,6 +51,11 @@ FocusScope {
     Rectangle {
         anchors.fill: parent
         color: AppTheme.background
+
+        // A click anywhere on the page gives the review's keys back to it.
+        TapHandler {
+            onTapped: page.forceActiveFocus(Qt.MouseFocusReason)
+        }
     }
 
     // 1. Loading.
@@ -169,6 +174,8 @@ FocusScope {
 
         implicitHeight: Math.max(56, dockedText.implicitHeight + 24)
         focusRadius: 10
+        // Only Tab gives it the focus, as the header's buttons.
+        focusPolicy: Qt.TabFocus
         caption: page.controller.dockedCaption
         enabled: step !== QuizReviewController.Complete
         Accessible.description: step === QuizReviewController.Reveal ? "R or Space" : "Space"
