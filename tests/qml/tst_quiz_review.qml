@@ -105,6 +105,8 @@ Item {
             compare(item("reviewPosition").text, "Question 2 of 10")
             // The tooltips name the keys.
             const tip = findChild(item("nextQuestionButton"), "keyTip")
+            // Off the button first: a move to where the click was may not hover.
+            mouseMove(item("reviewPosition"))
             mouseMove(item("nextQuestionButton"))
             tryCompare(tip, "visible", true)
             compare(tip.text, "Next Question (→ or Page Down)")
