@@ -52,6 +52,23 @@ class Results(DesktopTestCase):
                          "a score is a figure, not a heading")
         self.assertEqual(audit(t), [])
 
+        # The first student's summary.
+        d.click(t.find("push button", "Sehajpreet Kaur Brar's Academic Performance"))
+        d.wait_for("heading", "Performance Summary")
+        t = d.tree()
+        for role, name in [("label", re.compile(r"^Sehajpreet Kaur Brar • \d+ • Class 9 A$")),
+                           ("heading", "Overall Performance"), ("label", "100.0% Excellent"),
+                           ("label", "Total Quizzes 1"), ("label", "Highest Score 100.0%"),
+                           ("label", "Lowest Score 100.0%"), ("heading", "Subject Performance"),
+                           ("label", "Recent Attempts"), ("label", "Matter in Our Surroundings")]:
+            with self.subTest(name):
+                t.find(role, name)
+        subjects = t.find_all("list item", within=t.find("list", "Subject Performance"))
+        self.assertEqual([n.name for n in subjects], ["Science, 100.0%, 1 quiz"])
+        self.assertEqual([n.name for n in t.find_all("label", within=subjects[0])],
+                         ["100.0%", "1 quiz", "Recent Attempts", "Matter in Our Surroundings", "10/10"])
+        self.assertEqual(audit(t), [])
+
     def test_tab_follows_the_page_as_drawn(self):
         # The download, the chart (one stop), the students.
         d = self.desktop

@@ -50,6 +50,9 @@ class Review(ReviewCase):
             with self.subTest(name):
                 t.find(role, name, within=dialog)
         self.assertGreater(len(t.find_all("list item", within=t.find("list", "Students (20)"))), 3)
+        self.assertEqual(len(t.find_all("label", re.compile(r"^[A-D]\. "), within=dialog)), 4)
+        t.find("heading", "Which of the following is NOT matter?", within=dialog)
+        t.find("label", "Matter in Our Surroundings", within=dialog)
         # The sidebar and the quiz list behind the page are not reported.
         self.assertEqual(t.find_all("radio button", "My Quizzes"), [])
         self.assertEqual(t.find_all("push button", "Review"), [])
