@@ -102,6 +102,14 @@ class Review(ReviewCase):
         d.wait_for("check box", "Hide names", state="checked", gone=True)
         d.wait_for("list item", re.compile("."))
 
+        # A click on the page takes the keys back from the switch.
+        d.click(d.wait_for("heading", "Question 3 of 10"))
+        d.key("Right")
+        d.wait_for("heading", "Question 4 of 10")
+        d.key("space")
+        d.wait_for("push button", REVEAL, gone=True)
+        self.assertFalse(d.tree().find("check box", "Hide names").checked)
+
     def test_closing_gives_the_keyboard_back_to_the_review_button(self):
         d = self.desktop
         for close, ring in [("Escape", True), ("Close", False)]:

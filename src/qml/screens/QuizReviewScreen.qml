@@ -52,9 +52,14 @@ FocusScope {
         anchors.fill: parent
         color: AppTheme.background
 
-        // A click anywhere on the page gives the review's keys back to it.
+        // A click anywhere on the page gives the review's keys back to it: the control that had
+        // them lets go, and the page holds them itself.
         TapHandler {
-            onTapped: page.forceActiveFocus(Qt.MouseFocusReason)
+            onTapped: {
+                const focused = page.Window.activeFocusItem
+                if (focused && focused !== page)
+                    focused.focus = false
+            }
         }
     }
 
