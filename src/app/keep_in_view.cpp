@@ -21,6 +21,7 @@ void KeepInView::setTarget(QQuickItem *target)
 
 void KeepInView::reveal(QQuickItem *item, qreal margin)
 {
+    // The nearest first: a list inside a scrolling page shows the item, then the page shows it too.
     for (QQuickItem *view = item->parentItem(); view; view = view->parentItem()) {
         // Flickable's own class is private; its properties are public.
         if (!view->inherits("QQuickFlickable")) {
@@ -28,7 +29,7 @@ void KeepInView::reveal(QQuickItem *item, qreal margin)
         }
         auto *content = view->property("contentItem").value<QQuickItem *>();
         if (!content) {
-            return;
+            continue;
         }
         const qreal top = item->mapToItem(content, QPointF()).y() - margin;
         const qreal bottom = top + item->height() + 2 * margin;
@@ -43,6 +44,5 @@ void KeepInView::reveal(QQuickItem *item, qreal margin)
             std::max(lowest, view->property("originY").toReal() + view->property("contentHeight").toReal() +
                                  view->property("bottomMargin").toReal() - view->height());
         view->setProperty("contentY", std::clamp(contentY, lowest, highest));
-        return;
     }
 }

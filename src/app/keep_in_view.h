@@ -5,8 +5,8 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-// Keeps `target` in sight: when it takes the keyboard focus, the nearest enclosing Flickable
-// scrolls to show it whole, so a control reached with Tab is never left out of its panel.
+// Keeps `target` in sight: when it takes the keyboard focus, each enclosing Flickable, the nearest
+// first, scrolls to show it whole, so a control reached with Tab is never left out of its panel.
 class KeepInView : public QObject
 {
     Q_OBJECT
@@ -21,7 +21,8 @@ public:
     QQuickItem *target() const { return target_; }
     void setTarget(QQuickItem *target);
 
-    // Scrolls the nearest Flickable around item so that item, with margin to spare, is inside it.
+    // Scrolls each Flickable around item, the nearest first, so that item with margin to spare is
+    // inside it.
     static void reveal(QQuickItem *item, qreal margin);
 
 Q_SIGNALS:

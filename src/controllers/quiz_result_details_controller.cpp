@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 
 #include <algorithm>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcQuizResults, "orvanta.quizresults", QtInfoMsg)
 
@@ -347,5 +348,41 @@ QVariantMap QuizResultDetailsController::studentNavigation(bool attempted, int r
         {QStringLiteral("studentId"), student.studentId},
         {QStringLiteral("studentName"), student.nameOrUnknown()},
         {QStringLiteral("className"), quiz_.className ? QVariant(*quiz_.className) : QVariant()},
+        {QStringLiteral("quizId"), quiz_.quizId},
     };
+}
+
+namespace {
+
+std::optional<QVariantMap> &studentReturnedFrom()
+{
+    static std::optional<QVariantMap> student;
+    return student;
+}
+
+} // namespace
+
+void QuizResultDetailsController::noteReturnFrom(const QVariantMap &studentNavigation)
+{
+    studentReturnedFrom() = studentNavigation;
+}
+
+QVariantList QuizResultDetailsController::takeReturnStudent()
+{
+    const std::optional<QVariantMap> from = std::exchange(studentReturnedFrom(), std::nullopt);
+    if (!from || from->value(QStringLiteral("quizId")).toLongLong() != quiz_.quizId) {
+        return {};
+    }
+    // Students without an id are told apart by name.
+    const QString id = from->value(QStringLiteral("studentId")).toString();
+    const QString name = from->value(QStringLiteral("studentName")).toString();
+    for (const bool attempted : {true, false}) {
+        const QList<StudentResult> &students = attempted ? attempted_ : notAttempted_;
+        for (qsizetype row = 0; row < students.size(); ++row) {
+            if (students[row].studentId == id && students[row].nameOrUnknown() == name) {
+                return {attempted, int(row)};
+            }
+        }
+    }
+    return {};
 }

@@ -143,8 +143,16 @@ public:
     QCoro::Task<> handleExport();
     Q_INVOKABLE void downloadExcel();
 
-    // The navigation map of a student card's action: "studentId", "studentName", "className".
+    // The navigation map of a student card's action: "studentId", "studentName", "className",
+    // "quizId".
     Q_INVOKABLE QVariantMap studentNavigation(bool attempted, int row) const;
+
+    // The teacher leaves the summary of a student (its navigation map) by its Back. The dashboard
+    // makes the results anew, so the card to come back to is kept here until they show.
+    static void noteReturnFrom(const QVariantMap &studentNavigation);
+    // Once: where the card of the student noted above is, [attempted, row], when that student is
+    // in these results; empty otherwise.
+    Q_INVOKABLE QVariantList takeReturnStudent();
 
     void classBegin() override {}
     void componentComplete() override;

@@ -1,5 +1,6 @@
 #include "controllers/student_performance_controller.h"
 
+#include "controllers/quiz_result_details_controller.h"
 #include "utils/string_extensions.h"
 
 #include <QLoggingCategory>
@@ -179,6 +180,11 @@ void StudentPerformanceController::componentComplete()
 void StudentPerformanceController::reload()
 {
     loadPerformanceSummary(studentId_);
+}
+
+void StudentPerformanceController::noteBack() const
+{
+    QuizResultDetailsController::noteReturnFrom(studentData_);
 }
 
 std::optional<QString> StudentPerformanceController::performancePath(const QString &studentId)

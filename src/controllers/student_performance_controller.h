@@ -74,7 +74,7 @@ class StudentPerformanceController : public LoadingController, public QQmlParser
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    // The student card's navigation map: "studentId", "studentName", "className".
+    // The student card's navigation map: "studentId", "studentName", "className", "quizId".
     Q_PROPERTY(QVariantMap studentData READ studentData WRITE setStudentData NOTIFY studentDataChanged)
     Q_PROPERTY(SubjectPerformanceModel *subjects READ subjects CONSTANT)
     Q_PROPERTY(bool hasOverallStats READ hasOverallStats NOTIFY changed)
@@ -136,6 +136,8 @@ public:
     QCoro::Task<> loadPerformanceSummary(QString studentId);
     // The screen's Retry: loads the student of the navigation map again.
     Q_INVOKABLE void reload();
+    // The screen's Back: the quiz's results, shown again, come back to this student's card.
+    Q_INVOKABLE void noteBack() const;
 
     void classBegin() override {}
     void componentComplete() override;

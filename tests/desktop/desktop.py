@@ -486,6 +486,16 @@ class Desktop:
                                  + (f" {state}" if state else ""), lambda: last[0])
         return result
 
+    def tab_to(self, role=None, name=None, key="Tab", limit=60):
+        """Presses Tab (or `key`) until a node of that role and name has the focus; returns it."""
+        for _ in range(limit):
+            f = self.tree().focused()
+            if f is not None and (role is None or f.role == role) and (name is None or _matches(f.name, name)):
+                return f
+            self.key(key)
+        self.shot("tab_to")
+        raise DesktopError(f"{key} never reached {role or 'a node'} {name!r}")
+
     def focused(self, timeout=10, role=None, name=None):
         """The node with the keyboard focus, once one (of that role and name) has it."""
         last = [None]
@@ -644,6 +654,23 @@ class Desktop:
 
     def open_section(self, name):
         self.click(self.wait_for(name=name, role=None))
+
+    def quiz_card_action(self, group, action):
+        """My Quizzes with only `group` open: its first card's `action` button ("Results", "Review"…),
+        scrolled into sight."""
+        self.open_section("My Quizzes")
+        self.click(self.wait_for("push button", "Collapse All"))
+        self.click(self.wait_for("push button", group, state="collapsed"))
+        for _ in range(10):
+            t = self.tree()
+            header = t.find("push button", group)
+            bottom = t.root.extents[1] + t.root.extents[3]
+            below = [n for n in t.find_all("push button", action)
+                     if n.extents and header.extents[1] < n.extents[1] and n.extents[1] + n.extents[3] <= bottom]
+            if below:
+                return min(below, key=lambda n: n.extents[1])
+            self.wheel(header, -2)
+        raise DesktopError(f"no {action!r} under {group!r}")
 
 
 _shared = None

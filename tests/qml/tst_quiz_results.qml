@@ -41,6 +41,9 @@ Item {
         function controller() { return screen().controller }
         function waitForState(state) {
             tryVerify(() => screen() !== null && visibleState() === state, 5000, "state " + state)
+            // Shown results give the keyboard its first place on their first frame.
+            if (state === "quizResultsContent")
+                tryVerify(() => screen().focusTaken, 5000, "the results' first focus")
         }
         function visibleState() {
             for (const state of ["quizResultsLoading", "quizResultsError", "quizResultsEmpty", "quizResultsContent"]) {
@@ -230,20 +233,56 @@ Item {
             TestBackend.enqueue("GET", "/teacher/quiz/77/results", 200, nineSevenSeven)
             openResults(77)
             waitForState("quizResultsContent")
+            // The results take the keyboard once they show, on Back.
             const back = findChild(screen(), "resultsBackButton")
-            back.forceActiveFocus()
-            verify(back.visualFocus || back.activeFocus)
+            tryVerify(() => back.activeFocus)
             keyClick(Qt.Key_Tab)
             verify(findChild(screen(), "downloadExcelButton").activeFocus)
+            // The chart stands between the figures and the lists, and so does its one Tab stop.
+            keyClick(Qt.Key_Tab)
+            compare(root.Window.activeFocusItem.objectName, "chartBar-0")
             keyClick(Qt.Key_Tab)
             const focused = root.Window.activeFocusItem
             compare(focused.objectName, "studentActionButton")
             compare(focused.caption, "Amrit Kaur's Academic Performance")
+
+            // Up and Down, Home and End move between the students of a list.
+            for (const [key, name] of [[Qt.Key_Down, "Charan"], [Qt.Key_Down, "Unknown"], [Qt.Key_Down, "Unknown"],
+                                       [Qt.Key_Up, "Charan"], [Qt.Key_End, "Unknown"], [Qt.Key_Home, "Amrit Kaur"],
+                                       [Qt.Key_PageDown, "Unknown"], [Qt.Key_PageUp, "Amrit Kaur"]]) {
+                keyClick(key)
+                compare(root.Window.activeFocusItem.caption, name + "'s Academic Performance", "key " + key)
+            }
             keyClick(Qt.Key_Space)
             tryVerify(() => findChild(shell, "studentPerformanceScreen") !== null)
             compare(dashboard().studentData.studentId, "1")
             compare(dashboard().studentData.studentName, "amrit KAUR")
             compare(dashboard().studentData.className, "Class 10 A")
+        }
+
+        // Forty students: the keys move through a list far longer than its view, and the student in
+        // focus is always in sight.
+        function test_keysThroughALongList() {
+            const students = []
+            for (let i = 1; i <= 40; ++i)
+                students.push({ student_id: i, student_name: "Student " + i, has_attempted: true, score: i % 11 })
+            TestBackend.enqueue("GET", "/teacher/quiz/77/results", 200, JSON.stringify({ success: true, data: students }))
+            openResults(77)
+            waitForState("quizResultsContent")
+            const list = findAll(column("attemptedColumn"), "studentList")[0]
+            tryVerify(() => findChild(screen(), "resultsBackButton").activeFocus)
+            const first = cards("attemptedColumn", "attemptedCard-")[0]
+            findChild(first, "studentActionButton").forceActiveFocus(Qt.TabFocusReason)
+            for (const [key, rank] of [[Qt.Key_End, 40], [Qt.Key_Up, 39], [Qt.Key_Home, 1], [Qt.Key_PageDown, -1],
+                                       [Qt.Key_Down, -1], [Qt.Key_End, 40], [Qt.Key_PageUp, -1]]) {
+                keyClick(key)
+                const focused = root.Window.activeFocusItem
+                compare(focused.objectName, "studentActionButton", "key " + key)
+                if (rank > 0)
+                    compare(focused.parent.parent.rank, rank, "key " + key)
+                const top = focused.mapToItem(list, 0, 0).y
+                verify(top >= 0 && top + focused.height <= list.height, "in sight after key " + key)
+            }
         }
 
         Component {

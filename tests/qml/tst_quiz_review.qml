@@ -103,9 +103,10 @@ Item {
             compare(controller().currentQuestionIndex, 0)
             click(item("nextQuestionButton"))
             compare(item("reviewPosition").text, "Question 2 of 10")
-            // The tooltips name the keys.
+            // The tooltips name the keys, shown as Tab reaches the button. (After a run of other screen
+            // tests a move onto the button does not always hover it in the offscreen window.)
             const tip = findChild(item("nextQuestionButton"), "keyTip")
-            mouseMove(item("nextQuestionButton"))
+            item("nextQuestionButton").forceActiveFocus(Qt.TabFocusReason)
             tryCompare(tip, "visible", true)
             compare(tip.text, "Next Question (→ or Page Down)")
         }

@@ -400,13 +400,47 @@ private Q_SLOTS:
         auto results = resultsOf(json::array({student(11302, "harjot SINGH", true, 7), student(kAbsent, kAbsent, true, 5),
                                               student("S-9", "Zoe", false, kAbsent)}));
         QCOMPARE(results->studentNavigation(true, 0),
-                 (QVariantMap{{"studentId", "11302"}, {"studentName", "harjot SINGH"}, {"className", "Class 10 A"}}));
+                 (QVariantMap{{"studentId", "11302"}, {"studentName", "harjot SINGH"}, {"className", "Class 10 A"},
+                              {"quizId", qint64(77)}}));
         QCOMPARE(results->studentNavigation(true, 1),
-                 (QVariantMap{{"studentId", ""}, {"studentName", "Unknown"}, {"className", "Class 10 A"}}));
+                 (QVariantMap{{"studentId", ""}, {"studentName", "Unknown"}, {"className", "Class 10 A"},
+                              {"quizId", qint64(77)}}));
         QCOMPARE(results->studentNavigation(false, 0),
-                 (QVariantMap{{"studentId", "S-9"}, {"studentName", "Zoe"}, {"className", "Class 10 A"}}));
+                 (QVariantMap{{"studentId", "S-9"}, {"studentName", "Zoe"}, {"className", "Class 10 A"},
+                              {"quizId", qint64(77)}}));
         QVERIFY(results->studentNavigation(false, 1).isEmpty());
         QVERIFY(results->studentNavigation(true, -1).isEmpty());
+    }
+
+    // Back from a student's summary: the results made anew find that student's card, once, and only
+    // for the quiz the student was opened from. Students without an id are told apart by name.
+    void backFromAStudent_data()
+    {
+        QTest::addColumn<bool>("attempted");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("quizId");
+        QTest::addColumn<QVariantList>("found");
+        QTest::newRow("attempted") << true << 2 << 77 << QVariantList{true, 2};
+        QTest::newRow("not attempted") << false << 0 << 77 << QVariantList{false, 0};
+        QTest::newRow("no id, by name") << true << 1 << 77 << QVariantList{true, 1};
+        QTest::newRow("another quiz") << true << 0 << 78 << QVariantList{};
+    }
+
+    void backFromAStudent()
+    {
+        QFETCH(bool, attempted);
+        QFETCH(int, row);
+        QFETCH(int, quizId);
+        QFETCH(QVariantList, found);
+        const json records = json::array({student(1, "Asha", true, 9), student(kAbsent, "Binu", true, 8),
+                                          student(kAbsent, "Chetan", true, 7), student(4, "Dev", false, kAbsent)});
+        QVariantMap opened = resultsOf(records)->studentNavigation(attempted, row);
+        opened["quizId"] = quizId;
+        QuizResultDetailsController::noteReturnFrom(opened);
+
+        auto again = resultsOf(records);
+        QCOMPARE(again->takeReturnStudent(), found);
+        QCOMPARE(again->takeReturnStudent(), QVariantList{});
     }
 
     // ---- The score distribution ----

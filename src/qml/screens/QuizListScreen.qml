@@ -185,6 +185,8 @@ Item {
         id: reviewPage
 
         property var quizId
+        // What a screen reader calls the page (read by the accessibility factory).
+        readonly property string accessibleName: "Quiz review"
 
         objectName: "quizReviewPage"
         parent: T.Overlay.overlay
@@ -199,17 +201,18 @@ Item {
         closePolicy: Popup.CloseOnEscape
         background: null
 
-        // Closing gives the keyboard back to where it was on the list (the card's Review button).
+        // Closing gives the keyboard back to where it was on the list (the card's Review button),
+        // its ring drawn when the review was closed by a key.
         property Item returnFocus: null
-        property bool returnVisibly: false
-        onAboutToShow: {
-            returnFocus = screen.Window.activeFocusItem
-            const control = returnFocus as T.Control
-            returnVisibly = control !== null && control.visualFocus
-        }
+        onAboutToShow: returnFocus = screen.Window.activeFocusItem
         onClosed: {
+            const reason = InputModality.focusReason()
             if (returnFocus)
-                returnFocus.forceActiveFocus(returnVisibly ? Qt.TabFocusReason : Qt.OtherFocusReason)
+                returnFocus.forceActiveFocus(reason)
+            // The popup may have given the focus back already, without the reason that draws the ring.
+            const control = returnFocus as T.Control
+            if (control)
+                control.focusReason = reason
             returnFocus = null
         }
 

@@ -15,6 +15,10 @@ Item {
 
     // The quiz card's navigation map: quizId, quizSize, quizTitle, className, subjectName, topics.
     property var quizData: ({})
+    // How the keyboard gets its first place here (below).
+    property int arrivalReason: Qt.OtherFocusReason
+    property bool focusDue: false
+    property bool focusTaken: false
 
     signal back()
     signal viewStudentPerformance(var studentData)
@@ -33,6 +37,28 @@ Item {
         objectName: "resultsFolderPicker"
     }
 
+    // The keyboard starts on the results once they are in and laid out (the first frame after they
+    // show): on the card of the student the teacher came back from, else on Back. The ring draws
+    // when the step that opened them was a key.
+    Component.onCompleted: arrivalReason = InputModality.focusReason()
+    Connections {
+        target: screen.Window.window
+        enabled: screen.focusDue
+        function onAfterAnimating() { screen.takeFocus() }
+    }
+
+    function takeFocus() {
+        if (focusTaken)
+            return
+        focusTaken = true
+        focusDue = false
+        const from = controller.takeReturnStudent()
+        if (from.length === 2)
+            (from[0] ? attemptedColumn : notAttemptedColumn).focusStudent(from[1], arrivalReason)
+        else
+            backButton.forceActiveFocus(arrivalReason)
+    }
+
     SectionStateView {
         anchors.fill: parent
         name: "quizResults"
@@ -43,127 +69,146 @@ Item {
         emptyText: "No students assigned to this quiz yet."
         onRetry: screen.controller.retry()
 
-        // A grid of one column, so the chart can sit below the figures and still come after the
-        // two lists in the Tab order.
-        GridLayout {
+        // The whole page scrolls where the window is too short for the lists to keep room for a few
+        // cards.
+        ScrollPage {
+            id: page
+
             objectName: "quizResultsContent"
             anchors.fill: parent
-            columns: 1
-            rowSpacing: 0
+            contentHeight: pageColumn.height
+            // Shown once the results are in: the keyboard starts there.
+            onVisibleChanged: if (visible) screen.focusDue = true
 
-            // The header: back, the quiz, the download; then the three figures.
-            HeaderBand {
-                Layout.row: 0
-                Layout.fillWidth: true
+            // Top to bottom as read and as Tab goes: the header, the chart, the two lists.
+            ColumnLayout {
+                id: pageColumn
 
-                ColumnLayout {
-                    anchors.fill: parent
-                    spacing: 16
+                width: page.width
+                height: Math.max(page.height, implicitHeight)
+                spacing: 0
 
-                    RowLayout {
-                        Layout.fillWidth: true
+                // The header: back, the quiz, the download; then the three figures.
+                HeaderBand {
+                    Layout.fillWidth: true
+
+                    ColumnLayout {
+                        anchors.fill: parent
                         spacing: 16
 
-                        SquareIconButton {
-                            objectName: "resultsBackButton"
-                            iconName: "arrow_back"
-                            caption: "Back"
-                            onActivated: screen.back()
-                        }
-                        ColumnLayout {
+                        RowLayout {
                             Layout.fillWidth: true
-                            spacing: 2
+                            spacing: 16
 
-                            StyledText {
-                                objectName: "resultsTitle"
-                                Layout.fillWidth: true
-                                textStyle: AppTheme.heading2
-                                text: screen.controller.title
-                                wrapMode: Text.Wrap
-                                elide: Text.ElideRight
-                                maximumLineCount: 2
+                            SquareIconButton {
+                                id: backButton
+
+                                objectName: "resultsBackButton"
+                                iconName: "arrow_back"
+                                caption: "Back"
+                                onActivated: screen.back()
                             }
-                            StyledText {
-                                objectName: "resultsTopics"
+                            ColumnLayout {
                                 Layout.fillWidth: true
-                                visible: text.length > 0
-                                textStyle: AppTheme.caption
-                                text: screen.controller.topicLine
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
+                                spacing: 2
+
+                                StyledText {
+                                    objectName: "resultsTitle"
+                                    Layout.fillWidth: true
+                                    textStyle: AppTheme.heading2
+                                    text: screen.controller.title
+                                    wrapMode: Text.Wrap
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 2
+                                }
+                                StyledText {
+                                    objectName: "resultsTopics"
+                                    Layout.fillWidth: true
+                                    visible: text.length > 0
+                                    textStyle: AppTheme.caption
+                                    text: screen.controller.topicLine
+                                    wrapMode: Text.Wrap
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 2
+                                }
+                            }
+                            QuizResultDetailsDownloadButton {
+                                objectName: "downloadExcelButton"
+                                busy: screen.controller.isExporting
+                                onActivated: screen.controller.downloadExcel()
                             }
                         }
-                        QuizResultDetailsDownloadButton {
-                            objectName: "downloadExcelButton"
-                            busy: screen.controller.isExporting
-                            onActivated: screen.controller.downloadExcel()
+
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 16
+
+                            StatCard {
+                                objectName: "attemptedStat"
+                                label: "Attempted"
+                                value: screen.controller.attemptedStat
+                                iconName: "check_circle"
+                                tone: AppTheme.success
+                            }
+                            StatCard {
+                                objectName: "notAttemptedStat"
+                                label: "Not Attempted"
+                                value: screen.controller.notAttemptedStat
+                                iconName: "cancel"
+                                tone: AppTheme.warning
+                            }
+                            StatCard {
+                                objectName: "averageStat"
+                                label: "Class Average"
+                                value: screen.controller.averageText
+                                iconName: "analytics"
+                                tone: AppTheme.brand
+                            }
                         }
                     }
+                }
 
-                    RowLayout {
-                        Layout.fillWidth: true
-                        spacing: 16
+                QuizResultDetailsChart {
+                    Layout.fillWidth: true
+                    Layout.margins: 20
+                    Layout.topMargin: 16
+                    Layout.bottomMargin: 0
+                    controller: screen.controller
+                }
 
-                        StatCard {
-                            objectName: "attemptedStat"
-                            label: "Attempted"
-                            value: screen.controller.attemptedStat
-                            iconName: "check_circle"
-                            tone: AppTheme.success
-                        }
-                        StatCard {
-                            objectName: "notAttemptedStat"
-                            label: "Not Attempted"
-                            value: screen.controller.notAttemptedStat
-                            iconName: "cancel"
-                            tone: AppTheme.warning
-                        }
-                        StatCard {
-                            objectName: "averageStat"
-                            label: "Class Average"
-                            value: screen.controller.averageText
-                            iconName: "analytics"
-                            tone: AppTheme.brand
-                        }
+                // The two lists side by side, each scrolling by itself.
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    // A card of a name on two lines and its score under it, three times over.
+                    Layout.minimumHeight: Math.round(AppTheme.heading3.size * AppTheme.heading3.lineHeight) + 12
+                                          + 3 * (Math.max(60, 3 * Math.round(AppTheme.body.size * AppTheme.body.lineHeight) + 16) + 8)
+                    Layout.margins: 20
+                    spacing: 20
+
+                    QuizResultDetailsStudentColumn {
+                        id: attemptedColumn
+
+                        objectName: "attemptedColumn"
+                        heading: screen.controller.attemptedHeading
+                        tone: AppTheme.success
+                        students: screen.controller.attempted
+                        attempted: true
+                        emptyText: "No students have attempted\nthis quiz yet"
+                        onStudentChosen: (row) => screen.viewStudentPerformance(screen.controller.studentNavigation(true, row))
+                    }
+                    QuizResultDetailsStudentColumn {
+                        id: notAttemptedColumn
+
+                        objectName: "notAttemptedColumn"
+                        heading: screen.controller.notAttemptedHeading
+                        tone: AppTheme.warning
+                        students: screen.controller.notAttempted
+                        attempted: false
+                        emptyText: "All students have\nattempted this quiz"
+                        onStudentChosen: (row) => screen.viewStudentPerformance(screen.controller.studentNavigation(false, row))
                     }
                 }
-            }
-
-            // The two lists side by side, each scrolling by itself.
-            RowLayout {
-                Layout.row: 2
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.margins: 20
-                spacing: 20
-
-                StudentColumn {
-                    objectName: "attemptedColumn"
-                    heading: screen.controller.attemptedHeading
-                    tone: AppTheme.success
-                    students: screen.controller.attempted
-                    attempted: true
-                    emptyText: "No students have attempted\nthis quiz yet"
-                    onStudentChosen: (row) => screen.viewStudentPerformance(screen.controller.studentNavigation(true, row))
-                }
-                StudentColumn {
-                    objectName: "notAttemptedColumn"
-                    heading: screen.controller.notAttemptedHeading
-                    tone: AppTheme.warning
-                    students: screen.controller.notAttempted
-                    attempted: false
-                    emptyText: "All students have\nattempted this quiz"
-                    onStudentChosen: (row) => screen.viewStudentPerformance(screen.controller.studentNavigation(false, row))
-                }
-            }
-
-            QuizResultDetailsChart {
-                Layout.row: 1
-                Layout.fillWidth: true
-                Layout.margins: 20
-                Layout.topMargin: 16
-                Layout.bottomMargin: 0
-                controller: screen.controller
             }
         }
     }
@@ -220,148 +265,6 @@ Item {
                     text: stat.value
                     elide: Text.ElideRight
                 }
-            }
-        }
-    }
-
-    // A column of student cards under its heading, or its text when there are none.
-    component StudentColumn: ColumnLayout {
-        id: column
-
-        property string heading
-        property color tone
-        property StudentResultListModel students
-        property bool attempted
-        property string emptyText
-
-        signal studentChosen(int row)
-
-        Layout.fillWidth: true
-        Layout.fillHeight: true
-        Layout.preferredWidth: 1
-        spacing: 12
-
-        StyledText {
-            objectName: "columnHeading"
-            textStyle: AppTheme.heading3
-            color: column.tone
-            text: column.heading
-        }
-        Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-
-            StyledText {
-                objectName: "columnEmptyText"
-                anchors.centerIn: parent
-                visible: studentList.count === 0
-                horizontalAlignment: Text.AlignHCenter
-                textStyle: AppTheme.bodyLight
-                text: column.emptyText
-            }
-            ListView {
-                id: studentList
-
-                objectName: "studentList"
-                anchors.fill: parent
-                clip: true
-                spacing: 8
-                boundsBehavior: Flickable.StopAtBounds
-                model: column.students
-
-                ScrollBar.vertical: ScrollBar {}
-
-                delegate: StudentCard {
-                    width: ListView.view.width - 12
-                    attempted: column.attempted
-                    onChosen: (row) => column.studentChosen(row)
-                }
-            }
-        }
-    }
-
-    // One student: attempted (rank badge, name, score in the band's colour) or not (grey circle).
-    component StudentCard: Rectangle {
-        id: card
-
-        required property int index
-        required property int rank
-        required property string name
-        required property string scoreText
-        required property int band
-        required property string tooltip
-        required property string accessibleText
-        property bool attempted
-        readonly property color tone: !attempted ? AppTheme.textSecondary
-                                      : band === PerformanceBand.Excellent ? AppTheme.success
-                                      : band === PerformanceBand.Good ? AppTheme.warning : AppTheme.error
-        readonly property bool hovered: cardHover.hovered
-
-        signal chosen(int row)
-
-        objectName: (attempted ? "attemptedCard-" : "notAttemptedCard-") + index
-        implicitHeight: Math.max(60, cardRow.implicitHeight + 16)
-        radius: 8
-        color: attempted ? AppTheme.tint(tone, hovered ? 0.14 : 0.06) : (hovered ? AppTheme.background : AppTheme.surface)
-        border.width: 1
-        border.color: attempted ? tone : AppTheme.border
-        Behavior on color { ColorAnimation { duration: 150 } }
-        Accessible.role: Accessible.ListItem
-        Accessible.name: accessibleText
-
-        HoverHandler { id: cardHover }
-
-        RowLayout {
-            id: cardRow
-
-            anchors.fill: parent
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
-            spacing: 12
-
-            Rectangle {
-                objectName: "rankBadge"
-                implicitWidth: Math.max(32, Math.round(AppTheme.label.size * 2.2))
-                implicitHeight: implicitWidth
-                radius: implicitWidth / 2
-                color: card.attempted ? card.tone : "transparent"
-                border.width: card.attempted ? 0 : 2
-                border.color: AppTheme.border
-
-                StyledText {
-                    anchors.centerIn: parent
-                    visible: card.attempted
-                    textStyle: AppTheme.label
-                    fixedWeight: 700
-                    color: "white"
-                    text: card.rank
-                }
-            }
-            StyledText {
-                objectName: "studentName"
-                Layout.fillWidth: true
-                textStyle: AppTheme.body
-                fixedWeight: 600
-                text: card.name
-                elide: Text.ElideRight
-                maximumLineCount: 1
-            }
-            StyledText {
-                objectName: "scoreText"
-                visible: card.attempted
-                textStyle: AppTheme.heading3
-                color: card.tone
-                text: card.scoreText
-            }
-            SquareIconButton {
-                objectName: "studentActionButton"
-                side: 34
-                iconSize: 18
-                iconName: "analytics"
-                tone: AppTheme.brand
-                caption: card.tooltip
-                showTip: true
-                onActivated: card.chosen(card.index)
             }
         }
     }

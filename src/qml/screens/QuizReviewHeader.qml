@@ -16,17 +16,27 @@ ColumnLayout {
 
     required property QuizReviewController controller
     property bool reviewing: false
+    // The switch and the four buttons go under the title where one row would push them past the
+    // edge (a narrow window, large text).
+    readonly property bool stacked: closeButton.implicitWidth + positionText.implicitWidth + controls.implicitWidth
+                                    + 2 * topRow.columnSpacing > width
 
     signal closeRequested()
 
     objectName: "reviewHeader"
     spacing: 16
 
-    RowLayout {
+    GridLayout {
+        id: topRow
+
         Layout.fillWidth: true
-        spacing: 12
+        columns: header.stacked ? 2 : 3
+        columnSpacing: 12
+        rowSpacing: 12
 
         HeaderIconButton {
+            id: closeButton
+
             objectName: "quizReviewBack"
             iconName: "close"
             caption: "Close"
@@ -39,6 +49,8 @@ ColumnLayout {
             visible: header.reviewing
 
             StyledText {
+                id: positionText
+
                 objectName: "reviewPosition"
                 Layout.fillWidth: true
                 textStyle: AppTheme.heading2
@@ -67,47 +79,54 @@ ColumnLayout {
                 }
             }
         }
-        HideNamesSwitch {
-            objectName: "hideNamesSwitch"
-            visible: header.reviewing
-            checked: header.controller.hideNames
-            onToggled: header.controller.hideNames = checked
-        }
-        Row {
-            spacing: 8
+        RowLayout {
+            id: controls
+
+            Layout.row: header.stacked ? 1 : 0
+            Layout.column: header.stacked ? 1 : 2
+            spacing: 12
             visible: header.reviewing
 
-            HeaderIconButton {
-                objectName: "firstQuestionButton"
-                iconName: "first_page"
-                caption: "First Question"
-                keys: "Home"
-                enabled: header.controller.currentQuestionIndex >= 1
-                onActivated: header.controller.goToQuestion(0)
+            HideNamesSwitch {
+                objectName: "hideNamesSwitch"
+                checked: header.controller.hideNames
+                onToggled: header.controller.hideNames = checked
             }
-            HeaderIconButton {
-                objectName: "previousQuestionButton"
-                iconName: "chevron_left"
-                caption: "Previous Question"
-                keys: "← or Page Up"
-                enabled: header.controller.currentQuestionIndex >= 1
-                onActivated: header.controller.previousQuestion()
-            }
-            HeaderIconButton {
-                objectName: "nextQuestionButton"
-                iconName: "chevron_right"
-                caption: "Next Question"
-                keys: "→ or Page Down"
-                enabled: header.controller.hasNextQuestion
-                onActivated: header.controller.nextQuestion()
-            }
-            HeaderIconButton {
-                objectName: "lastQuestionButton"
-                iconName: "last_page"
-                caption: "Last Question"
-                keys: "End"
-                enabled: header.controller.hasNextQuestion
-                onActivated: header.controller.goToQuestion(header.controller.totalQuestions - 1)
+            Row {
+                spacing: 8
+
+                HeaderIconButton {
+                    objectName: "firstQuestionButton"
+                    iconName: "first_page"
+                    caption: "First Question"
+                    keys: "Home"
+                    enabled: header.controller.currentQuestionIndex >= 1
+                    onActivated: header.controller.goToQuestion(0)
+                }
+                HeaderIconButton {
+                    objectName: "previousQuestionButton"
+                    iconName: "chevron_left"
+                    caption: "Previous Question"
+                    keys: "← or Page Up"
+                    enabled: header.controller.currentQuestionIndex >= 1
+                    onActivated: header.controller.previousQuestion()
+                }
+                HeaderIconButton {
+                    objectName: "nextQuestionButton"
+                    iconName: "chevron_right"
+                    caption: "Next Question"
+                    keys: "→ or Page Down"
+                    enabled: header.controller.hasNextQuestion
+                    onActivated: header.controller.nextQuestion()
+                }
+                HeaderIconButton {
+                    objectName: "lastQuestionButton"
+                    iconName: "last_page"
+                    caption: "Last Question"
+                    keys: "End"
+                    enabled: header.controller.hasNextQuestion
+                    onActivated: header.controller.goToQuestion(header.controller.totalQuestions - 1)
+                }
             }
         }
     }
@@ -134,6 +153,8 @@ ColumnLayout {
         implicitWidth: 44
         implicitHeight: 44
         focusRadius: 8
+        // Only Tab gives it the focus: after a click Space and the arrows still step the review.
+        focusPolicy: Qt.TabFocus
         Accessible.description: keys
 
         KeyTip {
@@ -169,6 +190,8 @@ ColumnLayout {
         spacing: 8
         padding: 4
         text: "Hide names"
+        // Only Tab gives it the focus: after a click Space and R still act on the review.
+        focusPolicy: Qt.TabFocus
         Accessible.name: text
         Keys.onReturnPressed: { toggle(); toggled() }
         Keys.onEnterPressed: { toggle(); toggled() }

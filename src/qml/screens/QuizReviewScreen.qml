@@ -51,6 +51,16 @@ FocusScope {
     Rectangle {
         anchors.fill: parent
         color: AppTheme.background
+
+        // A click anywhere on the page gives the review's keys back to it: the control that had
+        // them lets go, and the page holds them itself.
+        TapHandler {
+            onTapped: {
+                const focused = page.Window.activeFocusItem
+                if (focused && focused !== page)
+                    focused.focus = false
+            }
+        }
     }
 
     // 1. Loading.
@@ -169,6 +179,8 @@ FocusScope {
 
         implicitHeight: Math.max(56, dockedText.implicitHeight + 24)
         focusRadius: 10
+        // Only Tab gives it the focus, as the header's buttons.
+        focusPolicy: Qt.TabFocus
         caption: page.controller.dockedCaption
         enabled: step !== QuizReviewController.Complete
         Accessible.description: step === QuizReviewController.Reveal ? "R or Space" : "Space"

@@ -109,8 +109,8 @@ Rectangle {
                 textStyle: AppTheme.body
                 fixedWeight: AccessibilitySettingsService.adjustFontWeight(student.marked ? 600 : 400)
                 text: student.name
-                elide: Text.ElideRight
-                maximumLineCount: 1
+                // The panel is narrow: a long name wraps rather than losing its end.
+                wrapMode: Text.Wrap
             }
         }
     }

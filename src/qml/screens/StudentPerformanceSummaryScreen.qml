@@ -10,8 +10,11 @@ import Orvanta
 Item {
     id: screen
 
-    // The student card's navigation map: studentId, studentName, className.
+    // The student card's navigation map: studentId, studentName, className, quizId.
     property var studentData: ({})
+    // How the keyboard gets its first place here (below).
+    property int arrivalReason: Qt.OtherFocusReason
+    property bool focusTaken: false
 
     signal back()
 
@@ -20,6 +23,17 @@ Item {
     property StudentPerformanceController controller: StudentPerformanceController {
         api: App.api
         studentData: screen.studentData
+    }
+
+    // The keyboard starts on Back once the summary is in, its ring drawn when the step that
+    // opened it was a key.
+    Component.onCompleted: arrivalReason = InputModality.focusReason()
+
+    function takeFocus() {
+        if (focusTaken)
+            return
+        focusTaken = true
+        backButton.forceActiveFocus(arrivalReason)
     }
 
     function bandTone(band) {
@@ -40,7 +54,11 @@ Item {
         ColumnLayout {
             objectName: "performanceContent"
             anchors.fill: parent
+            // Shown once the summary is in: the keyboard starts there.
+            onVisibleChanged: if (visible) screen.takeFocus()
             spacing: 0
+            // The scrolling keys scroll the summary from Back too.
+            Keys.onPressed: (event) => { event.accepted = summaryFlick.scrollByKey(event.key) }
 
             // The header: back, the title, who it is.
             HeaderBand {
@@ -51,10 +69,15 @@ Item {
                     spacing: 16
 
                     SquareIconButton {
+                        id: backButton
+
                         objectName: "performanceBackButton"
                         iconName: "arrow_back"
                         caption: "Back"
-                        onActivated: screen.back()
+                        onActivated: {
+                            screen.controller.noteBack()
+                            screen.back()
+                        }
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
@@ -70,8 +93,7 @@ Item {
                             Layout.fillWidth: true
                             textStyle: AppTheme.bodyLight
                             text: screen.controller.subtitle
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
+                            wrapMode: Text.Wrap
                         }
                     }
                 }
@@ -79,23 +101,18 @@ Item {
 
             // The overall block and the subject cards, scrolling together. (A student has a card per
             // subject, a handful; a ListView's header cannot be made in a Bound file in Qt 6.4.)
-            Flickable {
+            ScrollPage {
                 id: summaryFlick
 
                 objectName: "summaryScroll"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                clip: true
-                contentWidth: width
                 contentHeight: summaryColumn.implicitHeight + 40
-                boundsBehavior: Flickable.StopAtBounds
-
-                ScrollBar.vertical: ScrollBar {}
 
                 Column {
                     id: summaryColumn
 
-                    objectName: "subjectList"
+                    objectName: "summaryColumn"
                     x: 20
                     y: 20
                     width: summaryFlick.width - 40
@@ -113,13 +130,21 @@ Item {
                         textStyle: AppTheme.heading3
                         text: "Subject Performance"
                     }
-                    Repeater {
-                        model: screen.controller.subjects
+                    Column {
+                        objectName: "subjectList"
+                        width: summaryColumn.width
+                        spacing: summaryColumn.spacing
+                        Accessible.role: Accessible.List
+                        Accessible.name: "Subject Performance"
 
-                        SubjectCard {
-                            width: summaryColumn.width
-                            tone: screen.bandTone(band)
-                            attemptTones: recentAttempts.map(attempt => screen.bandTone(attempt.band))
+                        Repeater {
+                            model: screen.controller.subjects
+
+                            StudentPerformanceSummarySubjectCard {
+                                width: summaryColumn.width
+                                tone: screen.bandTone(band)
+                                attemptTones: recentAttempts.map(attempt => screen.bandTone(attempt.band))
+                            }
                         }
                     }
                 }
@@ -261,129 +286,6 @@ Item {
                 color: stat.tone
                 text: stat.label
                 elide: Text.ElideRight
-            }
-        }
-    }
-
-    // One subject: its mean and count, and its three most recent attempts.
-    component SubjectCard: Rectangle {
-        id: card
-
-        required property int index
-        required property string subject
-        required property string percentageText
-        required property int band
-        required property string countText
-        required property var recentAttempts
-        required property string moreText
-        required property string accessibleText
-        property color tone
-        property var attemptTones: []
-
-        objectName: "subjectCard-" + index
-        implicitHeight: cardColumn.implicitHeight + 32
-        radius: 10
-        color: AppTheme.surface
-        border.width: 1
-        border.color: AppTheme.border
-        Accessible.role: Accessible.ListItem
-        Accessible.name: accessibleText
-
-        Column {
-            id: cardColumn
-
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.margins: 16
-            spacing: 8
-
-            RowLayout {
-                width: parent.width
-                spacing: 12
-
-                StyledText {
-                    objectName: "subjectName"
-                    Layout.fillWidth: true
-                    textStyle: AppTheme.heading3
-                    fixedWeight: 700
-                    text: card.subject
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                }
-                Column {
-                    StyledText {
-                        objectName: "subjectPercentage"
-                        anchors.right: parent.right
-                        textStyle: AppTheme.heading3
-                        fixedWeight: 700
-                        color: card.tone
-                        text: card.percentageText
-                    }
-                    StyledText {
-                        objectName: "subjectCount"
-                        anchors.right: parent.right
-                        textStyle: AppTheme.caption
-                        text: card.countText
-                    }
-                }
-            }
-            StyledText {
-                visible: card.recentAttempts.length > 0
-                textStyle: AppTheme.label
-                color: AppTheme.textSecondary
-                text: "Recent Attempts"
-            }
-            Repeater {
-                model: card.recentAttempts
-
-                Rectangle {
-                    id: attemptRow
-
-                    required property var modelData
-                    required property int index
-                    readonly property color tone: card.attemptTones[index] ?? AppTheme.error
-
-                    objectName: "attemptRow"
-                    width: cardColumn.width
-                    height: attemptLayout.implicitHeight + 16
-                    radius: 6
-                    color: AppTheme.tint(tone, 0.06)
-                    border.width: 1
-                    border.color: AppTheme.tint(tone, 0.3)
-
-                    RowLayout {
-                        id: attemptLayout
-
-                        anchors.fill: parent
-                        anchors.margins: 8
-                        spacing: 12
-
-                        StyledText {
-                            objectName: "attemptTopics"
-                            Layout.fillWidth: true
-                            textStyle: AppTheme.body
-                            text: attemptRow.modelData.topics
-                            wrapMode: Text.Wrap
-                            elide: Text.ElideRight
-                            maximumLineCount: 2
-                        }
-                        StyledText {
-                            objectName: "attemptScore"
-                            textStyle: AppTheme.label
-                            fixedWeight: 700
-                            color: attemptRow.tone
-                            text: attemptRow.modelData.scoreText
-                        }
-                    }
-                }
-            }
-            StyledText {
-                objectName: "moreAttempts"
-                visible: text.length > 0
-                textStyle: AppTheme.caption
-                font.italic: true
-                text: card.moreText
             }
         }
     }
