@@ -126,15 +126,15 @@ class Results(DesktopTestCase):
         d.wait_for("heading", "Attempted (20)")
         d.wait_until(lambda: d.focus_ring_drawn(back), 3, "the ring on Back")
 
-    @unittest.expectedFailure  # until the quiz list takes the keyboard when it shows
-    def test_back_from_results_lands_on_the_quiz_list(self):
+    def test_back_from_results_lands_on_the_quizs_results_button(self):
         d = self.desktop
         self.open_results()
         d.tab_to("push button", "Back")
         d.key("Return")
-        heading = d.wait_for("heading", "My Quizzes")
-        focused = d.focused()
-        self.assertGreaterEqual(focused.extents[0], heading.extents[0], "the focus is in the list, not the sidebar")
+        d.wait_for("heading", "My Quizzes")
+        button = d.focused(role="push button", name="Results")
+        self.assertIn(GROUP, button.description)
+        d.wait_until(lambda: d.focus_ring_drawn(button), 3, "the ring on Results")
 
 
 class SmallestWindowLargeBold(DesktopTestCase):

@@ -22,6 +22,8 @@ Rectangle {
     signal reviewClicked()
     signal printClicked()
 
+    function focusResults(reason) { resultsButton.forceActiveFocus(reason) }
+
     objectName: "quizCard-" + quiz.quizId
     implicitHeight: cardColumn.implicitHeight + 32
     radius: 10
@@ -199,6 +201,8 @@ Rectangle {
                 onActivated: card.downloadClicked()
             }
             ToneButton {
+                id: resultsButton
+
                 objectName: "resultsButton"
                 Accessible.description: card.quiz.resultsDescription
                 iconName: "assignment"

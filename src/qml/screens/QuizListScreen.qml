@@ -25,6 +25,34 @@ Item {
         folderPicker: folderPicker.picker
     }
 
+    // Back from a quiz's results (its navigation map): once the list is in, that quiz's group opens
+    // and the keyboard is on its Results button, with the ring when the step was a key.
+    property var returnTo: ({})
+    property int arrivalReason: Qt.OtherFocusReason
+    Component.onCompleted: arrivalReason = InputModality.focusReason()
+    Connections {
+        target: screen.controller
+        enabled: screen.returnTo.quizId !== undefined
+        function onStateChanged() {
+            if (screen.controller.state === ViewState.Content)
+                screen.returnToQuiz()
+        }
+    }
+
+    function returnToQuiz() {
+        const quiz = returnTo
+        returnTo = ({})
+        if (controller.expandedClasses.indexOf(quiz.className) < 0)
+            controller.toggleClass(quiz.className)
+        const row = controller.rows.rowOfQuiz(quiz.quizId)
+        if (row < 0)
+            return
+        groupList.positionViewAtIndex(row, ListView.Contain)
+        const card = groupList.itemAtIndex(row)
+        if (card)
+            card.focusResults(arrivalReason)
+    }
+
     FolderPickerDialog {
         id: folderPicker
 
@@ -155,6 +183,8 @@ Item {
                             width: ListView.view.width
                             // 12 between the cards of a group, 20 after its last.
                             height: card.implicitHeight + (last ? 20 : 12)
+
+                            function focusResults(reason) { card.focusResults(reason) }
 
                             QuizCard {
                                 id: card

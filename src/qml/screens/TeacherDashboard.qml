@@ -60,14 +60,19 @@ Item {
                     dashboard.controller.navigateToStudentPerformance(studentData)
                 }
                 function onBack() {
-                    if (content.key === Sections.studentPerformance)
+                    if (content.key === Sections.studentPerformance) {
                         dashboard.controller.navigateBackFromStudentPerformance()
-                    else
+                    } else {
+                        dashboard.quizLeft = dashboard.controller.quizData
                         dashboard.controller.navigateToQuizList()
+                    }
                 }
             }
         }
     }
+
+    // The quiz whose results were left by Back, for the list that shows next.
+    property var quizLeft: ({})
 
     Component.onCompleted: sidebar.focusFirstEntry()
 
@@ -84,7 +89,9 @@ Item {
             content.setSource("QuizCreateScreen.qml")
             break
         case Sections.quizResults:
-            content.setSource("QuizListScreen.qml")
+            // Back from a quiz's results, the list gives the keyboard to that quiz's card.
+            content.setSource("QuizListScreen.qml", { returnTo: quizLeft })
+            quizLeft = ({})
             break
         case Sections.quizResultsDetails:
             content.setSource("QuizResultDetailsScreen.qml", { quizData: dashboard.controller.quizData })
