@@ -563,6 +563,15 @@ class Desktop:
         subprocess.run(["import", "-window", "root", path], env=self.env, capture_output=True)
         return path
 
+    def ring_drawn(self, node, colour=(0x1A, 0x1A, 0x1A)):
+        """Whether the focus ring (2 px, 3 px outside the control, AppTheme.focusRing) is drawn at the
+        middle of the node's left edge."""
+        x, y, _, h = node.extents
+        r = subprocess.run(["import", "-window", "root", "-crop", f"2x1+{x - 3}+{y + h // 2}", "-depth", "8",
+                            "txt:-"], env=self.env, capture_output=True, text=True, check=True)
+        pixels = re.findall(r"#([0-9A-Fa-f]{6})", r.stdout)
+        return any(all(abs(int(p[i * 2:i * 2 + 2], 16) - colour[i]) <= 24 for i in range(3)) for p in pixels)
+
     def app_log(self):
         if self.tmp is None:
             return ""

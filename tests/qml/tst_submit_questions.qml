@@ -201,7 +201,7 @@ Item {
             addQuestions(9, "प्रश्न")
             const button = item("submitQuestionsButton")
             verify(!button.enabled)
-            const tooltip = findChild(screen(), "submitTooltip")
+            const tooltip = findChild(item("submitArea"), "submitTooltip")
             verify(!tooltip.visible)
             // The pointer travels onto the disabled button.
             mouseMove(item("resetButton"))

@@ -19,8 +19,11 @@ ButtonBase {
     property bool editing: false
     signal deleteRequested()
 
+    // One list item to a screen reader: its name says what the row shows; its kind and the delete
+    // button are its children.
     caption: "Question " + rowNumber + ": " + questionText
     Accessible.role: Accessible.ListItem
+    Accessible.selectable: true
     Accessible.selected: editing
     implicitHeight: Math.max(56, rowContent.implicitHeight + 20)
     focusRadius: 8
@@ -55,6 +58,7 @@ ButtonBase {
                     fixedWeight: 600
                     color: row.editing ? "white" : AppTheme.textPrimary
                     text: row.rowNumber
+                    Accessible.ignored: true
                 }
             }
             StyledText {
@@ -62,9 +66,11 @@ ButtonBase {
                 textStyle: AppTheme.body
                 fixedWeight: row.editing ? 600 : 0
                 text: row.questionText
-                wrapMode: Text.Wrap
+                // Between words where it can: a long word alone is broken.
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 maximumLineCount: 2
                 elide: Text.ElideRight
+                Accessible.ignored: true
             }
             Chip {
                 Layout.alignment: Qt.AlignVCenter

@@ -10,16 +10,20 @@ import Orvanta
 // qmllint disable deferred-property-id
 
 // The last question before a batch is sent: what goes where, and the teacher's consent. Answers true
-// on "Confirm & Submit"; "Cancel", Escape and a click outside send nothing.
+// on "Confirm & Submit"; "Cancel", Escape and a click outside send nothing. A screen reader hears
+// the dialog's title, then the consent (its description) as it opens; each fact is one line.
 Dialog {
     id: dialog
 
-    // {label, value} per row: class, subject, topic, language, questions.
+    // {label, value, spoken} per row: class, subject, topic, language, questions.
     property var rows: []
 
     signal answered(bool confirmed)
 
     objectName: "submissionConfirmationDialog"
+    title: "Confirm Submission"
+    // (Read by the accessibility factory: QML cannot attach `Accessible` to a popup.)
+    readonly property string accessibleDescription: consent.text
     parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: 500
@@ -40,13 +44,11 @@ Dialog {
     header: null
     contentItem: ColumnLayout {
         spacing: 16
-        Accessible.role: Accessible.Dialog
-        Accessible.name: "Confirm Submission"
 
         RowLayout {
             spacing: 10
             Icon { name: "check_circle_outline"; size: 28; color: AppTheme.success }
-            StyledText { textStyle: AppTheme.heading3; text: "Confirm Submission" }
+            StyledText { textStyle: AppTheme.heading3; text: dialog.title }
         }
         StyledText {
             Layout.fillWidth: true
@@ -59,6 +61,7 @@ Dialog {
             spacing: 8
             Repeater {
                 model: dialog.rows
+                // "Class: 10": one text to a screen reader.
                 RowLayout {
                     id: summaryRow
 
@@ -66,6 +69,8 @@ Dialog {
 
                     Layout.fillWidth: true
                     spacing: 12
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: modelData.spoken
                     StyledText {
                         Layout.preferredWidth: 80
                         Layout.alignment: Qt.AlignTop
