@@ -19,7 +19,9 @@ GridLayout {
     signal submitRequested()
 
     readonly property real actionsWidth: actionsRow.count > 0 ? (actionsRow.itemAt(0) as RowLayout).implicitWidth : 0
-    readonly property bool sideBySide: titles.implicitWidth + columnSpacing + actionsWidth <= width
+    // (Judged by the width the screen gives: the grid's own grows with two columns.)
+    required property real availableWidth
+    readonly property bool sideBySide: titles.implicitWidth + columnSpacing + actionsWidth <= availableWidth
 
     columns: sideBySide ? 2 : 1
     columnSpacing: 12

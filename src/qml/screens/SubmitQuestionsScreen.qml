@@ -33,17 +33,28 @@ Item {
     readonly property bool oneColumn: (width - 48 - 24) * 35 / 100 < 16 * AppTheme.body.size
 
     // After each step the focus goes to the first thing to do in what replaced the content, not to
-    // the window: once the new content is laid out (its next frame), so that it can be scrolled to.
-    onStageChanged: focusAfterFrame.pending = true
-    Connections {
-        id: focusAfterFrame
+    // the window: once the new content has its height (cards with wrapped lines take a few frames), so
+    // that the focused control is scrolled into sight where it ends up.
+    onStageChanged: {
+        focusTimer.lastHeight = -1
+        focusTimer.ticks = 0
+        focusTimer.restart()
+    }
+    Timer {
+        id: focusTimer
 
-        property bool pending: false
+        property real lastHeight: -1
+        property int ticks: 0
 
-        target: screen.Window.window
-        enabled: pending
-        function onFrameSwapped() {
-            focusAfterFrame.pending = false
+        interval: 30
+        repeat: true
+        onTriggered: {
+            const height = leftScroll.contentHeight
+            if (height !== lastHeight && ++ticks < 10) {
+                lastHeight = height
+                return
+            }
+            stop()
             screen.settleFocus()
         }
     }
@@ -97,6 +108,7 @@ Item {
             id: header
 
             Layout.fillWidth: true
+            availableWidth: screen.width - 48
             controller: screen.controller
             onResetRequested: unsavedDialog.open()
             onSubmitRequested: confirmationDialog.open()

@@ -24,6 +24,8 @@ ColumnLayout {
     spacing: 6
 
     RowLayout {
+        id: labelRow
+
         spacing: 8
         StyledText { textStyle: AppTheme.label; fixedWeight: 600; text: entry.label }
         Chip {
@@ -56,7 +58,11 @@ ColumnLayout {
         // Tab moves on, as in every other field; a tab character is not a question's.
         Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
         Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
-        KeepInView { target: area }
+        // In sight with its label above and its check below.
+        KeepInView {
+            target: area
+            margin: labelRow.height + entry.spacing + 4
+        }
 
         background: Rectangle {
             radius: 5

@@ -25,8 +25,13 @@ Item {
     // Field 0 is the question, 1 to 4 the options.
     function focusField(field: int, reason: int) {
         const entry = field === 0 ? questionField : optionFields.itemAt(field - 1) as QuestionEntryField
-        if (entry !== null)
-            entry.input.forceActiveFocus(reason)
+        if (entry === null)
+            return
+        // The next question starts with the whole form in sight.
+        const view = formScroll.contentItem as Flickable
+        if (field === 0 && view !== null)
+            view.contentY = view.originY
+        entry.input.forceActiveFocus(reason)
     }
     // "Add Question" / "Update Question": the next question starts in the question field; a check
     // that failed puts the focus on its field and is read out.
@@ -47,7 +52,8 @@ Item {
         // The questions so far.
         Panel {
             objectName: "questionListPanel"
-            Layout.preferredWidth: (panels.width - panels.spacing) * 35 / 100
+            // A third of the width, but room for a few words a line with large text.
+            Layout.preferredWidth: Math.max((panels.width - panels.spacing) * 35 / 100, 13 * AppTheme.body.size)
             Layout.fillHeight: true
 
             ColumnLayout {
@@ -60,6 +66,8 @@ Item {
                     Icon { name: "list"; size: 22; color: AppTheme.brand }
                     StyledText {
                         objectName: "questionCountTitle"
+                        Layout.fillWidth: true
+                        wrapMode: Text.WordWrap
                         textStyle: AppTheme.heading3
                         text: widget.form.listTitle
                     }
@@ -79,9 +87,11 @@ Item {
                         color: AppTheme.textSecondary
                     }
                     StyledText {
-                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
                         textStyle: AppTheme.bodyLight
                         text: "No questions added yet"
+                        wrapMode: Text.WordWrap
                     }
                 }
 
@@ -146,10 +156,12 @@ Item {
                     width: formScroll.availableWidth
                     spacing: 16
 
-                    // The switch goes below the title where the two do not fit side by side.
+                    // The switch goes below the title where the two do not fit side by side (judged by
+                    // the view's width: the grid's own grows with two columns).
                     GridLayout {
                         Layout.fillWidth: true
-                        columns: formTitle.implicitWidth + columnSpacing + modeRow.implicitWidth <= width ? 2 : 1
+                        columns: formTitle.implicitWidth + columnSpacing + modeRow.implicitWidth
+                                 <= formScroll.availableWidth ? 2 : 1
                         columnSpacing: 8
                         rowSpacing: 8
                         StyledText {
@@ -289,13 +301,22 @@ Item {
                         }
                     }
 
-                    RowLayout {
+                    // One above the other where the two do not fit side by side.
+                    GridLayout {
+                        readonly property real cancelWidth: cancelEdit.count > 0
+                                                            ? (cancelEdit.itemAt(0) as QuestionFormButton).implicitWidth : 0
+
                         Layout.alignment: Qt.AlignRight
-                        spacing: 12
+                        columns: cancelWidth + columnSpacing + saveButton.implicitWidth <= formScroll.availableWidth ? 2 : 1
+                        columnSpacing: 12
+                        rowSpacing: 8
                         Repeater {
+                            id: cancelEdit
+
                             model: widget.form.isEditing ? 1 : 0
 
-                            FormActionButton {
+                            QuestionFormButton {
+                                Layout.alignment: Qt.AlignRight
                                 objectName: "cancelEditButton"
                                 caption: "Cancel"
                                 iconName: "close"
@@ -305,7 +326,10 @@ Item {
                                 }
                             }
                         }
-                        FormActionButton {
+                        QuestionFormButton {
+                            id: saveButton
+
+                            Layout.alignment: Qt.AlignRight
                             objectName: "saveQuestionButton"
                             primary: true
                             caption: widget.form.isEditing ? "Update Question" : "Add Question"
@@ -352,46 +376,5 @@ Item {
         radius: 8
         color: AppTheme.surface
         border.color: AppTheme.border
-    }
-
-    // The form's buttons: a primary one filled with the brand colour, others outlined.
-    component FormActionButton: ButtonBase {
-        id: action
-
-        property string iconName
-        property bool primary: false
-
-        implicitHeight: 44
-        implicitWidth: actionRow.implicitWidth + 32
-        focusRadius: 5
-        background: Rectangle {
-            radius: 5
-            color: action.primary ? (action.lit ? AppTheme.brandHover : AppTheme.brand)
-                                  : (action.lit ? AppTheme.hover : "transparent")
-            border.width: action.primary ? 0 : 1
-            border.color: AppTheme.border
-            opacity: action.enabled ? 1 : 0.5
-            Behavior on color { ColorAnimation { duration: 150 } }
-        }
-        contentItem: Item {
-            Row {
-                id: actionRow
-
-                anchors.centerIn: parent
-                spacing: 6
-                Icon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: action.iconName
-                    color: action.primary ? "white" : AppTheme.textPrimary
-                }
-                StyledText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    textStyle: AppTheme.label
-                    fixedWeight: 600
-                    color: action.primary ? "white" : AppTheme.textPrimary
-                    text: action.caption
-                }
-            }
-        }
     }
 }

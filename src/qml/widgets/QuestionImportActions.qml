@@ -46,51 +46,63 @@ Item {
         onTriggered: if (!importSummary.visible) actions.focusAsker()
     }
 
-    RowLayout {
+    // The buttons go below the line where it would be left too narrow to read (large text).
+    GridLayout {
         id: bar
 
         anchors.fill: parent
-        spacing: 12
+        columns: buttons.implicitWidth + columnSpacing + 22 * AppTheme.body.size <= actions.width ? 2 : 1
+        columnSpacing: 12
+        rowSpacing: 8
 
-        Icon {
-            name: "table_chart"
-            size: 20
-            color: AppTheme.textSecondary
-        }
-        StyledText {
-            objectName: "importHintText"
+        RowLayout {
             Layout.fillWidth: true
-            textStyle: AppTheme.bodyLight
-            text: actions.importer.barText
-            wrapMode: Text.WordWrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
-        }
-        OutlineButton {
-            id: importButton
-
-            objectName: "importButton"
-            enabled: !actions.controller.isSubmitting
-            busy: actions.importer.busy
-            caption: actions.importer.importCaption
-            Accessible.description: actions.importer.importHint
-            iconName: "file_upload"
-            onActivated: {
-                actions.ask(importButton)
-                actions.importer.importQuestions()
+            spacing: 12
+            Icon {
+                name: "table_chart"
+                size: 20
+                color: AppTheme.textSecondary
+            }
+            StyledText {
+                objectName: "importHintText"
+                Layout.fillWidth: true
+                textStyle: AppTheme.bodyLight
+                text: actions.importer.barText
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
             }
         }
-        OutlineButton {
-            id: templateButton
+        RowLayout {
+            id: buttons
 
-            objectName: "saveTemplateButton"
-            enabled: !actions.controller.isSubmitting && !actions.importer.busy
-            caption: actions.importer.templateCaption
-            Accessible.description: actions.importer.templateHint
-            iconName: "file_download"
-            onActivated: {
-                actions.ask(templateButton)
-                actions.importer.saveTemplate()
+            spacing: 12
+            OutlineButton {
+                id: importButton
+
+                objectName: "importButton"
+                enabled: !actions.controller.isSubmitting
+                busy: actions.importer.busy
+                caption: actions.importer.importCaption
+                Accessible.description: actions.importer.importHint
+                iconName: "file_upload"
+                onActivated: {
+                    actions.ask(importButton)
+                    actions.importer.importQuestions()
+                }
+            }
+            OutlineButton {
+                id: templateButton
+
+                objectName: "saveTemplateButton"
+                enabled: !actions.controller.isSubmitting && !actions.importer.busy
+                caption: actions.importer.templateCaption
+                Accessible.description: actions.importer.templateHint
+                iconName: "file_download"
+                onActivated: {
+                    actions.ask(templateButton)
+                    actions.importer.saveTemplate()
+                }
             }
         }
     }

@@ -56,37 +56,44 @@ Dialog {
             text: "You are about to submit the following:"
             wrapMode: Text.Wrap
         }
-        ColumnLayout {
+        // Labels in a column as wide as the widest, whatever the text size. Each fact is one text to a
+        // screen reader ("Class: 10"), its value's.
+        GridLayout {
             Layout.fillWidth: true
-            spacing: 8
+            columns: 2
+            columnSpacing: 12
+            rowSpacing: 8
             Repeater {
                 model: dialog.rows
-                // "Class: 10": one text to a screen reader.
-                RowLayout {
-                    id: summaryRow
-
+                StyledText {
+                    required property int index
                     required property var modelData
 
+                    Layout.row: index
+                    Layout.column: 0
+                    Layout.alignment: Qt.AlignTop
+                    textStyle: AppTheme.label
+                    fixedWeight: 600
+                    color: AppTheme.textSecondary
+                    text: modelData.label
+                    Accessible.ignored: true
+                }
+            }
+            Repeater {
+                model: dialog.rows
+                StyledText {
+                    required property int index
+                    required property var modelData
+
+                    objectName: "confirmValue-" + modelData.label
+                    Layout.row: index
+                    Layout.column: 1
                     Layout.fillWidth: true
-                    spacing: 12
-                    Accessible.role: Accessible.StaticText
+                    textStyle: AppTheme.body
+                    fixedWeight: 600
+                    text: modelData.value
+                    wrapMode: Text.Wrap
                     Accessible.name: modelData.spoken
-                    StyledText {
-                        Layout.preferredWidth: 80
-                        Layout.alignment: Qt.AlignTop
-                        textStyle: AppTheme.label
-                        fixedWeight: 600
-                        color: AppTheme.textSecondary
-                        text: summaryRow.modelData.label
-                    }
-                    StyledText {
-                        objectName: "confirmValue-" + summaryRow.modelData.label
-                        Layout.fillWidth: true
-                        textStyle: AppTheme.body
-                        fixedWeight: 600
-                        text: summaryRow.modelData.value
-                        wrapMode: Text.Wrap
-                    }
                 }
             }
         }
