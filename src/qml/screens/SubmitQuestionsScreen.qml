@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Orvanta
 
@@ -59,15 +60,26 @@ Item {
         }
     }
     function settleFocus() {
+        const content = stage === 0 ? welcome
+                      : stage === 2 ? entry.itemAt(0)
+                      : selection.count > 0 ? selection.itemAt(0) : blockedCard.itemAt(0)
+        if (content === null)
+            return
+        // Left alone where a dialog opened meanwhile, or where the teacher got there first.
+        const focused = Window.activeFocusItem
+        for (let item = focused; item !== null; item = item.parent) {
+            if (item === T.Overlay.overlay || item === content)
+                return
+        }
         const reason = keyboardStep ? Qt.TabFocusReason : Qt.OtherFocusReason
         if (stage === 0)
             welcome.focusContinue(reason)
-        else if (stage === 2 && entry.count > 0)
-            (entry.itemAt(0) as QuestionEntryWidget).focusField(0, reason)
+        else if (stage === 2)
+            (content as QuestionEntryWidget).focusField(0, reason)
         else if (selection.count > 0)
-            (selection.itemAt(0) as SubmissionSelectionForm).focusFirstChoice(reason)
-        else if (blockedCard.count > 0)
-            blockedCard.itemAt(0).forceActiveFocus(reason)
+            (content as SubmissionSelectionForm).focusFirstChoice(reason)
+        else
+            content.forceActiveFocus(reason)
     }
 
     // Page Up/Down, Home/End and the arrows scroll a column when the focused control does not use them.
