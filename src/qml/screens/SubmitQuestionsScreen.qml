@@ -202,8 +202,9 @@ Item {
 
                         model: screen.controller.guidelinesAcknowledged && !screen.controller.canSubmitQuestions ? 1 : 0
 
-                        BlockedCard {
+                        SubmissionBlockedCard {
                             width: leftScroll.availableWidth
+                            keyboardFocus: screen.keyboardStep
                         }
                     }
                     Repeater {
@@ -356,55 +357,6 @@ Item {
             caption: "Understand & Continue"
             iconName: "arrow_forward"
             onActivated: welcomeCard.continueRequested(visualFocus)
-        }
-    }
-
-    // Read out as it appears, and given the focus: there is nothing to press, and the keys scroll
-    // the column from here.
-    component BlockedCard: PanelCard {
-        id: blocked
-
-        objectName: "blockedMessage"
-        border.color: AppTheme.tint(AppTheme.error, 0.3)
-        Accessible.role: Accessible.AlertMessage
-        Accessible.name: blockedTitle.text
-        Accessible.description: blockedText.text
-
-        Rectangle {
-            parent: blocked
-            anchors.fill: parent
-            anchors.margins: -3
-            radius: 10
-            color: "transparent"
-            border.width: 2
-            border.color: AppTheme.focusRing
-            visible: blocked.activeFocus && screen.keyboardStep
-        }
-
-        Icon {
-            Layout.alignment: Qt.AlignHCenter
-            name: "block"
-            size: 48
-            color: AppTheme.error
-        }
-        StyledText {
-            id: blockedTitle
-
-            Layout.alignment: Qt.AlignHCenter
-            textStyle: AppTheme.heading3
-            color: AppTheme.error
-            text: "Submission Blocked"
-        }
-        StyledText {
-            id: blockedText
-
-            objectName: "blockedText"
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            textStyle: AppTheme.body
-            color: AppTheme.error
-            wrapMode: Text.Wrap
-            text: "You cannot submit new questions due to having 3 or more active strikes. Please wait for strikes to expire."
         }
     }
 }
