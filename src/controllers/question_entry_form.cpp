@@ -1,5 +1,7 @@
 #include "controllers/question_entry_form.h"
 
+#include <QStringList>
+
 namespace {
 
 const QString kTrue = QStringLiteral("True");
@@ -60,6 +62,27 @@ void QuestionEntryForm::clearChecks()
     }
     answerError_.clear();
     Q_EMIT checksChanged();
+}
+
+QString QuestionEntryForm::errorSummary() const
+{
+    QStringList failed;
+    for (const QString &error : errors_) {
+        if (!error.isEmpty()) {
+            failed << error;
+        }
+    }
+    return failed.isEmpty() ? QString() : failed.join(QStringLiteral(". ")) + QLatin1Char('.');
+}
+
+int QuestionEntryForm::firstErrorField() const
+{
+    for (int field = 0; field < int(errors_.size()); ++field) {
+        if (!errors_[field].isEmpty()) {
+            return field;
+        }
+    }
+    return -1;
 }
 
 QuestionEntryForm::Inputs QuestionEntryForm::fieldChecks(const Inputs &inputs, bool trueFalseMode)

@@ -39,6 +39,10 @@ class QuestionEntryForm : public QObject
     Q_PROPERTY(QString option3Error READ option3Error NOTIFY checksChanged)
     Q_PROPERTY(QString option4Error READ option4Error NOTIFY checksChanged)
     Q_PROPERTY(QString answerError READ answerError NOTIFY checksChanged)
+    // The failed checks in one line, for the announcement; and the first field that failed (0 the
+    // question, 1-4 the options), -1 when none did.
+    Q_PROPERTY(QString errorSummary READ errorSummary NOTIFY checksChanged)
+    Q_PROPERTY(int firstErrorField READ firstErrorField NOTIFY checksChanged)
 public:
     using QObject::QObject;
 
@@ -78,6 +82,8 @@ public:
     QString option3Error() const { return errors_[3]; }
     QString option4Error() const { return errors_[4]; }
     QString answerError() const { return answerError_; }
+    QString errorSummary() const;
+    int firstErrorField() const;
 
     // "Add Question" / "Update Question": runs the checks, then hands the new batch over and clears
     // the form. False when a check failed (nothing changes then).

@@ -81,8 +81,35 @@ QVariantMap SubmitQuestionsController::selectedTopicForQml() const
 
 bool SubmitQuestionsController::canProceed() const
 {
-    return !selectedClass_.isEmpty() && !selectedSubject_.isEmpty() && selectedTopic_ &&
-           (offeredLanguages_.size() <= 1 || !selectedLanguage_.isEmpty());
+    return missingChoice().isEmpty();
+}
+
+QString SubmitQuestionsController::missingChoice() const
+{
+    if (selectedClass_.isEmpty()) {
+        return QStringLiteral("class");
+    }
+    if (selectedSubject_.isEmpty()) {
+        return QStringLiteral("subject");
+    }
+    if (!selectedTopic_) {
+        return QStringLiteral("chapter");
+    }
+    if (offeredLanguages_.size() > 1 && selectedLanguage_.isEmpty()) {
+        return QStringLiteral("language");
+    }
+    return {};
+}
+
+QString SubmitQuestionsController::selectionCheck() const
+{
+    // Said once "Proceed" was pressed, and gone as soon as the choice is made.
+    const QString missing = proceedTried_ ? missingChoice() : QString();
+    if (missing.isEmpty()) {
+        return {};
+    }
+    return missing == u"language" ? QStringLiteral("Choose the language of your questions")
+                                  : QStringLiteral("Choose a %1").arg(missing);
 }
 
 QString SubmitQuestionsController::headerSubtitle() const
@@ -199,17 +226,21 @@ void SubmitQuestionsController::selectLanguage(const QString &language)
     }
 }
 
-void SubmitQuestionsController::proceed()
+bool SubmitQuestionsController::proceed()
 {
     if (!canProceed()) {
-        return;
+        proceedTried_ = true;
+        Q_EMIT changed();
+        return false;
     }
+    proceedTried_ = false;
     enteringQuestions_ = true;
     // A restored batch now belongs to the chapter just chosen.
     if (!batch_.questions().isEmpty()) {
         saveDraft();
     }
     Q_EMIT changed();
+    return true;
 }
 
 // ---- Strikes ----
@@ -302,8 +333,11 @@ QString SubmitQuestionsController::submitTooltip() const
 
 QVariantList SubmitQuestionsController::confirmationRows() const
 {
+    // `spoken`: the row as one line for a screen reader.
     const auto row = [](const QString &label, const QString &value) {
-        return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
+        return QVariantMap{{QStringLiteral("label"), label},
+                           {QStringLiteral("value"), value},
+                           {QStringLiteral("spoken"), QStringLiteral("%1: %2").arg(label, value)}};
     };
     return {row(QStringLiteral("Class"), selectedClass_), row(QStringLiteral("Subject"), selectedSubject_),
             row(QStringLiteral("Topic"), selectedTopic_ ? selectedTopic_->topic.value_or(QString()) : QString()),
@@ -404,6 +438,7 @@ void SubmitQuestionsController::resetState()
     }
     batch_.replace({});
     guidelinesAcknowledged_ = false;
+    proceedTried_ = false;
     selectedClass_.clear();
     selectedSubject_.clear();
     selectedTopic_.reset();

@@ -39,6 +39,10 @@ class SubmitQuestionsController : public QObject
     Q_PROPERTY(QStringList offeredLanguages READ offeredLanguages NOTIFY changed)
     Q_PROPERTY(bool showLanguageSelector READ showLanguageSelector NOTIFY changed)
     Q_PROPERTY(bool canProceed READ canProceed NOTIFY changed)
+    // After "Proceed" was pressed with a choice missing: what to choose ("Choose a subject") and
+    // which choice it is ("class", "subject", "chapter", "language"); empty otherwise.
+    Q_PROPERTY(QString selectionCheck READ selectionCheck NOTIFY changed)
+    Q_PROPERTY(QString missingChoice READ missingChoice NOTIFY changed)
     Q_PROPERTY(QString headerSubtitle READ headerSubtitle NOTIFY changed)
 
     Q_PROPERTY(bool selectionLoading READ selectionLoading NOTIFY changed)
@@ -55,7 +59,7 @@ class SubmitQuestionsController : public QObject
     Q_PROPERTY(bool submitEnabled READ submitEnabled NOTIFY changed)
     Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY changed)
     Q_PROPERTY(QString submitTooltip READ submitTooltip NOTIFY changed)
-    // The confirmation's five rows: {label, value}.
+    // The confirmation's five rows: {label, value, spoken}.
     Q_PROPERTY(QVariantList confirmationRows READ confirmationRows NOTIFY changed)
     Q_PROPERTY(QString unsavedChangesMessage READ unsavedChangesMessage NOTIFY changed)
 
@@ -88,6 +92,8 @@ public:
     QStringList offeredLanguages() const { return offeredLanguages_; }
     bool showLanguageSelector() const { return offeredLanguages_.size() >= 2; }
     bool canProceed() const;
+    QString missingChoice() const;
+    QString selectionCheck() const;
     QString headerSubtitle() const;
 
     bool selectionLoading() const;
@@ -126,7 +132,8 @@ public:
     Q_INVOKABLE void onSubjectSelected(const QString &subject, const QVariant &topicId);
     Q_INVOKABLE void onTopicSelected(const QVariantMap &topic);
     Q_INVOKABLE void selectLanguage(const QString &language);
-    Q_INVOKABLE void proceed();
+    // On to the entry; false, with the check shown, while a choice is missing.
+    Q_INVOKABLE bool proceed();
     // The entry form's new batch (a QList<SubmissionQuestion>).
     Q_INVOKABLE void onQuestionsUpdated(const QVariant &questions);
     // "Confirm & Submit": one upload at a time, however often it is pressed.
@@ -159,6 +166,7 @@ private:
     QuestionDraftStore drafts_;
 
     bool guidelinesAcknowledged_ = false;
+    bool proceedTried_ = false;
     bool enteringQuestions_ = false;
     QString selectedClass_;
     QString selectedSubject_;

@@ -42,7 +42,7 @@ Item {
         function screen() { return findChild(shell, "submitQuestionsScreen") }
         function controller() { return screen().controller }
         function item(name) { return findChild(screen(), name) }
-        function summary() { return findChild(screen(), "importSummaryDialog") }
+        function summary() { return findChild(item("importActions"), "importSummaryDialog") }
         function inDialog(name) { return findChild(summary().contentItem, name) }
 
         // Class 10, Mathematics, Real Numbers in Punjabi, entering questions.
@@ -99,10 +99,14 @@ Item {
             tryVerify(() => inDialog("importSummaryClose").activeFocus)
             keyClick(Qt.Key_Escape)
             tryCompare(summary(), "visible", false)
+            // The focus is back on the button, without its ring: it was pressed by pointer.
+            const importButton = item("importButton")
+            verify(importButton.activeFocus)
+            verify(!importButton.visualFocus)
 
             // The same file again from the keyboard: Space on "Import…", Enter on "Close".
-            const importButton = item("importButton")
-            importButton.forceActiveFocus(Qt.TabFocusReason)
+            item("saveTemplateButton").forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Backtab)
             verify(importButton.visualFocus)
             keyClick(Qt.Key_Space)
             tryCompare(summary(), "opened", true)
@@ -110,6 +114,7 @@ Item {
             tryVerify(() => inDialog("importSummaryClose").activeFocus)
             keyClick(Qt.Key_Return)
             tryCompare(summary(), "visible", false)
+            verify(importButton.visualFocus)
         }
 
         // Ten rows from a spreadsheet, then submitted as typed ones are: the server gets them as

@@ -181,6 +181,11 @@ Item {
             compare(item("option1FieldError").text, "Please enter correct answer")
             verify(shown("option1FieldError"))
             compare(controller().questionCount, 0)
+            // The first field in error has the focus; the failed checks are read out at once.
+            verify(item("option1FieldInput").activeFocus)
+            compare(item("entryErrorAlert").Accessible.name,
+                    "Please enter correct answer. Please enter option 2. Please enter option 3. Please enter option 4.")
+            verify(item("entryErrorAlert").visible)
 
             // The switch gives the true/false texts; a False answer goes first.
             click(item("trueFalseSwitch"))
@@ -192,6 +197,27 @@ Item {
             compare(controller().questionCount, 1)
             compare(row(1).tagText, "T/F")
             verify(!form().trueFalseMode)
+            // Added: the next question starts in the question field, nothing left to read out.
+            verify(item("questionTextFieldInput").activeFocus)
+            verify(!item("entryErrorAlert").visible)
+        }
+
+        // ---- Proceed ----
+
+        // With a choice missing it stays, says which, and puts the focus on it.
+        function test_proceedSaysWhichChoiceIsMissing() {
+            openSection()
+            click(item("continueButton"))
+            tryVerify(() => item("classButton-6") !== null && item("classButton-6").activeFocus)
+            click(item("proceedButton"))
+            compare(item("selectionCheck").text, "Choose a class")
+            verify(item("selectionCheck").visible)
+            tryVerify(() => item("classButton-6").activeFocus)
+            verify(!shown("questionEntryWidget"))
+            click(item("classButton-10"))
+            click(item("proceedButton"))
+            compare(item("selectionCheck").text, "Choose a subject")
+            tryVerify(() => item("subjectDropdown").activeFocus)
         }
 
         // ---- The submit button ----
@@ -201,7 +227,7 @@ Item {
             addQuestions(9, "प्रश्न")
             const button = item("submitQuestionsButton")
             verify(!button.enabled)
-            const tooltip = findChild(screen(), "submitTooltip")
+            const tooltip = findChild(item("submitArea"), "submitTooltip")
             verify(!tooltip.visible)
             // The pointer travels onto the disabled button.
             mouseMove(item("resetButton"))

@@ -293,6 +293,57 @@ private Q_SLOTS:
         QVERIFY(!s->canProceed());
     }
 
+    // "Proceed" with a choice missing stays, and says the first one missing until it is made.
+    void proceedNamesTheMissingChoice_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QString>("check");
+        QTest::newRow("nothing") << QStringList() << "class" << "Choose a class";
+        QTest::newRow("class") << QStringList{"class"} << "subject" << "Choose a subject";
+        QTest::newRow("subject") << QStringList{"class", "subject"} << "chapter" << "Choose a chapter";
+        QTest::newRow("chapter") << QStringList{"class", "subject", "chapter"} << "language"
+                                 << "Choose the language of your questions";
+        QTest::newRow("language") << QStringList{"class", "subject", "chapter", "language"} << "" << "";
+    }
+
+    void proceedNamesTheMissingChoice()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, missing);
+        QFETCH(QString, check);
+        auto s = opened();
+        s->acknowledgeGuidelines();
+        for (const QString &step : std::as_const(steps)) {
+            if (step == u"class") {
+                s->onClassSelected(QStringLiteral("10"));
+            } else if (step == u"subject") {
+                s->onSubjectSelected(QStringLiteral("Mathematics"), QVariant());
+            } else if (step == u"chapter") {
+                s->onTopicSelected({{QStringLiteral("id"), 10101}});
+            } else {
+                s->selectLanguage(QStringLiteral("English"));
+            }
+        }
+        QCOMPARE(s->missingChoice(), missing);
+        // Nothing is said before the button is pressed.
+        QVERIFY(s->selectionCheck().isEmpty());
+        QCOMPARE(s->proceed(), missing.isEmpty());
+        QCOMPARE(s->enteringQuestions(), missing.isEmpty());
+        QCOMPARE(s->selectionCheck(), check);
+        if (!missing.isEmpty()) {
+            // Making every choice takes the check away; the next visit starts without it.
+            s->onClassSelected(QStringLiteral("10"));
+            s->onSubjectSelected(QStringLiteral("English"), QVariant());
+            s->onTopicSelected({{QStringLiteral("id"), 10501}});
+            QVERIFY(s->selectionCheck().isEmpty());
+            s->onClassSelected(QStringLiteral("9"));
+            QCOMPARE(s->selectionCheck(), QStringLiteral("Choose a subject"));
+            s->resetScreen();
+            QVERIFY(s->selectionCheck().isEmpty());
+        }
+    }
+
     void submitButton_data()
     {
         QTest::addColumn<int>("count");
@@ -335,6 +386,7 @@ private Q_SLOTS:
         QStringList rows;
         for (const QVariant &row : s->confirmationRows()) {
             rows << row.toMap().value("label").toString() + ": " + row.toMap().value("value").toString();
+            QCOMPARE(row.toMap().value("spoken").toString(), rows.last());
         }
         QCOMPARE(rows, QStringList({"Class: 10", "Subject: Mathematics", "Topic: Real Numbers", "Language: ਪੰਜਾਬੀ",
                                     "Questions: 12 questions"}));
@@ -643,14 +695,20 @@ private Q_SLOTS:
         form.setQuestionText(QStringLiteral("  ਪ੍ਰਸ਼ਨ  "));
         form.setOption2(QStringLiteral("B"));
         form.setOption3(QStringLiteral("   "));
+        QVERIFY(form.errorSummary().isEmpty());
+        QCOMPARE(form.firstErrorField(), -1);
         QVERIFY(!form.saveOrUpdateQuestion());
         QCOMPARE(form.option1Error(), QStringLiteral("Please enter correct answer"));
         QCOMPARE(form.option4Error(), QStringLiteral("Please enter option 4"));
         QVERIFY(form.option3Error().isEmpty());
+        QCOMPARE(form.errorSummary(), QStringLiteral("Please enter correct answer. Please enter option 4."));
+        QCOMPARE(form.firstErrorField(), 1);
         QCOMPARE(batch.count(), 0);
         form.setOption1(QStringLiteral("A"));
         form.setOption4(QStringLiteral("D"));
         QVERIFY(form.saveOrUpdateQuestion());
+        QVERIFY(form.errorSummary().isEmpty());
+        QCOMPARE(form.firstErrorField(), -1);
         QCOMPARE(batch.questions().first(),
                  (SubmissionQuestion{QStringLiteral("ਪ੍ਰਸ਼ਨ"), QStringLiteral("A"), QStringLiteral("B"), QString(),
                                      QStringLiteral("D"), false}));

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Orvanta
 
@@ -19,9 +20,84 @@ Item {
         catalogue: TopicsController
         uploader: QuestionsController
     }
-    readonly property QuestionImportController importer: importActions.importer
+    readonly property QuestionImportController importer: importBar.count > 0
+                                                          ? (importBar.itemAt(0) as QuestionImportActions).importer : null
     readonly property bool draftWaiting: controller.draftWaiting
     onDraftWaitingChanged: if (draftWaiting) restoreDialog.open()
+
+    // Where the screen is: the welcome, the choices (or why the teacher may not submit), the entry.
+    readonly property int stage: !controller.guidelinesAcknowledged ? 0 : controller.enteringQuestions ? 2 : 1
+    // Whether the step that replaced the content was taken from the keyboard: the control that takes
+    // the focus then shows its ring.
+    property bool keyboardStep: false
+    // The guidelines go below the choices where their column would hold too few words a line.
+    readonly property bool oneColumn: (width - 48 - 24) * 35 / 100 < 16 * AppTheme.body.size
+
+    // After each step the focus goes to the first thing to do in what replaced the content, not to
+    // the window: once the new content has its height (cards with wrapped lines take a few frames), so
+    // that the focused control is scrolled into sight where it ends up.
+    onStageChanged: {
+        focusTimer.lastHeight = -1
+        focusTimer.ticks = 0
+        focusTimer.restart()
+    }
+    Timer {
+        id: focusTimer
+
+        property real lastHeight: -1
+        property int ticks: 0
+
+        interval: 30
+        repeat: true
+        onTriggered: {
+            const height = leftScroll.contentHeight
+            if (height !== lastHeight && ++ticks < 10) {
+                lastHeight = height
+                return
+            }
+            stop()
+            screen.settleFocus()
+        }
+    }
+    function settleFocus() {
+        const content = stage === 0 ? welcome
+                      : stage === 2 ? entry.itemAt(0)
+                      : selection.count > 0 ? selection.itemAt(0) : blockedCard.itemAt(0)
+        if (content === null)
+            return
+        // Left alone where a dialog opened meanwhile, or where the teacher got there first.
+        const focused = Window.activeFocusItem
+        for (let item = focused; item !== null; item = item.parent) {
+            if (item === T.Overlay.overlay || item === content)
+                return
+        }
+        const reason = keyboardStep ? Qt.TabFocusReason : Qt.OtherFocusReason
+        if (stage === 0)
+            welcome.focusContinue(reason)
+        else if (stage === 2)
+            (content as QuestionEntryWidget).focusField(0, reason)
+        else if (selection.count > 0)
+            (content as SubmissionSelectionForm).focusFirstChoice(reason)
+        else
+            content.forceActiveFocus(reason)
+    }
+
+    // Page Up/Down, Home/End and the arrows scroll a column when the focused control does not use them.
+    function scrollByKey(view: Flickable, event: KeyEvent) {
+        if (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))
+            return
+        const page = view.height - 40
+        const end = Math.max(0, view.contentHeight - view.height)
+        const steps = {
+            [Qt.Key_Down]: 60, [Qt.Key_Up]: -60, [Qt.Key_PageDown]: page, [Qt.Key_PageUp]: -page,
+            [Qt.Key_End]: end, [Qt.Key_Home]: -view.contentHeight,
+        }
+        const step = steps[event.key]
+        if (step === undefined)
+            return
+        view.contentY = view.originY + Math.max(0, Math.min(end, view.contentY - view.originY + step))
+        event.accepted = true
+    }
 
     // After the first frame: the catalogue is fetched again on every visit, and a draft looked for.
     Timer {
@@ -40,118 +116,36 @@ Item {
         anchors.margins: 24
         spacing: 24
 
-        RowLayout {
+        SubmitQuestionsHeader {
+            id: header
+
             Layout.fillWidth: true
-            spacing: 12
-
-            ColumnLayout {
-                spacing: 4
-                StyledText { textStyle: AppTheme.heading2; text: "Submit Questions to Bank" }
-                StyledText {
-                    objectName: "headerSubtitle"
-                    textStyle: AppTheme.bodyLight
-                    text: screen.controller.headerSubtitle
-                }
-            }
-            Item {
-                Layout.fillWidth: true
-            }
-            OutlineButton {
-                objectName: "resetButton"
-                visible: screen.controller.enteringQuestions
-                enabled: !screen.controller.isSubmitting
-                caption: "Reset"
-                iconName: "refresh"
-                onActivated: unsavedDialog.open()
-            }
-            Item {
-                id: submitArea
-
-                objectName: "submitArea"
-                visible: screen.controller.enteringQuestions
-                implicitWidth: submitButton.implicitWidth
-                implicitHeight: submitButton.implicitHeight
-
-                // Under the button: the pointer over it while it is disabled, so that the tooltip
-                // says why.
-                MouseArea {
-                    id: submitHover
-
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    acceptedButtons: Qt.NoButton
-                }
-                ToolTip {
-                    objectName: "submitTooltip"
-                    visible: submitHover.containsMouse || submitButton.hovered || submitButton.visualFocus
-                    delay: 300
-                    text: screen.controller.submitTooltip
-                }
-
-                ButtonBase {
-                    id: submitButton
-
-                    objectName: "submitQuestionsButton"
-                    anchors.fill: parent
-                    enabled: screen.controller.submitEnabled && !screen.controller.isSubmitting
-                    caption: screen.controller.isSubmitting ? "Submitting..." : "Submit Questions"
-                    Accessible.description: screen.controller.submitTooltip
-                    implicitWidth: submitRow.implicitWidth + 40
-                    implicitHeight: 44
-                    focusRadius: 5
-                    onActivated: confirmationDialog.open()
-
-                    background: Rectangle {
-                        radius: 5
-                        color: submitButton.lit ? Qt.darker(AppTheme.success, 1.1) : AppTheme.success
-                        opacity: submitButton.enabled ? 1 : 0.5
-                        Behavior on color { ColorAnimation { duration: 150 } }
-                    }
-                    contentItem: Item {
-                        Row {
-                            id: submitRow
-
-                            anchors.centerIn: parent
-                            spacing: 8
-                            Spinner {
-                                anchors.verticalCenter: parent.verticalCenter
-                                visible: screen.controller.isSubmitting
-                                size: 18
-                                tone: "white"
-                            }
-                            Icon {
-                                anchors.verticalCenter: parent.verticalCenter
-                                visible: !screen.controller.isSubmitting
-                                name: "upload"
-                                color: "white"
-                            }
-                            StyledText {
-                                anchors.verticalCenter: parent.verticalCenter
-                                textStyle: AppTheme.label
-                                fixedWeight: 600
-                                color: "white"
-                                text: submitButton.caption
-                            }
-                        }
-                    }
-                }
-            }
+            availableWidth: screen.width - 48
+            controller: screen.controller
+            onResetRequested: unsavedDialog.open()
+            onSubmitRequested: confirmationDialog.open()
         }
 
-        // Entering questions: the spreadsheet import above the form.
-        QuestionImportActions {
-            id: importActions
+        // Entering questions: the spreadsheet import above the form (made when shown, as the header's
+        // buttons).
+        Repeater {
+            id: importBar
 
-            objectName: "importActions"
-            Layout.fillWidth: true
-            Layout.topMargin: -8
-            Layout.bottomMargin: -8
-            visible: screen.controller.enteringQuestions
-            controller: screen.controller
+            model: screen.controller.enteringQuestions ? 1 : 0
+
+            QuestionImportActions {
+                objectName: "importActions"
+                Layout.fillWidth: true
+                Layout.topMargin: -8
+                Layout.bottomMargin: -8
+                controller: screen.controller
+            }
         }
 
         // Entering questions: the form, made anew each time (a bound file's Loader cannot build it).
         Repeater {
+            id: entry
+
             model: screen.controller.enteringQuestions ? 1 : 0
 
             QuestionEntryWidget {
@@ -164,7 +158,8 @@ Item {
             }
         }
 
-        // Before that: the welcome or the choices beside the guidelines.
+        // Before that: the welcome or the choices beside the guidelines (below them where the
+        // guidelines would be too narrow to read).
         RowLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -179,44 +174,66 @@ Item {
                 // 65 parts of the width beside the guidelines' 35 (the screen's width: the row's own
                 // would depend on this).
                 Layout.preferredWidth: (screen.width - 48 - 24) * 65 / 100
+                Layout.fillWidth: screen.oneColumn
                 Layout.fillHeight: true
                 contentWidth: availableWidth
                 clip: true
+                ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+                // The keys the controls inside leave alone scroll the column.
+                Keys.onPressed: (event) => screen.scrollByKey(leftScroll.contentItem, event)
 
                 ColumnLayout {
                     width: leftScroll.availableWidth
                     spacing: 16
 
                     WelcomeCard {
+                        id: welcome
+
                         visible: !screen.controller.guidelinesAcknowledged
-                        onContinueRequested: screen.controller.acknowledgeGuidelines()
+                        onContinueRequested: (byKeyboard) => {
+                            screen.keyboardStep = byKeyboard
+                            screen.controller.acknowledgeGuidelines()
+                        }
                     }
                     // Made when shown, at their width: wrapped lines first laid out in no width
                     // would keep the wrong height.
                     Repeater {
+                        id: blockedCard
+
+                        model: screen.controller.guidelinesAcknowledged && !screen.controller.canSubmitQuestions ? 1 : 0
+
+                        SubmissionBlockedCard {
+                            width: leftScroll.availableWidth
+                            keyboardFocus: screen.keyboardStep
+                        }
+                    }
+                    Repeater {
                         model: screen.controller.guidelinesAcknowledged && screen.controller.hasActiveStrikes ? 1 : 0
 
-                        StrikeCard {
+                        SubmissionStrikeCard {
                             width: leftScroll.availableWidth
                             countText: screen.controller.strikeCountText
                             lines: screen.controller.strikeLines
                             note: screen.controller.strikeNote
                         }
                     }
-                    Repeater {
-                        model: screen.controller.guidelinesAcknowledged && !screen.controller.canSubmitQuestions ? 1 : 0
-
-                        BlockedCard {
-                            width: leftScroll.availableWidth
-                        }
-                    }
                     // Never made for a teacher who may not submit.
                     Repeater {
+                        id: selection
+
                         model: screen.controller.guidelinesAcknowledged && screen.controller.canSubmitQuestions ? 1 : 0
 
                         SubmissionSelectionForm {
                             width: leftScroll.availableWidth
                             controller: screen.controller
+                            onProceedRequested: (byKeyboard) => { screen.keyboardStep = byKeyboard }
+                        }
+                    }
+                    Repeater {
+                        model: screen.oneColumn ? 1 : 0
+
+                        SubmissionGuidelinesCard {
+                            width: leftScroll.availableWidth
                         }
                     }
                 }
@@ -227,8 +244,10 @@ Item {
                 objectName: "guidelinesColumn"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                visible: !screen.oneColumn
                 contentWidth: availableWidth
                 clip: true
+                ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
                 SubmissionGuidelinesCard {
                     width: rightScroll.availableWidth
@@ -241,7 +260,18 @@ Item {
         id: confirmationDialog
 
         rows: screen.controller.confirmationRows
-        onAnswered: (confirmed) => { if (confirmed) screen.controller.confirmSubmission() }
+        onAnswered: (confirmed) => {
+            if (!confirmed)
+                return
+            // Once sent, the welcome takes the focus.
+            screen.keyboardStep = confirmationFocus.byKeyboard
+            screen.controller.confirmSubmission()
+        }
+    }
+    FocusReturn {
+        id: confirmationFocus
+
+        popup: confirmationDialog
     }
 
     ConfirmDialog {
@@ -256,7 +286,17 @@ Item {
         confirmText: "Go Back"
         destructive: true
         closeOnOutsideClick: false
-        onAnswered: (confirmed) => { if (confirmed) screen.controller.resetScreen() }
+        onAnswered: (confirmed) => {
+            if (!confirmed)
+                return
+            screen.keyboardStep = unsavedFocus.byKeyboard
+            screen.controller.resetScreen()
+        }
+    }
+    FocusReturn {
+        id: unsavedFocus
+
+        popup: unsavedDialog
     }
 
     // Unanswered, a new batch would write over the old one: it takes an answer.
@@ -273,104 +313,50 @@ Item {
         focusConfirm: true
         closeOnOutsideClick: false
         closeOnEscape: false
-        onAnswered: (confirmed) => confirmed ? screen.controller.restoreDraft() : screen.controller.discardDraft()
+        onAnswered: (confirmed) => {
+            screen.keyboardStep = restoreFocus.byKeyboard
+            confirmed ? screen.controller.restoreDraft() : screen.controller.discardDraft()
+        }
+    }
+    FocusReturn {
+        id: restoreFocus
+
+        popup: restoreDialog
     }
 
     component WelcomeCard: PanelCard {
-        id: welcome
+        id: welcomeCard
 
-        signal continueRequested()
+        // Pressed from the keyboard or not.
+        signal continueRequested(bool byKeyboard)
+
+        function focusContinue(reason: int) {
+            continueButton.forceActiveFocus(reason)
+        }
 
         objectName: "welcomeCard"
         title: "Before You Begin"
         iconName: "info_outline"
         titleColor: AppTheme.brand
+        // Heard with the button, as the focus reaches it.
+        Accessible.description: rule.text
 
         StyledText {
+            id: rule
+
             Layout.fillWidth: true
             textStyle: AppTheme.body
             text: "You must submit at least 10 questions in one submission."
             wrapMode: Text.Wrap
         }
         BrandButton {
+            id: continueButton
+
             objectName: "continueButton"
             Layout.fillWidth: true
             caption: "Understand & Continue"
             iconName: "arrow_forward"
-            onActivated: welcome.continueRequested()
-        }
-    }
-
-    component StrikeCard: PanelCard {
-        id: strikes
-
-        property string countText
-        property var lines: []
-        property string note
-
-        objectName: "strikeCard"
-        title: "Strike Information"
-        iconName: "warning"
-        titleColor: AppTheme.error
-        border.color: AppTheme.tint(AppTheme.error, 0.3)
-
-        StyledText {
-            objectName: "strikeCount"
-            Layout.fillWidth: true
-            textStyle: AppTheme.body
-            fixedWeight: 600
-            text: strikes.countText
-        }
-        Repeater {
-            model: strikes.lines.length
-            RowLayout {
-                id: strikeLine
-
-                required property int index
-
-                Layout.fillWidth: true
-                spacing: 8
-                Rectangle { implicitWidth: 6; implicitHeight: 6; radius: 3; color: AppTheme.error }
-                StyledText {
-                    objectName: "strikeLine"
-                    Layout.fillWidth: true
-                    textStyle: AppTheme.body
-                    text: strikes.lines[strikeLine.index]
-                    wrapMode: Text.Wrap
-                }
-            }
-        }
-        SubmissionNote {
-            iconName: "info_outline"
-            tone: AppTheme.error
-            text: strikes.note
-        }
-    }
-
-    component BlockedCard: PanelCard {
-        objectName: "blockedMessage"
-        border.color: AppTheme.tint(AppTheme.error, 0.3)
-
-        Icon {
-            Layout.alignment: Qt.AlignHCenter
-            name: "block"
-            size: 48
-            color: AppTheme.error
-        }
-        StyledText {
-            Layout.alignment: Qt.AlignHCenter
-            textStyle: AppTheme.heading3
-            color: AppTheme.error
-            text: "Submission Blocked"
-        }
-        StyledText {
-            objectName: "blockedText"
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            textStyle: AppTheme.body
-            color: AppTheme.error
-            wrapMode: Text.Wrap
-            text: "You cannot submit new questions due to having 3 or more active strikes. Please wait for strikes to expire."
+            onActivated: welcomeCard.continueRequested(visualFocus)
         }
     }
 }

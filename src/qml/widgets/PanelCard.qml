@@ -8,7 +8,8 @@ import Orvanta
 // qmllint disable deferred-property-id
 
 // A white card of the question contribution screen, with a title and an optional icon; its children
-// stack below the title.
+// stack below the title. A screen reader hears it as a panel named by its title, said as the focus
+// enters it.
 Rectangle {
     id: card
 
@@ -22,6 +23,8 @@ Rectangle {
     radius: 8
     color: AppTheme.surface
     border.color: AppTheme.border
+    Accessible.role: Accessible.Pane
+    Accessible.name: title
 
     ColumnLayout {
         id: body

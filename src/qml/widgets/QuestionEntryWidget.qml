@@ -22,6 +22,27 @@ Item {
         onQuestionsUpdated: (list) => widget.questionsUpdated(list)
     }
 
+    // Field 0 is the question, 1 to 4 the options.
+    function focusField(field: int, reason: int) {
+        const entry = field === 0 ? questionField : optionFields.itemAt(field - 1) as QuestionEntryField
+        if (entry === null)
+            return
+        // The next question starts with the whole form in sight.
+        const view = formScroll.contentItem as Flickable
+        if (field === 0 && view !== null)
+            view.contentY = view.originY
+        entry.input.forceActiveFocus(reason)
+    }
+    // "Add Question" / "Update Question": the next question starts in the question field; a check
+    // that failed puts the focus on its field and is read out.
+    function save(byKeyboard: bool) {
+        const reason = byKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason
+        const saved = form.saveOrUpdateQuestion()
+        focusField(saved ? 0 : form.firstErrorField, reason)
+        errorAlert.visible = false
+        errorAlert.visible = Qt.binding(() => widget.form.errorSummary.length > 0)
+    }
+
     RowLayout {
         id: panels
 
@@ -31,7 +52,8 @@ Item {
         // The questions so far.
         Panel {
             objectName: "questionListPanel"
-            Layout.preferredWidth: (panels.width - panels.spacing) * 35 / 100
+            // A third of the width, but room for a few words a line with large text.
+            Layout.preferredWidth: Math.max((panels.width - panels.spacing) * 35 / 100, 13 * AppTheme.body.size)
             Layout.fillHeight: true
 
             ColumnLayout {
@@ -44,6 +66,8 @@ Item {
                     Icon { name: "list"; size: 22; color: AppTheme.brand }
                     StyledText {
                         objectName: "questionCountTitle"
+                        Layout.fillWidth: true
+                        wrapMode: Text.WordWrap
                         textStyle: AppTheme.heading3
                         text: widget.form.listTitle
                     }
@@ -63,9 +87,11 @@ Item {
                         color: AppTheme.textSecondary
                     }
                     StyledText {
-                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
                         textStyle: AppTheme.bodyLight
                         text: "No questions added yet"
+                        wrapMode: Text.WordWrap
                     }
                 }
 
@@ -80,6 +106,8 @@ Item {
                     spacing: 8
                     model: widget.questions
                     boundsBehavior: Flickable.StopAtBounds
+                    Accessible.role: Accessible.List
+                    Accessible.name: "Questions"
                     ScrollBar.vertical: ScrollBar {}
 
                     delegate: QuestionListItem {
@@ -96,7 +124,11 @@ Item {
                         tagText: tag
                         trueFalse: isTrueFalse
                         editing: index === widget.form.editingIndex
-                        onActivated: widget.form.loadQuestion(index)
+                        // Loaded into the form, to be edited there.
+                        onActivated: {
+                            widget.form.loadQuestion(index)
+                            widget.focusField(0, visualFocus ? Qt.TabFocusReason : Qt.OtherFocusReason)
+                        }
                         onDeleteRequested: {
                             deleteDialog.index = index
                             deleteDialog.open()
@@ -124,56 +156,70 @@ Item {
                     width: formScroll.availableWidth
                     spacing: 16
 
-                    RowLayout {
+                    // The switch goes below the title where the two do not fit side by side (judged by
+                    // the view's width: the grid's own grows with two columns).
+                    GridLayout {
                         Layout.fillWidth: true
-                        spacing: 8
+                        columns: formTitle.implicitWidth + columnSpacing + modeRow.implicitWidth
+                                 <= formScroll.availableWidth ? 2 : 1
+                        columnSpacing: 8
+                        rowSpacing: 8
                         StyledText {
+                            id: formTitle
+
                             objectName: "questionFormTitle"
                             Layout.fillWidth: true
                             textStyle: AppTheme.heading3
                             text: widget.form.title
-                            wrapMode: Text.Wrap
                         }
-                        StyledText { textStyle: AppTheme.label; text: "True/False" }
-                        Switch {
-                            id: trueFalseSwitch
+                        RowLayout {
+                            id: modeRow
 
-                            objectName: "trueFalseSwitch"
-                            Layout.preferredWidth: 44
-                            Layout.preferredHeight: 24
-                            padding: 0
-                            hoverEnabled: true
-                            checked: widget.form.trueFalseMode
-                            Accessible.name: "True/False"
-                            onToggled: widget.form.setTrueFalseMode(checked)
-                            Keys.onReturnPressed: widget.form.setTrueFalseMode(!checked)
-                            Keys.onEnterPressed: widget.form.setTrueFalseMode(!checked)
+                            spacing: 8
+                            StyledText { textStyle: AppTheme.label; text: "True/False" }
+                            Switch {
+                                id: trueFalseSwitch
 
-                            HoverHandler { cursorShape: Qt.PointingHandCursor }
+                                objectName: "trueFalseSwitch"
+                                Layout.preferredWidth: 44
+                                Layout.preferredHeight: 24
+                                padding: 0
+                                hoverEnabled: true
+                                checked: widget.form.trueFalseMode
+                                Accessible.name: "True/False"
+                                onToggled: widget.form.setTrueFalseMode(checked)
+                                Keys.onReturnPressed: widget.form.setTrueFalseMode(!checked)
+                                Keys.onEnterPressed: widget.form.setTrueFalseMode(!checked)
 
-                            indicator: Rectangle {
-                                implicitWidth: 44
-                                implicitHeight: 24
-                                radius: 12
-                                color: trueFalseSwitch.checked ? AppTheme.brand : AppTheme.border
-                                border.width: trueFalseSwitch.visualFocus ? 2 : 0
-                                border.color: AppTheme.focusRing
-                                Behavior on color { ColorAnimation { duration: 150 } }
-                                Rectangle {
-                                    x: trueFalseSwitch.checked ? parent.width - width - 3 : 3
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: 18
-                                    height: 18
-                                    radius: 9
-                                    color: "white"
-                                    Behavior on x { NumberAnimation { duration: 150 } }
+                                HoverHandler { cursorShape: Qt.PointingHandCursor }
+                                KeepInView { target: trueFalseSwitch }
+
+                                indicator: Rectangle {
+                                    implicitWidth: 44
+                                    implicitHeight: 24
+                                    radius: 12
+                                    color: trueFalseSwitch.checked ? AppTheme.brand : AppTheme.border
+                                    border.width: trueFalseSwitch.visualFocus ? 2 : 0
+                                    border.color: AppTheme.focusRing
+                                    Behavior on color { ColorAnimation { duration: 150 } }
+                                    Rectangle {
+                                        x: trueFalseSwitch.checked ? parent.width - width - 3 : 3
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: 18
+                                        height: 18
+                                        radius: 9
+                                        color: "white"
+                                        Behavior on x { NumberAnimation { duration: 150 } }
+                                    }
                                 }
+                                contentItem: null
                             }
-                            contentItem: null
                         }
                     }
 
-                    EntryField {
+                    QuestionEntryField {
+                        id: questionField
+
                         objectName: "questionTextField"
                         label: "Question Text"
                         text: widget.form.questionText
@@ -182,9 +228,11 @@ Item {
                     }
                     // Options 1 to 4 (the first is the correct answer), in multiple-choice mode.
                     Repeater {
+                        id: optionFields
+
                         model: 4
 
-                        EntryField {
+                        QuestionEntryField {
                             required property int index
                             readonly property string key: "option" + (index + 1)
 
@@ -198,71 +246,95 @@ Item {
                         }
                     }
 
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        visible: widget.form.trueFalseMode
-                        spacing: 6
-                        StyledText { textStyle: AppTheme.label; fixedWeight: 600; text: "Correct Answer" }
-                        ComboBox {
-                            id: answerChooser
+                    // The true/false answer, made when shown (as every part that comes and goes here:
+                    // assistive technology gives an item first met hidden no place on screen).
+                    Repeater {
+                        model: widget.form.trueFalseMode ? 1 : 0
 
-                            objectName: "correctAnswerChooser"
+                        ColumnLayout {
                             Layout.fillWidth: true
-                            implicitHeight: 44
-                            model: ["True", "False"]
-                            currentIndex: widget.form.trueFalseAnswer ? 0 : 1
-                            hoverEnabled: true
-                            font.family: AppTheme.fontFamily
-                            font.pixelSize: AppTheme.body.pixelSize
-                            Accessible.name: "Correct Answer"
-                            onActivated: (index) => widget.form.updateTrueFalseOptions(index === 0)
+                            spacing: 6
+                            StyledText { textStyle: AppTheme.label; fixedWeight: 600; text: "Correct Answer" }
+                            ComboBox {
+                                id: answerChooser
 
-                            HoverHandler { cursorShape: Qt.PointingHandCursor }
-
-                            delegate: ItemDelegate {
-                                required property int index
-                                required property string modelData
-
-                                width: answerChooser.width
-                                text: modelData
-                                font: answerChooser.font
-                                highlighted: answerChooser.highlightedIndex === index
+                                objectName: "correctAnswerChooser"
+                                Layout.fillWidth: true
+                                implicitHeight: 44
+                                model: ["True", "False"]
+                                currentIndex: widget.form.trueFalseAnswer ? 0 : 1
                                 hoverEnabled: true
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: AppTheme.body.pixelSize
+                                Accessible.name: "Correct Answer"
+                                onActivated: (index) => widget.form.updateTrueFalseOptions(index === 0)
+
+                                HoverHandler { cursorShape: Qt.PointingHandCursor }
+                                KeepInView { target: answerChooser }
+
+                                delegate: ItemDelegate {
+                                    required property int index
+                                    required property string modelData
+
+                                    width: answerChooser.width
+                                    text: modelData
+                                    font: answerChooser.font
+                                    highlighted: answerChooser.highlightedIndex === index
+                                    hoverEnabled: true
+                                }
+                                background: Rectangle {
+                                    radius: 5
+                                    color: AppTheme.surface
+                                    border.width: answerChooser.visualFocus || answerChooser.popup.visible ? 2 : 1
+                                    border.color: answerChooser.visualFocus ? AppTheme.focusRing
+                                                : answerChooser.popup.visible ? AppTheme.brand
+                                                : answerChooser.hovered ? AppTheme.textSecondary : AppTheme.border
+                                    Behavior on border.color { ColorAnimation { duration: 150 } }
+                                }
                             }
-                            background: Rectangle {
-                                radius: 5
-                                color: AppTheme.surface
-                                border.width: answerChooser.visualFocus || answerChooser.popup.visible ? 2 : 1
-                                border.color: answerChooser.visualFocus ? AppTheme.focusRing
-                                            : answerChooser.popup.visible ? AppTheme.brand
-                                            : answerChooser.hovered ? AppTheme.textSecondary : AppTheme.border
-                                Behavior on border.color { ColorAnimation { duration: 150 } }
+                            StyledText {
+                                visible: text.length > 0
+                                textStyle: AppTheme.caption
+                                color: AppTheme.error
+                                text: widget.form.answerError
                             }
-                        }
-                        StyledText {
-                            visible: text.length > 0
-                            textStyle: AppTheme.caption
-                            color: AppTheme.error
-                            text: widget.form.answerError
                         }
                     }
 
-                    RowLayout {
+                    // One above the other where the two do not fit side by side.
+                    GridLayout {
+                        readonly property real cancelWidth: cancelEdit.count > 0
+                                                            ? (cancelEdit.itemAt(0) as QuestionFormButton).implicitWidth : 0
+
                         Layout.alignment: Qt.AlignRight
-                        spacing: 12
-                        FormActionButton {
-                            objectName: "cancelEditButton"
-                            visible: widget.form.isEditing
-                            caption: "Cancel"
-                            iconName: "close"
-                            onActivated: widget.form.clearForm()
+                        columns: cancelWidth + columnSpacing + saveButton.implicitWidth <= formScroll.availableWidth ? 2 : 1
+                        columnSpacing: 12
+                        rowSpacing: 8
+                        Repeater {
+                            id: cancelEdit
+
+                            model: widget.form.isEditing ? 1 : 0
+
+                            QuestionFormButton {
+                                Layout.alignment: Qt.AlignRight
+                                objectName: "cancelEditButton"
+                                caption: "Cancel"
+                                iconName: "close"
+                                onActivated: {
+                                    widget.form.clearForm()
+                                    widget.focusField(0, visualFocus ? Qt.TabFocusReason : Qt.OtherFocusReason)
+                                }
+                            }
                         }
-                        FormActionButton {
+                        QuestionFormButton {
+                            id: saveButton
+
+                            Layout.alignment: Qt.AlignRight
                             objectName: "saveQuestionButton"
                             primary: true
                             caption: widget.form.isEditing ? "Update Question" : "Add Question"
                             iconName: widget.form.isEditing ? "check" : "add"
-                            onActivated: widget.form.saveOrUpdateQuestion()
+                            onActivated: widget.save(visualFocus)
                         }
                     }
                 }
@@ -282,118 +354,27 @@ Item {
         destructive: true
         onAnswered: (confirmed) => { if (confirmed) widget.form.deleteQuestion(index) }
     }
+    FocusReturn {
+        popup: deleteDialog
+        // The deleted question's row is gone: the form takes the focus.
+        fallback: questionField.input
+    }
+
+    // The failed checks, read out when "Add Question" finds them; the fields show them each.
+    Item {
+        id: errorAlert
+
+        objectName: "entryErrorAlert"
+        width: 1
+        height: 1
+        visible: widget.form.errorSummary.length > 0
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: widget.form.errorSummary
+    }
 
     component Panel: Rectangle {
         radius: 8
         color: AppTheme.surface
         border.color: AppTheme.border
-    }
-
-    // A labelled multi-line field that grows with its text; its check shows below it.
-    component EntryField: ColumnLayout {
-        id: entry
-
-        property string label
-        property string text
-        property string errorText
-        property bool isCorrect: false
-        signal edited(string value)
-
-        Layout.fillWidth: true
-        spacing: 6
-
-        RowLayout {
-            spacing: 8
-            StyledText { textStyle: AppTheme.label; fixedWeight: 600; text: entry.label }
-            Chip {
-                visible: entry.isCorrect
-                text: "Correct"
-                tone: AppTheme.success
-                tinted: true
-            }
-        }
-        TextArea {
-            id: area
-
-            objectName: entry.objectName + "Input"
-            Layout.fillWidth: true
-            text: entry.text
-            wrapMode: TextEdit.Wrap
-            hoverEnabled: true
-            selectByMouse: true
-            leftPadding: 12
-            rightPadding: 12
-            topPadding: 10
-            bottomPadding: 10
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.body.pixelSize
-            font.weight: AppTheme.body.weight
-            color: AppTheme.textPrimary
-            Accessible.name: entry.label
-            Accessible.description: entry.errorText
-            onTextChanged: if (text !== entry.text) entry.edited(text)
-            // Tab moves on, as in every other field; a tab character is not a question's.
-            Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
-            Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
-            KeepInView { target: area }
-
-            background: Rectangle {
-                radius: 5
-                color: AppTheme.surface
-                border.width: area.activeFocus ? 2 : 1
-                border.color: entry.errorText.length > 0 ? AppTheme.error
-                            : area.activeFocus ? AppTheme.brand
-                            : area.hovered ? AppTheme.textSecondary : AppTheme.border
-                Behavior on border.color { ColorAnimation { duration: 150 } }
-            }
-        }
-        StyledText {
-            objectName: entry.objectName + "Error"
-            visible: text.length > 0
-            textStyle: AppTheme.caption
-            color: AppTheme.error
-            text: entry.errorText
-        }
-    }
-
-    // The form's buttons: a primary one filled with the brand colour, others outlined.
-    component FormActionButton: ButtonBase {
-        id: action
-
-        property string iconName
-        property bool primary: false
-
-        implicitHeight: 44
-        implicitWidth: actionRow.implicitWidth + 32
-        focusRadius: 5
-        background: Rectangle {
-            radius: 5
-            color: action.primary ? (action.lit ? AppTheme.brandHover : AppTheme.brand)
-                                  : (action.lit ? AppTheme.hover : "transparent")
-            border.width: action.primary ? 0 : 1
-            border.color: AppTheme.border
-            opacity: action.enabled ? 1 : 0.5
-            Behavior on color { ColorAnimation { duration: 150 } }
-        }
-        contentItem: Item {
-            Row {
-                id: actionRow
-
-                anchors.centerIn: parent
-                spacing: 6
-                Icon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: action.iconName
-                    color: action.primary ? "white" : AppTheme.textPrimary
-                }
-                StyledText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    textStyle: AppTheme.label
-                    fixedWeight: 600
-                    color: action.primary ? "white" : AppTheme.textPrimary
-                    text: action.caption
-                }
-            }
-        }
     }
 }

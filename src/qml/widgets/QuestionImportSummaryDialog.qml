@@ -17,6 +17,10 @@ Dialog {
     required property QuestionImportController importer
 
     objectName: "importSummaryDialog"
+    title: importer.summaryTitle
+    // Read as the dialog opens, after its title (by the accessibility factory: QML cannot attach
+    // `Accessible` to a popup).
+    readonly property string accessibleDescription: importer.addedText
     parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(560, parent ? parent.width - 48 : 560)
@@ -36,9 +40,6 @@ Dialog {
     header: null
     contentItem: ColumnLayout {
         spacing: 12
-        Accessible.role: Accessible.Dialog
-        Accessible.name: dialog.importer.summaryTitle
-        Accessible.description: dialog.importer.addedText
 
         RowLayout {
             spacing: 10
@@ -46,7 +47,7 @@ Dialog {
             StyledText {
                 Layout.fillWidth: true
                 textStyle: AppTheme.heading3
-                text: dialog.importer.summaryTitle
+                text: dialog.title
                 wrapMode: Text.WordWrap
             }
         }

@@ -7,8 +7,8 @@ import Orvanta
 // The content carries ids for its siblings; building it at once is intended.
 // qmllint disable deferred-property-id
 
-// One row of the question entry list: number, the question cut to two lines, its kind ("T/F" or
-// "MCQ") and the delete button. The row of the question being edited is marked; a click loads it.
+// One row of the question entry list: number, the question cut to two lines over its kind ("T/F" or
+// "MCQ"), and the delete button. The row of the question being edited is marked; a click loads it.
 ButtonBase {
     id: row
 
@@ -19,10 +19,13 @@ ButtonBase {
     property bool editing: false
     signal deleteRequested()
 
+    // One list item to a screen reader: its name says what the row shows; its kind and the delete
+    // button are its children.
     caption: "Question " + rowNumber + ": " + questionText
     Accessible.role: Accessible.ListItem
+    Accessible.selectable: true
     Accessible.selected: editing
-    implicitHeight: Math.max(56, rowContent.implicitHeight + 20)
+    implicitHeight: Math.max(56, rowContent.implicitHeight + 4)
     focusRadius: 8
 
     background: Rectangle {
@@ -55,22 +58,31 @@ ButtonBase {
                     fixedWeight: 600
                     color: row.editing ? "white" : AppTheme.textPrimary
                     text: row.rowNumber
+                    Accessible.ignored: true
                 }
             }
-            StyledText {
+            // The kind under the question: the narrow list keeps its width for the words.
+            ColumnLayout {
                 Layout.fillWidth: true
-                textStyle: AppTheme.body
-                fixedWeight: row.editing ? 600 : 0
-                text: row.questionText
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
-            }
-            Chip {
-                Layout.alignment: Qt.AlignVCenter
-                text: row.tagText
-                tone: row.trueFalse ? AppTheme.warning : AppTheme.brand
-                tinted: true
+                Layout.topMargin: 8
+                Layout.bottomMargin: 8
+                spacing: 4
+                StyledText {
+                    Layout.fillWidth: true
+                    textStyle: AppTheme.body
+                    fixedWeight: row.editing ? 600 : 0
+                    text: row.questionText
+                    // Between words where it can: a long word alone is broken.
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    Accessible.ignored: true
+                }
+                Chip {
+                    text: row.tagText
+                    tone: row.trueFalse ? AppTheme.warning : AppTheme.brand
+                    tinted: true
+                }
             }
             DeleteButton {
                 objectName: "deleteQuestionButton"

@@ -10,16 +10,20 @@ import Orvanta
 // qmllint disable deferred-property-id
 
 // The last question before a batch is sent: what goes where, and the teacher's consent. Answers true
-// on "Confirm & Submit"; "Cancel", Escape and a click outside send nothing.
+// on "Confirm & Submit"; "Cancel", Escape and a click outside send nothing. A screen reader hears
+// the dialog's title, then the consent (its description) as it opens; each fact is one line.
 Dialog {
     id: dialog
 
-    // {label, value} per row: class, subject, topic, language, questions.
+    // {label, value, spoken} per row: class, subject, topic, language, questions.
     property var rows: []
 
     signal answered(bool confirmed)
 
     objectName: "submissionConfirmationDialog"
+    title: "Confirm Submission"
+    // (Read by the accessibility factory: QML cannot attach `Accessible` to a popup.)
+    readonly property string accessibleDescription: consent.text
     parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: 500
@@ -40,13 +44,11 @@ Dialog {
     header: null
     contentItem: ColumnLayout {
         spacing: 16
-        Accessible.role: Accessible.Dialog
-        Accessible.name: "Confirm Submission"
 
         RowLayout {
             spacing: 10
             Icon { name: "check_circle_outline"; size: 28; color: AppTheme.success }
-            StyledText { textStyle: AppTheme.heading3; text: "Confirm Submission" }
+            StyledText { textStyle: AppTheme.heading3; text: dialog.title }
         }
         StyledText {
             Layout.fillWidth: true
@@ -54,34 +56,44 @@ Dialog {
             text: "You are about to submit the following:"
             wrapMode: Text.Wrap
         }
-        ColumnLayout {
+        // Labels in a column as wide as the widest, whatever the text size. Each fact is one text to a
+        // screen reader ("Class: 10"), its value's.
+        GridLayout {
             Layout.fillWidth: true
-            spacing: 8
+            columns: 2
+            columnSpacing: 12
+            rowSpacing: 8
             Repeater {
                 model: dialog.rows
-                RowLayout {
-                    id: summaryRow
-
+                StyledText {
+                    required property int index
                     required property var modelData
 
+                    Layout.row: index
+                    Layout.column: 0
+                    Layout.alignment: Qt.AlignTop
+                    textStyle: AppTheme.label
+                    fixedWeight: 600
+                    color: AppTheme.textSecondary
+                    text: modelData.label
+                    Accessible.ignored: true
+                }
+            }
+            Repeater {
+                model: dialog.rows
+                StyledText {
+                    required property int index
+                    required property var modelData
+
+                    objectName: "confirmValue-" + modelData.label
+                    Layout.row: index
+                    Layout.column: 1
                     Layout.fillWidth: true
-                    spacing: 12
-                    StyledText {
-                        Layout.preferredWidth: 80
-                        Layout.alignment: Qt.AlignTop
-                        textStyle: AppTheme.label
-                        fixedWeight: 600
-                        color: AppTheme.textSecondary
-                        text: summaryRow.modelData.label
-                    }
-                    StyledText {
-                        objectName: "confirmValue-" + summaryRow.modelData.label
-                        Layout.fillWidth: true
-                        textStyle: AppTheme.body
-                        fixedWeight: 600
-                        text: summaryRow.modelData.value
-                        wrapMode: Text.Wrap
-                    }
+                    textStyle: AppTheme.body
+                    fixedWeight: 600
+                    text: modelData.value
+                    wrapMode: Text.Wrap
+                    Accessible.name: modelData.spoken
                 }
             }
         }

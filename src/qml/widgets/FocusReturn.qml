@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+
+// Gives the keyboard focus back to the control that opened a dialog once the dialog has closed, with
+// its focus ring when the dialog was opened from the keyboard. Qt gives it back to whatever last had
+// it in the window, never with the ring, and to nothing when that has gone.
+QtObject {
+    id: keeper
+
+    required property Dialog popup
+    // Where the focus goes when the opener has gone or is hidden.
+    property Item fallback: null
+    // The control that had the focus when the dialog opened.
+    property Item opener: null
+    // Whether that control had it from the keyboard: the next step of the screen follows it too.
+    property bool byKeyboard: false
+
+    readonly property Connections watcher: Connections {
+        target: keeper.popup
+
+        // (Before the dialog takes the focus; by the time it hides, it has already let go of it.)
+        function onAboutToShow() {
+            const inside = keeper.popup.contentItem
+            keeper.opener = inside !== null ? inside.Window.activeFocusItem : null
+            const control = keeper.opener as T.Control
+            keeper.byKeyboard = control !== null && control.visualFocus
+        }
+        function onClosed() {
+            const usable = (item) => item !== null && item.visible && item.enabled
+            const target = usable(keeper.opener) ? keeper.opener : usable(keeper.fallback) ? keeper.fallback : null
+            if (target === null)
+                return
+            const reason = keeper.byKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason
+            target.forceActiveFocus(reason)
+            // Qt may have given it the focus back already, for another reason: the ring follows this one.
+            const control = target as T.Control
+            if (control !== null)
+                control.focusReason = reason
+        }
+    }
+}
