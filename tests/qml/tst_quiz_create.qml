@@ -83,6 +83,13 @@ Item {
             tryCompare(controller(), "selectedSubject", subject)
         }
 
+        function test_everyTextIsRead() {
+            openScreen()
+            chooseUpToSubject("Mathematics")
+            wait(300)
+            compare(unreadTexts(screen()), [])
+        }
+
         function test_stepByStepReveal() {
             openScreen()
             verify(shown("classCard"))

@@ -68,6 +68,15 @@ Item {
 
         function notifications() { return notificationTexts(shell) }
 
+        // Every text of the list, its cards and its dialogs reaches a screen reader.
+        function test_everyTextIsRead() {
+            openList()
+            tryCompare(controller(), "state", ViewState.Content, 5000)
+            controller().expandAll()
+            wait(300)
+            compare(unreadTexts(screen()), [])
+        }
+
         function test_loading() {
             TestBackend.enqueue("GET", "/teacher/quizzes", 200, '{"success":true,"data":[]}', 1500)
             openList()

@@ -70,6 +70,13 @@ Item {
             return found.sort((a, b) => a.index - b.index)
         }
 
+        function test_everyTextIsRead() {
+            openResults(2103)
+            tryVerify(() => screen().controller.state === ViewState.Content, 5000)
+            wait(300)
+            compare(unreadTexts(screen()), [])
+        }
+
         function test_states_data() {
             return [
                 { tag: "loading", status: 200, body: '{"success":true,"data":[]}', delay: 1500, state: "quizResultsLoading" },

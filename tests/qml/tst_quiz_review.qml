@@ -87,6 +87,12 @@ Item {
             return words
         }
 
+        function test_everyTextIsRead() {
+            openReview(2103)
+            wait(300)
+            compare(unreadTexts(review), [])
+        }
+
         function test_firstAndLastOnATenQuestionQuiz() {
             openReview(2105, details(10))
             compare(controller().state, ViewState.Content)

@@ -57,6 +57,26 @@ Item {
         }
         function statValue(name) { return findChild(findChild(screen(), name), "statValue").text }
 
+        // S-2's summary: two subjects, the second without attempts.
+        function answerWithTwoSubjects() {
+            TestBackend.enqueue("GET", "/teacher/student/S-2/performance", 200, JSON.stringify({ success: true, data: {
+                overall_stats: { average_percentage: 79.96, highest_percentage: 100, lowest_percentage: 12.5,
+                                 total_quizzes_attempted: 7 },
+                subject_performance: [
+                    { subject: "Science", attempts: [ { score: 8, quiz_size: 10, topics: [{ topic: "Light" }] },
+                                                      { score: 1, quiz_size: 2, topics: [{ topic: "ਨਾਂਵ" }, { topic: "संज्ञा" }] } ] },
+                    { subject: "हिन्दी", attempts: [] }
+                ] } }))
+        }
+
+        function test_everyTextIsRead() {
+            answerWithTwoSubjects()
+            openStudent("S-2", undefined)
+            waitForState("performanceContent")
+            wait(300)
+            compare(unreadTexts(screen()), [])
+        }
+
         function test_states_data() {
             return [
                 { tag: "loading", status: 200, body: '{"success":true,"data":{}}', delay: 1500, state: "performanceLoading" },
@@ -110,14 +130,7 @@ Item {
         }
 
         function test_figuresAndBands() {
-            TestBackend.enqueue("GET", "/teacher/student/S-2/performance", 200, JSON.stringify({ success: true, data: {
-                overall_stats: { average_percentage: 79.96, highest_percentage: 100, lowest_percentage: 12.5,
-                                 total_quizzes_attempted: 7 },
-                subject_performance: [
-                    { subject: "Science", attempts: [ { score: 8, quiz_size: 10, topics: [{ topic: "Light" }] },
-                                                      { score: 1, quiz_size: 2, topics: [{ topic: "ਨਾਂਵ" }, { topic: "संज्ञा" }] } ] },
-                    { subject: "हिन्दी", attempts: [] }
-                ] } }))
+            answerWithTwoSubjects()
             openStudent("S-2", undefined)
             waitForState("performanceContent")
             compare(findChild(screen(), "performanceSubtitle").text, "Harjot Singh • S-2")

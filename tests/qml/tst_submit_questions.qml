@@ -126,6 +126,20 @@ Item {
 
         // ---- The entry form ----
 
+        // Every text of each stage reaches a screen reader.
+        function test_everyTextIsRead() {
+            openSection()
+            compare(unreadTexts(screen()), [], "welcome")
+            chooseChapter("Mathematics", 10101, "ਪੰਜਾਬੀ")
+            wait(300)
+            compare(unreadTexts(screen()), [], "selection")
+            click(item("proceedButton"))
+            tryVerify(() => shown("questionEntryWidget"))
+            addQuestions(2, "Q")
+            wait(300)
+            compare(unreadTexts(screen()), [], "entry")
+        }
+
         function test_editAndDeleteKeepTheEditedQuestion() {
             enterQuestions("Mathematics", 10101, "ਪੰਜਾਬੀ")
             addQuestions(4, "ਸਵਾਲ")
