@@ -56,9 +56,15 @@ class Shell(DesktopTestCase):
                 self.assertNotIn("dialog", [n.role for n in dialog.walk() if n is not dialog])
                 d.focused(name=first)
                 self.assertEqual(audit(d.tree()), [])
+                d.click(d.wait_for("push button", "Cancel"))
+                d.wait_for("dialog", gone=True)
+                self.assertFalse(d.focus_ring_drawn(d.focused(role="push button", name=opener)), "closed by the pointer")
+                # Closed by Escape: the keyboard is back on the opener, with its ring.
+                d.key("Return")
+                d.wait_for("dialog", title)
                 d.key("Escape")
                 d.wait_for("dialog", gone=True)
-                d.focused(role="push button", name=opener)
+                self.assertTrue(d.focus_ring_drawn(d.focused(role="push button", name=opener)), "no ring on " + opener)
 
     def test_accessibility_slider_reports_its_range(self):
         d = self.desktop

@@ -289,14 +289,9 @@ Item {
         onAnswered: (confirmed) => {
             if (!confirmed)
                 return
-            screen.keyboardStep = unsavedFocus.byKeyboard
+            screen.keyboardStep = unsavedDialog.focusReturn.byKeyboard
             screen.controller.resetScreen()
         }
-    }
-    FocusReturn {
-        id: unsavedFocus
-
-        popup: unsavedDialog
     }
 
     // Unanswered, a new batch would write over the old one: it takes an answer.
@@ -314,14 +309,9 @@ Item {
         closeOnOutsideClick: false
         closeOnEscape: false
         onAnswered: (confirmed) => {
-            screen.keyboardStep = restoreFocus.byKeyboard
+            screen.keyboardStep = restoreDialog.focusReturn.byKeyboard
             confirmed ? screen.controller.restoreDraft() : screen.controller.discardDraft()
         }
-    }
-    FocusReturn {
-        id: restoreFocus
-
-        popup: restoreDialog
     }
 
     component WelcomeCard: PanelCard {

@@ -23,6 +23,7 @@ Dialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     property AccessibilitySettingsForm form: AccessibilitySettingsForm {}
+    readonly property FocusReturn focusReturn: FocusReturn { popup: popup }
     // Each opening starts from the committed values, with the keyboard on the first setting.
     onAboutToShow: form.reload()
     onOpened: slider.forceActiveFocus(Qt.TabFocusReason)

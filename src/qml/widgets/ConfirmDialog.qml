@@ -24,6 +24,14 @@ Dialog {
     property string iconName
     property color iconColor: AppTheme.textPrimary
 
+    // Where the keyboard goes when the dialog closes and the control that opened it is gone.
+    property Item returnFallback: null
+    // Gives the keyboard back to the opener on close, with its ring when it was opened by a key.
+    readonly property FocusReturn focusReturn: FocusReturn {
+        popup: dialog
+        fallback: dialog.returnFallback
+    }
+
     signal answered(bool confirmed)
 
     parent: T.Overlay.overlay

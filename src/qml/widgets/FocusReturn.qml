@@ -1,10 +1,12 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
+import Orvanta
 
 // Gives the keyboard focus back to the control that opened a dialog once the dialog has closed, with
-// its focus ring when the dialog was opened from the keyboard. Qt gives it back to whatever last had
-// it in the window, never with the ring, and to nothing when that has gone.
+// its focus ring when the dialog was closed from the keyboard (the focus arrives by a key). Qt gives
+// it back to whatever last had it in the window, never with the ring, and to nothing when that has
+// gone.
 QtObject {
     id: keeper
 
@@ -13,7 +15,7 @@ QtObject {
     property Item fallback: null
     // The control that had the focus when the dialog opened.
     property Item opener: null
-    // Whether that control had it from the keyboard: the next step of the screen follows it too.
+    // Whether the dialog was closed from the keyboard: the next step of the screen follows it too.
     property bool byKeyboard: false
 
     readonly property Connections watcher: Connections {
@@ -23,10 +25,9 @@ QtObject {
         function onAboutToShow() {
             const inside = keeper.popup.contentItem
             keeper.opener = inside !== null ? inside.Window.activeFocusItem : null
-            const control = keeper.opener as T.Control
-            keeper.byKeyboard = control !== null && control.visualFocus
         }
         function onClosed() {
+            keeper.byKeyboard = InputModality.focusReason() === Qt.TabFocusReason
             const usable = (item) => item !== null && item.visible && item.enabled
             const target = usable(keeper.opener) ? keeper.opener : usable(keeper.fallback) ? keeper.fallback : null
             if (target === null)

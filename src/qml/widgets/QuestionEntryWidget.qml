@@ -345,6 +345,9 @@ Item {
     ConfirmDialog {
         id: deleteDialog
 
+        // The deleted question's row is gone: the form takes the focus.
+        returnFallback: questionField.input
+
         property int index: -1
 
         objectName: "deleteQuestionDialog"
@@ -353,11 +356,6 @@ Item {
         confirmText: "Delete"
         destructive: true
         onAnswered: (confirmed) => { if (confirmed) widget.form.deleteQuestion(index) }
-    }
-    FocusReturn {
-        popup: deleteDialog
-        // The deleted question's row is gone: the form takes the focus.
-        fallback: questionField.input
     }
 
     // The failed checks, read out when "Add Question" finds them; the fields show them each.
