@@ -231,20 +231,8 @@ Item {
         closePolicy: Popup.CloseOnEscape
         background: null
 
-        // Closing gives the keyboard back to where it was on the list (the card's Review button),
-        // its ring drawn when the review was closed by a key.
-        property Item returnFocus: null
-        onAboutToShow: returnFocus = screen.Window.activeFocusItem
-        onClosed: {
-            const reason = InputModality.focusReason()
-            if (returnFocus)
-                returnFocus.forceActiveFocus(reason)
-            // The popup may have given the focus back already, without the reason that draws the ring.
-            const control = returnFocus as T.Control
-            if (control)
-                control.focusReason = reason
-            returnFocus = null
-        }
+        // Closing gives the keyboard back to where it was on the list (the card's Review button).
+        readonly property FocusReturn focusReturn: FocusReturn { popup: reviewPage }
 
         // Made while the page is open and dropped when it closes. (A Loader can't make a component
         // bound to this file in Qt 6.4: it gives the item a context of its own.)

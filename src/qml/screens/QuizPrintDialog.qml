@@ -42,26 +42,9 @@ Dialog {
     // The keyboard starts on the current number of sets.
     onOpened: setsRow.focusChosen()
 
-    // Closing gives the keyboard back to the card's "Print…", its ring drawn when the keyboard opened
-    // or closed the dialog. Given back before the dialog has gone: Qt Quick gives it back first
-    // otherwise, as from a mouse click.
-    property Item returnFocus: null
-    property bool returnVisibly: false
-    onAboutToShow: {
-        returnFocus = content.Window.activeFocusItem
-        returnVisibly = dialog.hasVisualFocus(returnFocus)
-    }
-    onAboutToHide: {
-        if (returnFocus)
-            returnFocus.forceActiveFocus(returnVisibly ? Qt.TabFocusReason : Qt.OtherFocusReason)
-        returnFocus = null
-    }
+    // Closing gives the keyboard back to the button that opened it.
+    readonly property FocusReturn focusReturn: FocusReturn { popup: dialog }
     onClosed: dialog.controller.cancelPrint()
-
-    function hasVisualFocus(item) {
-        const control = item as T.Control
-        return control !== null && control.visualFocus
-    }
 
     T.Overlay.modal: Rectangle { color: AppTheme.scrim }
 
@@ -95,11 +78,6 @@ Dialog {
             y: 4
             width: scroller.width - 8
             spacing: 12
-            // Escape reaches here before the dialog closes on it.
-            Keys.onEscapePressed: event => {
-                dialog.returnVisibly = true
-                event.accepted = false
-            }
 
             RowLayout {
                 Layout.fillWidth: true
@@ -256,10 +234,7 @@ Dialog {
                     objectName: "printCancel"
                     caption: dialog.words.cancel
                     KeyNavigation.right: confirmButton
-                    onActivated: {
-                        dialog.returnVisibly = dialog.returnVisibly || visualFocus
-                        dialog.controller.cancelPrint()
-                    }
+                    onActivated: dialog.controller.cancelPrint()
                 }
                 DialogButton {
                     id: confirmButton
@@ -267,10 +242,7 @@ Dialog {
                     objectName: "printConfirm"
                     caption: dialog.words.confirm
                     primary: true
-                    onActivated: {
-                        dialog.returnVisibly = dialog.returnVisibly || visualFocus
-                        dialog.controller.confirmPrint()
-                    }
+                    onActivated: dialog.controller.confirmPrint()
                 }
             }
         }

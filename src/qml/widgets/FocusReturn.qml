@@ -3,14 +3,13 @@ import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Orvanta
 
-// Gives the keyboard focus back to the control that opened a dialog once the dialog has closed, with
-// its focus ring when the dialog was closed from the keyboard (the focus arrives by a key). Qt gives
-// it back to whatever last had it in the window, never with the ring, and to nothing when that has
-// gone.
+// Gives the keyboard focus back to the control that opened a dialog (or a page over the window) once
+// it has closed, with its focus ring when the dialog was closed from the keyboard. Qt gives it back
+// to whatever last had it in the window, never with the ring, and to nothing when that has gone.
 QtObject {
     id: keeper
 
-    required property Dialog popup
+    required property T.Popup popup
     // Where the focus goes when the opener has gone or is hidden.
     property Item fallback: null
     // The control that had the focus when the dialog opened.

@@ -52,25 +52,8 @@ Dialog {
     // Closed by Escape or by whoever opened it: the question still needs its answer.
     onClosed: if (!answered) { answered = true; cancelled() }
 
-    // Closing gives the keyboard back to what had it before (the button that asked), its ring drawn
-    // when the keyboard opened or closed the dialog. Given back before the dialog has gone: Qt Quick
-    // gives it back first otherwise, as from a mouse click.
-    property Item returnFocus: null
-    property bool returnVisibly: false
-    onAboutToShow: {
-        returnFocus = content.Window.activeFocusItem
-        returnVisibly = dialog.hasVisualFocus(returnFocus)
-    }
-    onAboutToHide: {
-        if (returnFocus)
-            returnFocus.forceActiveFocus(returnVisibly ? Qt.TabFocusReason : Qt.OtherFocusReason)
-        returnFocus = null
-    }
-
-    function hasVisualFocus(item) {
-        const control = item as T.Control
-        return control !== null && control.visualFocus
-    }
+    // Closing gives the keyboard back to the button that opened it.
+    readonly property FocusReturn focusReturn: FocusReturn { popup: dialog }
 
     T.Overlay.modal: Rectangle { color: AppTheme.scrim }
 
@@ -85,11 +68,6 @@ Dialog {
         id: content
 
         spacing: 12
-        // Escape reaches here before the dialog closes on it.
-        Keys.onEscapePressed: event => {
-            dialog.returnVisibly = true
-            event.accepted = false
-        }
 
         StyledText {
             Layout.fillWidth: true
@@ -135,10 +113,8 @@ Dialog {
                 onTextEdited: dialog.browser.clearError()
                 // Enter opens the typed folder; Enter again chooses it.
                 onAccepted: {
-                    if (text === dialog.browser.folder) {
-                        dialog.returnVisibly = true
+                    if (text === dialog.browser.folder)
                         dialog.accept()
-                    }
                     else if (dialog.browser.open(text))
                         text = Qt.binding(() => dialog.browser.folder)
                 }
@@ -265,20 +241,14 @@ Dialog {
             DialogButton {
                 objectName: dialog.objectName + "Cancel"
                 caption: "Cancel"
-                onActivated: {
-                    dialog.returnVisibly = dialog.returnVisibly || visualFocus
-                    dialog.reject()
-                }
+                onActivated: dialog.reject()
             }
             DialogButton {
                 objectName: dialog.objectName + "Choose"
                 caption: "Choose"
                 primary: true
                 Accessible.description: "Save into " + dialog.browser.folder
-                onActivated: {
-                    dialog.returnVisibly = dialog.returnVisibly || visualFocus
-                    dialog.accept()
-                }
+                onActivated: dialog.accept()
             }
         }
     }
