@@ -404,7 +404,15 @@ void DemoServer::Impl::handle(const httplib::Request &req, httplib::Response &re
             queue->second.pop_front();
         }
     }
+    ApiRequest call;
+    call.method = req.method;
+    call.path = record.path;
+    call.query.insert(req.params.begin(), req.params.end());
+    call.authorization = req.get_header_value("Authorization");
+    call.body = body;
     if (answer) {
+        if (answer->handleFirst && underApi)
+            platform->handle(call);
         serveScripted(*answer, res);
         return;
     }
@@ -413,12 +421,6 @@ void DemoServer::Impl::handle(const httplib::Request &req, httplib::Response &re
         return;
     }
 
-    ApiRequest call;
-    call.method = req.method;
-    call.path = record.path;
-    call.query.insert(req.params.begin(), req.params.end());
-    call.authorization = req.get_header_value("Authorization");
-    call.body = body;
     const ApiResponse out = platform->handle(call);
     res.status = out.status;
     res.set_content(out.body, out.contentType);
@@ -470,6 +472,7 @@ void DemoServer::Impl::handleControl(const httplib::Request &req, httplib::Respo
         answer.contentType = body.value("contentType", std::string("application/json"));
         answer.delay = std::chrono::milliseconds(body.value("delayMs", 0));
         answer.dropConnection = body.value("drop", false);
+        answer.handleFirst = body.value("handleFirst", false);
         std::lock_guard lock(mutex);
         scripted[{upper(body["method"].get<std::string>()), withoutQuery(body["path"].get<std::string>())}]
             .push_back(std::move(answer));

@@ -21,6 +21,9 @@ struct ScriptedAnswer
     std::string contentType = "application/json";
     std::chrono::milliseconds delay{0}; // wait before answering
     bool dropConnection = false;        // send headers with a Content-Length longer than the body, then close
+    // Handle the request as usual first (a submission is stored), then send this answer in place of
+    // the real one: a server that did the work and never said so.
+    bool handleFirst = false;
 };
 
 struct RecordedRequest

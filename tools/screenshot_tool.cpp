@@ -926,6 +926,27 @@ void renderSubmitQuestions(demo::DemoServer &server, const QString &suffix)
     (void)QTest::qWaitFor([&] { return !screen->isSubmitting(); }, 5000);
     shot(QStringLiteral("submit-submitted") + suffix);
     settle(3200);
+
+    // Sent without an answer, and not in the logs: the line above the list, then the question
+    // before it goes again.
+    screen->acknowledgeGuidelines();
+    screen->onClassSelected(QStringLiteral("10"));
+    screen->onSubjectSelected(QStringLiteral("Mathematics"), QVariant());
+    screen->onTopicSelected({{QStringLiteral("id"), 10103}});
+    screen->selectLanguage(QStringLiteral("ਪੰਜਾਬੀ"));
+    screen->proceed();
+    screen->setQuestions(batch(11));
+    demo::ScriptedAnswer cut{201, "{"};
+    cut.dropConnection = true;
+    server.enqueue("POST", "/teacher/question-submissions", cut);
+    screen->confirmSubmission();
+    (void)QTest::qWaitFor([&] { return !screen->isSubmitting(); }, 5000);
+    shot(QStringLiteral("submit-possibly-sent") + suffix);
+    QMetaObject::invokeMethod(find("resendDialog"), "open");
+    shot(QStringLiteral("submit-send-again") + suffix);
+    QMetaObject::invokeMethod(find("resendDialog"), "close");
+    screen->resetScreen();
+    settle(3200);
     QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "logout");
     (void)QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
 
@@ -935,6 +956,17 @@ void renderSubmitQuestions(demo::DemoServer &server, const QString &suffix)
     screen->acknowledgeGuidelines();
     NotificationService::instance()->notifications()->clear();
     shot(QStringLiteral("submit-blocked") + suffix);
+    // Restored while blocked: the card, and the questions kept for later.
+    leave();
+    QuestionDraftStore().write({23, QStringLiteral("10"), QStringLiteral("Mathematics"), 10101,
+                                QStringLiteral("english"), batch(12)});
+    screen = open();
+    (void)QTest::qWaitFor([&] { return screen->draftWaiting(); }, 5000);
+    QMetaObject::invokeMethod(find("restoreDraftDialog"), "close");
+    screen->restoreDraft();
+    settle();
+    shot(QStringLiteral("submit-blocked-kept") + suffix);
+    QuestionDraftStore().remove(23);
     QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "logout");
     (void)QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
     settle(3200);
@@ -970,11 +1002,9 @@ void renderQuestionImport(const QString &suffix)
                               Q_ARG(QString, QStringLiteral("submit-questions")));
     waitFor("submitQuestionsScreen");
     auto *screen = qobject_cast<SubmitQuestionsController *>(controllerOf("submitQuestionsScreen", "controller"));
-    auto *importer =
-        qobject_cast<QuestionImportController *>(controllerOf("submitQuestionsScreen", "importer"));
-    if (!screen || !importer) {
-        std::fprintf(stderr, "the submit questions screen has no import\n");
-        return;
+    if (!screen) {
+        std::fprintf(stderr, "the submit questions screen is not shown\n");
+        std::exit(1);
     }
     (void)QTest::qWaitFor([&] { return !screen->catalogue()->isLoading(); }, 5000);
     NotificationService::instance()->notifications()->clear();
@@ -984,6 +1014,13 @@ void renderQuestionImport(const QString &suffix)
     screen->onTopicSelected({{QStringLiteral("id"), 10103}});
     screen->selectLanguage(QStringLiteral("ਪੰਜਾਬੀ"));
     screen->proceed();
+    // The import is made with the entry form.
+    auto *importer =
+        qobject_cast<QuestionImportController *>(controllerOf("submitQuestionsScreen", "importer"));
+    if (!importer) {
+        std::fprintf(stderr, "the submit questions screen has no import\n");
+        std::exit(1);
+    }
     shot(QStringLiteral("import-entering") + suffix);
 
     ScreenshotFilePicker picker;

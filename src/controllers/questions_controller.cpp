@@ -1,5 +1,10 @@
 #include "controllers/questions_controller.h"
 
+#include "services/auth_storage.h"
+#include "services/notification_service.h"
+#include "utils/clock.h"
+#include "utils/date_time.h"
+
 #include <QLoggingCategory>
 #include <QPointer>
 
@@ -17,6 +22,69 @@ const ExchangeLog kUploadLog{
     {QStringLiteral("Exception during API call: {error}")},
 };
 
+// After an upload without an answer: the first page of the teacher's submission logs.
+const ExchangeLog kLookupLog{
+    &lcQuestions,
+    {QStringLiteral("--- Looking for the batch in the submission logs ---"), QStringLiteral("URL: {url}")},
+    {QStringLiteral("Status Code: {status}"), QStringLiteral("Response Body: {response}")},
+    {QStringLiteral("Submission logs not read: {error}")},
+};
+
+bool sameText(const QString &a, const QString &b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// The draft on disk holds this very batch (and not one begun since).
+bool holdsBatch(const QuestionDraft &draft, const SubmissionBatch &batch)
+{
+    return draft.questions == batch.questions && draft.topicId == batch.topicId;
+}
+
+void clearSentDraft(const QuestionDraftStore &drafts, const SubmissionBatch &batch)
+{
+    if (!batch.teacherId) {
+        return;
+    }
+    const QuestionDraftStore::ReadResult read = drafts.read(*batch.teacherId);
+    QString error;
+    if (read.draft && holdsBatch(*read.draft, batch) && !drafts.remove(*batch.teacherId, &error)) {
+        qCDebug(lcQuestions).noquote() << "Sent draft not removed:" << error;
+    }
+}
+
+// Kept, and marked, so that the next visit says so and asks before sending again.
+void markDraftPossiblySent(const QuestionDraftStore &drafts, const SubmissionBatch &batch)
+{
+    if (!batch.teacherId) {
+        return;
+    }
+    const QuestionDraftStore::ReadResult read = drafts.read(*batch.teacherId);
+    QuestionDraft draft;
+    if (read.draft) {
+        if (!holdsBatch(*read.draft, batch)) {
+            return;
+        }
+        draft = *read.draft;
+    } else if (!read.error.isEmpty() && read.setAsideAs.isEmpty()) {
+        // A file that could be neither read nor set aside is not written over.
+        return;
+    } else {
+        // The screen could not keep it on disk: the batch is kept now.
+        draft.teacherId = *batch.teacherId;
+        draft.classNumber = batch.classNumber;
+        draft.subject = batch.subject;
+        draft.topicId = batch.topicId;
+        draft.language = batch.language;
+        draft.questions = batch.questions;
+    }
+    draft.possiblySent = true;
+    QString error;
+    if (!drafts.write(draft, &error)) {
+        qCDebug(lcQuestions).noquote() << "Possibly sent draft not written:" << error;
+    }
+}
+
 void logDecodeError(const QString &error)
 {
     qCDebug(lcQuestions).noquote() << QStringLiteral("Error decoding JSON response: %1").arg(error);
@@ -31,7 +99,10 @@ bool isTrueFalsePair(const QString &first, const QString &second)
 
 } // namespace
 
-QuestionsController::QuestionsController(ApiClient *api, QObject *parent) : LoadingController(api, parent) {}
+QuestionsController::QuestionsController(ApiClient *api, QObject *parent)
+    : LoadingController(api, parent), clock_(&Clock::system())
+{
+}
 
 void QuestionsController::setLoading(bool value)
 {
@@ -125,13 +196,55 @@ QString QuestionsController::failureWords(const ApiResult &result)
     return QStringLiteral("Validation Error:\n") + texts.join(u'\n');
 }
 
+bool QuestionsController::isNoAnswer(const ApiResult &result)
+{
+    // 502 and 504 come from a gateway in front of the server: the server itself never answered.
+    return !result.answered() || result.status == 502 || result.status == 504;
+}
+
+bool QuestionsController::isBatchRecord(const json &record, const SubmissionBatch &batch, const QDateTime &notBefore)
+{
+    const json *topic = jsonMember(record, "topic");
+    const json *language = jsonMember(record, "language");
+    const json *count = jsonMember(record, "submitted_questions");
+    const json *submittedAt = jsonMember(record, "submitted_at");
+    if (!topic || !topic->is_object() || !language || !language->is_string() || !count ||
+        !count->is_number_integer() || !submittedAt || !submittedAt->is_string()) {
+        return false;
+    }
+    const auto text = [topic](const char *key) {
+        const json *value = jsonMember(*topic, key);
+        return value ? jsonText(*value) : QString();
+    };
+    if (!sameText(text("class_number"), batch.classNumber) || !sameText(text("subject"), batch.subject) ||
+        !sameText(text("topic"), batch.chapter) || !sameText(jsonText(*language), batch.language) ||
+        count->get<qint64>() != batch.questions.size()) {
+        return false;
+    }
+    // Two chapters may share a name; a record that names its topic settles which.
+    for (const json *id : {jsonMember(record, "topic_id"), jsonMember(*topic, "id")}) {
+        if (id && id->is_number_integer() && id->get<qint64>() != batch.topicId) {
+            return false;
+        }
+    }
+    const std::optional<QDateTime> at = parseDateTime(jsonText(*submittedAt));
+    return at && *at >= notBefore;
+}
+
 QCoro::Task<bool> QuestionsController::uploadQuestions(qint64 topicId, QString language,
                                                        QList<SubmissionQuestion> questions)
+{
+    const UploadEnd end = co_await upload(topicId, std::move(language), std::move(questions));
+    co_return end == UploadEnd::Accepted;
+}
+
+QCoro::Task<QuestionsController::UploadEnd> QuestionsController::upload(qint64 topicId, QString language,
+                                                                        QList<SubmissionQuestion> questions)
 {
     QPointer<QuestionsController> self(this);
     if (questions.isEmpty()) {
         setErrorMessage(kNoQuestions);
-        co_return false;
+        co_return UploadEnd::Refused;
     }
     setLoading(true);
     setErrorMessage(QString());
@@ -140,7 +253,7 @@ QCoro::Task<bool> QuestionsController::uploadQuestions(qint64 topicId, QString l
     if (!prepared) {
         setErrorMessage(kTrueFalseRule);
         setLoading(false);
-        co_return false;
+        co_return UploadEnd::Refused;
     }
     // Texts go out exactly as typed: UTF-8, no normalisation; a text that is not valid UTF-16 (a lone
     // surrogate) is replaced rather than refused.
@@ -155,14 +268,94 @@ QCoro::Task<bool> QuestionsController::uploadQuestions(qint64 topicId, QString l
         kUploadLog.writeFailure(result.error);
     }
     if (!self) {
-        co_return false;
+        co_return UploadEnd::Refused;
     }
     if (result.status == 201) {
         setLoading(false);
-        co_return true;
+        co_return UploadEnd::Accepted;
     }
     setErrorMessage(result.answered() ? failureWords(result)
                                       : QStringLiteral("An unexpected error occurred: %1").arg(result.error));
     setLoading(false);
+    co_return isNoAnswer(result) ? UploadEnd::NoAnswer : UploadEnd::Refused;
+}
+
+QCoro::Task<bool> QuestionsController::findInLogs(SubmissionBatch batch, QDateTime startedAt)
+{
+    QPointer<QuestionsController> self(this);
+    // Only the same teacher's session reads the logs the batch would be in.
+    const std::optional<Teacher> teacher = StorageAuth::getTeacherObject();
+    ApiClient *client = api();
+    if (!batch.teacherId || !teacher || teacher->id != *batch.teacherId || !client) {
+        qCDebug(lcQuestions) << "Submission logs not read: the session that sent the batch has ended";
+        co_return false;
+    }
+    const ApiResult result = co_await client->get(kLogsPath, AuthMode::teacher, this, &kLookupLog);
+    if (!self || result.status != 200 || !result.body) {
+        co_return false;
+    }
+    const json *data = jsonMember(*result.body, "data");
+    const json *page = data ? jsonMember(*data, "submissions") : nullptr;
+    const json *records = page ? jsonMember(*page, "data") : nullptr;
+    if (!records || !records->is_array()) {
+        kLookupLog.writeFailure(QStringLiteral("no list of submissions in the answer"));
+        co_return false;
+    }
+    // The server's clock and ours may differ: a record a little older than the upload still counts.
+    const QDateTime notBefore = startedAt.addSecs(-kClockSlackSeconds);
+    for (const json &record : *records) {
+        if (isBatchRecord(record, batch, notBefore)) {
+            co_return true;
+        }
+    }
     co_return false;
+}
+
+QCoro::Task<SubmissionOutcome> QuestionsController::submitBatch(SubmissionBatch batch, QuestionDraftStore drafts)
+{
+    QPointer<QuestionsController> self(this);
+    if (inFlight_) {
+        co_return SubmissionOutcome::Refused;
+    }
+    inFlight_ = batch;
+    Q_EMIT changed();
+
+    const QDateTime startedAt = clock_->now();
+    const UploadEnd end = co_await upload(batch.topicId, batch.language, batch.questions);
+    if (!self) {
+        co_return SubmissionOutcome::Refused;
+    }
+    SubmissionOutcome outcome = end == UploadEnd::Accepted ? SubmissionOutcome::Accepted : SubmissionOutcome::Refused;
+    if (end == UploadEnd::NoAnswer) {
+        // The batch may have been stored before the answer was lost: the logs tell.
+        const bool found = co_await findInLogs(batch, startedAt);
+        if (!self) {
+            co_return SubmissionOutcome::Refused;
+        }
+        outcome = found ? SubmissionOutcome::ReachedAfterAll : SubmissionOutcome::PossiblySent;
+    }
+
+    switch (outcome) {
+    case SubmissionOutcome::Accepted:
+        clearSentDraft(drafts, batch);
+        NotificationService::success(kAccepted);
+        break;
+    case SubmissionOutcome::ReachedAfterAll:
+        setErrorMessage(QString());
+        clearSentDraft(drafts, batch);
+        NotificationService::success(kReachedAfterAll);
+        break;
+    case SubmissionOutcome::PossiblySent:
+        markDraftPossiblySent(drafts, batch);
+        NotificationService::error(errorMessage());
+        break;
+    case SubmissionOutcome::Refused:
+        NotificationService::error(errorMessage().isEmpty() ? QStringLiteral("An unknown error occurred")
+                                                            : errorMessage());
+        break;
+    }
+    inFlight_.reset();
+    Q_EMIT changed();
+    Q_EMIT batchSettled(batch, outcome);
+    co_return outcome;
 }

@@ -67,6 +67,7 @@ void SubmitQuestionsController::setUploader(QuestionsController *uploader)
     uploader_ = uploader;
     if (uploader_) {
         connect(uploader_, &QuestionsController::changed, this, &SubmitQuestionsController::changed);
+        connect(uploader_, &QuestionsController::batchSettled, this, &SubmitQuestionsController::onBatchSettled);
     }
     Q_EMIT collaboratorsChanged();
     Q_EMIT changed();
@@ -137,6 +138,17 @@ QString SubmitQuestionsController::languageKey(const QString &language)
         return kHindiKey;
     }
     return kEnglishKey;
+}
+
+QString SubmitQuestionsController::languageName(const QString &key)
+{
+    if (key == kPunjabiKey) {
+        return kPunjabi;
+    }
+    if (key == kHindiKey) {
+        return kHindi;
+    }
+    return kEnglish;
 }
 
 QStringList SubmitQuestionsController::languagesFor(const std::optional<Topic> &topic)
@@ -316,17 +328,18 @@ QString SubmitQuestionsController::strikeNote() const
 
 bool SubmitQuestionsController::submitEnabled() const
 {
-    return questionCount() >= kMinimumQuestions && canSubmitQuestions();
+    // One batch at a time for the whole program.
+    return questionCount() >= kMinimumQuestions && canSubmitQuestions() && !(uploader_ && uploader_->isSending());
 }
 
 bool SubmitQuestionsController::isSubmitting() const
 {
-    return submitting_ || (uploader_ && uploader_->isLoading());
+    return following_;
 }
 
 QString SubmitQuestionsController::submitTooltip() const
 {
-    return submitEnabled()
+    return questionCount() >= kMinimumQuestions && canSubmitQuestions()
                ? QStringLiteral("Submit %1 question%2 for review").arg(questionCount()).arg(plural(questionCount()))
                : QStringLiteral("Add at least %1 question%2 to submit").arg(kMinimumQuestions).arg(plural(kMinimumQuestions));
 }
@@ -361,6 +374,10 @@ void SubmitQuestionsController::setQuestions(const QList<SubmissionQuestion> &qu
     // The entry form is locked while an upload runs: what was sent is what the batch holds.
     if (isSubmitting()) {
         return;
+    }
+    // Changed, it is no longer the batch that may have been sent.
+    if (questions != batch_.questions()) {
+        possiblySent_ = false;
     }
     batch_.replace(questions);
     saveDraft();
@@ -398,35 +415,85 @@ void SubmitQuestionsController::confirmSubmission()
     performActualSubmission();
 }
 
+SubmissionBatch SubmitQuestionsController::batchToSend() const
+{
+    SubmissionBatch batch;
+    if (const std::optional<Teacher> record = teacher()) {
+        batch.teacherId = record->id;
+    }
+    batch.classNumber = selectedClass_;
+    batch.subject = selectedSubject_;
+    if (selectedTopic_) {
+        batch.topicId = selectedTopic_->id;
+        batch.chapter = selectedTopic_->topic.value_or(QString());
+    }
+    batch.language = languageKey(selectedLanguage_);
+    batch.questions = batch_.questions();
+    return batch;
+}
+
 QCoro::Task<bool> SubmitQuestionsController::performActualSubmission()
 {
-    QPointer<SubmitQuestionsController> self(this);
     QPointer<QuestionsController> uploader = uploader_;
     // A second "Confirm & Submit" while the first upload runs sends nothing.
-    if (isSubmitting() || !uploader || !selectedTopic_) {
+    if (isSubmitting() || !uploader || uploader->isSending() || !selectedTopic_) {
         co_return false;
     }
-    submitting_ = true;
+    following_ = true;
     Q_EMIT changed();
+    // The upload is the application's: it goes on, and settles the draft, if this screen goes.
+    const SubmissionOutcome outcome = co_await uploader->submitBatch(batchToSend(), drafts_);
+    co_return outcome == SubmissionOutcome::Accepted || outcome == SubmissionOutcome::ReachedAfterAll;
+}
 
-    const qint64 topicId = selectedTopic_->id;
-    const QString key = languageKey(selectedLanguage_);
-    const QList<SubmissionQuestion> sent = batch_.questions();
-    const bool accepted = co_await uploader->uploadQuestions(topicId, key, sent);
-    if (!self) {
-        co_return accepted;
+void SubmitQuestionsController::onBatchSettled(const SubmissionBatch &batch, SubmissionOutcome outcome)
+{
+    Q_UNUSED(batch)
+    if (!following_) {
+        return;
     }
-    submitting_ = false;
-    if (accepted) {
-        NotificationService::success(QStringLiteral("Questions submitted successfully"));
+    following_ = false;
+    switch (outcome) {
+    case SubmissionOutcome::Accepted:
+    case SubmissionOutcome::ReachedAfterAll:
         resetScreen();
-        co_return true;
+        return;
+    case SubmissionOutcome::PossiblySent:
+        possiblySent_ = true;
+        break;
+    case SubmissionOutcome::Refused:
+        // The batch, the chapter and the language stay, so the teacher can correct and send again.
+        break;
     }
-    // The batch, the chapter and the language stay, so the teacher can correct and send again.
-    const QString why = uploader ? uploader->errorMessage() : QString();
-    NotificationService::error(why.isEmpty() ? QStringLiteral("An unknown error occurred") : why);
     Q_EMIT changed();
-    co_return false;
+}
+
+bool SubmitQuestionsController::followBatchInFlight(const Teacher &record)
+{
+    if (!uploader_ || !uploader_->batchInFlight() || uploader_->batchInFlight()->teacherId != record.id) {
+        return false;
+    }
+    const SubmissionBatch flight = *uploader_->batchInFlight();
+    resetState();
+    guidelinesAcknowledged_ = true;
+    selectedClass_ = flight.classNumber;
+    selectedSubject_ = flight.subject;
+    Topic topic;
+    topic.id = flight.topicId;
+    topic.classNumber = flight.classNumber;
+    topic.subject = flight.subject;
+    topic.topic = flight.chapter;
+    selectedTopic_ = topic;
+    selectedLanguage_ = languageName(flight.language);
+    offeredLanguages_ = {selectedLanguage_};
+    batch_.replace(flight.questions);
+    // Its draft says whether it was sent once before without an answer.
+    const QuestionDraftStore::ReadResult read = drafts_.read(record.id, clock_->now());
+    possiblySent_ = read.draft && read.draft->questions == flight.questions && read.draft->possiblySent;
+    enteringQuestions_ = true;
+    following_ = true;
+    Q_EMIT changed();
+    return true;
 }
 
 void SubmitQuestionsController::resetState()
@@ -445,6 +512,7 @@ void SubmitQuestionsController::resetState()
     selectedLanguage_.clear();
     offeredLanguages_.clear();
     restoring_.reset();
+    possiblySent_ = false;
 }
 
 void SubmitQuestionsController::resetScreen()
@@ -463,6 +531,10 @@ void SubmitQuestionsController::start()
     }
     const std::optional<Teacher> record = teacher();
     if (!record) {
+        return;
+    }
+    // The draft is the batch on its way: nothing to restore while it is.
+    if (followBatchInFlight(*record)) {
         return;
     }
     const QuestionDraftStore::ReadResult read = drafts_.read(record->id, clock_->now());
@@ -494,12 +566,31 @@ QString SubmitQuestionsController::draftMessage() const
     if (!waitingDraft_->subject.isEmpty()) {
         choice += (choice.isEmpty() ? QString() : QStringLiteral(", ")) + waitingDraft_->subject;
     }
+    if (waitingDraft_->possiblySent) {
+        return QStringLiteral("You have %1 question%2%3 that may have reached the server: it did not answer when "
+                              "they were sent. Restore them and check My Submissions before sending again, or "
+                              "discard them.")
+            .arg(count)
+            .arg(plural(count))
+            .arg(choice.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(choice));
+    }
     return QStringLiteral("You have %1 question%2%3 that %4 not sent. Restore them to carry on where you left off, "
                           "or discard them for good.")
         .arg(count)
         .arg(plural(count))
         .arg(choice.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(choice))
         .arg(count == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+}
+
+QString SubmitQuestionsController::keptQuestionsNote() const
+{
+    if (canSubmitQuestions() || questionCount() == 0) {
+        return {};
+    }
+    return QStringLiteral("Your %1 unsent question%2 %3 kept on this computer for when the block ends.")
+        .arg(questionCount())
+        .arg(plural(questionCount()))
+        .arg(questionCount() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
 }
 
 void SubmitQuestionsController::restoreDraft()
@@ -514,6 +605,7 @@ void SubmitQuestionsController::restoreDraft()
     selectedClass_ = draft.classNumber;
     selectedSubject_ = draft.subject;
     batch_.replace(draft.questions);
+    possiblySent_ = draft.possiblySent;
     restoring_ = std::move(draft);
     // The chapter is looked up in the catalogue, which may still be loading.
     if (catalogue_ && !catalogue_->isLoading()) {
@@ -576,7 +668,9 @@ void SubmitQuestionsController::applyRestoredChoices()
         catalogue_->setAvailableTopics({});
     }
 
-    if (canProceed()) {
+    if (!canSubmitQuestions()) {
+        // Blocked: the card says why, and the batch waits on disk for the block to end.
+    } else if (canProceed()) {
         enteringQuestions_ = true;
     } else if (!selectedTopic_) {
         NotificationService::info(QStringLiteral("The chapter of your restored questions no longer exists. Choose a "
@@ -612,6 +706,7 @@ void SubmitQuestionsController::saveDraft()
     }
     draft.language = selectedLanguage_.isEmpty() ? QString() : languageKey(selectedLanguage_);
     draft.questions = batch_.questions();
+    draft.possiblySent = possiblySent_;
     QString error;
     if (drafts_.write(draft, &error)) {
         draftWriteFailed_ = false;

@@ -66,12 +66,20 @@ class SubmitQuestionsController : public QObject
     // A draft from an earlier visit waits for "Restore" or "Discard".
     Q_PROPERTY(bool draftWaiting READ draftWaiting NOTIFY changed)
     Q_PROPERTY(QString draftMessage READ draftMessage NOTIFY changed)
+    // The batch was sent once without an answer and not found in the logs: said above the list
+    // until the batch changes, and the next "Submit Questions" asks first.
+    Q_PROPERTY(bool possiblySent READ possiblySent NOTIFY changed)
+    Q_PROPERTY(QString possiblySentNotice READ possiblySentNotice NOTIFY changed)
+    // A blocked teacher's restored questions, kept for when the block ends; empty otherwise.
+    Q_PROPERTY(QString keptQuestionsNote READ keptQuestionsNote NOTIFY changed)
 public:
     static constexpr int kMinimumQuestions = 10;
     static constexpr qint64 kStrikeLifetimeSeconds = 15'552'000; // 180 days
     static inline const QString kEnglish = QStringLiteral("English");
     static inline const QString kPunjabi = QStringLiteral("ਪੰਜਾਬੀ");
     static inline const QString kHindi = QStringLiteral("हिंदी");
+    static inline const QString kPossiblySentNotice =
+        QStringLiteral("The server did not answer. Check My Submissions before sending again.");
 
     // For QML: the real clock and the application's data folder.
     explicit SubmitQuestionsController(QObject *parent = nullptr);
@@ -119,9 +127,13 @@ public:
 
     bool draftWaiting() const { return waitingDraft_.has_value(); }
     QString draftMessage() const;
+    bool possiblySent() const { return possiblySent_; }
+    QString possiblySentNotice() const { return possiblySent_ ? kPossiblySentNotice : QString(); }
+    QString keptQuestionsNote() const;
 
-    // Language name as offered -> key sent.
+    // Language name as offered -> key sent, and back (an unknown key is English).
     static QString languageKey(const QString &language);
+    static QString languageName(const QString &key);
     // The languages a subject exists in, from the first topic of its class and subject.
     static QStringList languagesFor(const std::optional<Topic> &topic);
 
@@ -159,6 +171,11 @@ private:
     void applyRestoredChoices();
     void onCatalogueChanged();
     void resetState();
+    // The batch now on its way, and what it was chosen for.
+    SubmissionBatch batchToSend() const;
+    // A screen opened while this teacher's batch is on its way shows that batch, locked, until it settles.
+    bool followBatchInFlight(const Teacher &record);
+    void onBatchSettled(const SubmissionBatch &batch, SubmissionOutcome outcome);
 
     QPointer<TopicsController> catalogue_;
     QPointer<QuestionsController> uploader_;
@@ -175,7 +192,9 @@ private:
     QStringList offeredLanguages_;
     SubmissionBatchModel batch_;
 
-    bool submitting_ = false;
+    // This screen's batch is on its way (sent from here, or followed since the screen opened).
+    bool following_ = false;
+    bool possiblySent_ = false;
     std::optional<QuestionDraft> waitingDraft_;
     // A restored draft's chapter and language, settled once the catalogue has loaded.
     std::optional<QuestionDraft> restoring_;

@@ -102,6 +102,10 @@ QByteArray QuestionDraftStore::toJson(const QuestionDraft &draft)
         questions.push_back(std::move(item));
     }
     out["questions"] = std::move(questions);
+    // Written only when set, so a draft never sent reads the same to an older version.
+    if (draft.possiblySent) {
+        out["possibly_sent"] = true;
+    }
     return QByteArray::fromStdString(out.dump(2, ' ', false, json::error_handler_t::replace));
 }
 
@@ -136,6 +140,12 @@ std::optional<QuestionDraft> QuestionDraftStore::fromJson(const QByteArray &byte
         }
         draft.topicId = topic->get<qint64>();
     }
+    const auto possiblySent = root.find("possibly_sent");
+    if (possiblySent != root.end() && !possiblySent->is_boolean()) {
+        fail(error, QStringLiteral("\"possibly_sent\" must be true or false"));
+        return std::nullopt;
+    }
+    draft.possiblySent = possiblySent != root.end() && possiblySent->get<bool>();
     const auto questions = root.find("questions");
     if (questions == root.end() || !questions->is_array()) {
         fail(error, QStringLiteral("\"questions\" must be a list"));

@@ -18,6 +18,8 @@ struct QuestionDraft
     std::optional<qint64> topicId;
     QString language; // the key sent with the upload ("english", "punjabi", "hindi"), or empty
     QList<SubmissionQuestion> questions;
+    // Sent once without an answer: the server may hold it already. Absent in older files: false.
+    bool possiblySent = false;
 
     friend bool operator==(const QuestionDraft &, const QuestionDraft &) = default;
 };

@@ -19,9 +19,9 @@ CONSENT = ("Above information and questions are correct and I consent to permane
            "use of these questions.")
 
 
-def write_draft(desktop, count, language="punjabi", topic_id=10101):
-    """An unsent batch of `count` questions, as the program leaves it on disk between visits; none
-    for 0."""
+def write_draft(desktop, count, language="punjabi", topic_id=10101, teacher_id=DEMO_TEACHER_ID, possibly_sent=False):
+    """An unsent batch of `count` questions, as the program leaves it on disk between visits (marked
+    when it was sent once without an answer); none for 0."""
     folder = os.path.join(desktop.env["XDG_DATA_HOME"], "Orvanta", "orvanta-teacher")
     os.makedirs(folder, mode=0o700, exist_ok=True)
     for name in os.listdir(folder):
@@ -30,19 +30,22 @@ def write_draft(desktop, count, language="punjabi", topic_id=10101):
         return
     questions = [{"question": f"Question {n}", "option1": "Right", "option2": "Wrong", "option3": "Maybe",
                   "option4": "Never", "is_true_false": False} for n in range(1, count + 1)]
-    with open(os.path.join(folder, f"question-draft-{DEMO_TEACHER_ID}.json"), "w") as f:
-        json.dump({"version": 1, "teacher_id": DEMO_TEACHER_ID, "class_number": "10", "subject": "Mathematics",
-                   "topic_id": topic_id, "language": language, "questions": questions}, f)
+    draft = {"version": 1, "teacher_id": teacher_id, "class_number": "10", "subject": "Mathematics",
+             "topic_id": topic_id, "language": language, "questions": questions}
+    if possibly_sent:
+        draft["possibly_sent"] = True
+    with open(os.path.join(folder, f"question-draft-{teacher_id}.json"), "w") as f:
+        json.dump(draft, f)
 
 
 class Contributions(DesktopTestCase):
     """Each test starts the program afresh, signed out, with its own text size and window."""
 
-    def start(self, email=DEMO_EMAIL, settings=None, size=None, draft=0):
+    def start(self, email=DEMO_EMAIL, settings=None, size=None, draft=0, **draft_options):
         d = self.desktop
         d.quit_app()
         d.use_settings(settings)
-        write_draft(d, draft)
+        write_draft(d, draft, **draft_options)
         d.launch(size=size)
         d.sign_in(email)
         return d
@@ -159,6 +162,49 @@ class Contributions(DesktopTestCase):
         self.assertEqual(len(tree.find_all("label", re.compile(r"^Strike on "), within=strikes)), 3)
         tree.find(None, "You have 3 active strikes:", within=strikes)
         self.assertEqual(tree.find_all(None, "Select Topic"), [])
+
+    def test_blocked_teacher_restoring_a_draft_hears_it_is_kept(self):
+        d = self.start(BLOCKED_EMAIL, draft=10, teacher_id=23)
+        d.click(d.wait_for("radio button", "Submit Questions"))
+        d.wait_for("dialog", "Restore your unsent questions?")
+        d.focused(role="push button", name="Restore")
+        d.key("Return")
+        blocked = d.focused(role="alert", name="Submission Blocked")
+        self.assertTrue(blocked.description.endswith(
+            "Your 10 unsent questions are kept on this computer for when the block ends."), blocked.description)
+        tree = self.screen_audit("blocked with a kept draft")
+        self.assertEqual(tree.find_all(None, "Question Text"), [])
+        self.assertEqual(tree.find_all(None, "Select Topic"), [])
+
+    # ---- A batch sent once without an answer ----
+
+    def test_possibly_sent_batch_is_said_and_asked_about_again(self):
+        d = self.start(draft=10, possibly_sent=True)
+        self.restore_draft()
+        d.wait_for("alert", "The server did not answer. Check My Submissions before sending again.")
+        self.screen_audit("possibly sent")
+        self.tab_to("Submit Questions", "push button", key="shift+Tab")
+        d.key("Return")
+        dialog = d.wait_for("dialog", "Send Again?")
+        self.assertTrue(dialog.description.startswith("The server did not answer when these questions were sent"),
+                        dialog.description)
+        # The safe answer has the focus; Escape sends nothing and gives the button back with its ring.
+        d.focused(role="push button", name="Cancel")
+        self.screen_audit("send again")
+        d.key("Escape")
+        d.wait_for("dialog", "Send Again?", gone=True)
+        self.assertTrue(d.focus_ring_drawn(d.focused(role="push button", name="Submit Questions")),
+                        "no focus ring on the submit button")
+        # Sending again still asks for consent.
+        d.key("space")
+        d.wait_for("dialog", "Send Again?")
+        self.tab_to("Send Again", "push button")
+        d.key("Return")
+        d.wait_for("dialog", "Confirm Submission")
+        d.focused(role="push button", name="Cancel")
+        d.key("Escape")
+        d.wait_for("dialog", "Confirm Submission", gone=True)
+        d.focused(role="push button", name="Submit Questions")
 
     # ---- The choices and the entry in the smallest window with 150 % bold text ----
 

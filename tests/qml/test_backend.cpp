@@ -1,4 +1,6 @@
 #include "test_backend.h"
+#include "app/app_config.h"
+#include "app/application_root.h"
 #include "controllers/topics_controller.h"
 
 #include "services/accessibility_settings_service.h"
@@ -28,6 +30,7 @@ TestBackend::~TestBackend() = default;
 void TestBackend::resetAll()
 {
     server_->reset();
+    setTransferTimeout(AppConfig::current().transferTimeoutMs);
     useCleanPreferenceStore();
     StorageAuth::init(std::make_unique<MemoryCredentialStore>());
     QCoro::waitFor(StorageAuth::settled());
@@ -61,6 +64,26 @@ void TestBackend::writeDraftFile(const QString &name, const QString &text)
     if (file.open(QIODevice::WriteOnly)) {
         file.write(text.toUtf8());
     }
+}
+
+QString TestBackend::draftText(const QString &name) const
+{
+    QFile file(QDir(drafts_.path()).filePath(name));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void TestBackend::enqueueUnanswered(const QString &method, const QString &path, bool stored, int delayMs)
+{
+    demo::ScriptedAnswer answer{201, R"({"success":true,"data":{"submission_id":)"};
+    answer.delay = std::chrono::milliseconds(delayMs);
+    answer.dropConnection = delayMs == 0;
+    answer.handleFirst = stored;
+    server_->enqueue(method.toStdString(), path.toStdString(), answer);
+}
+
+void TestBackend::setTransferTimeout(int milliseconds)
+{
+    ApplicationRoot::instance().api()->setTransferTimeout(milliseconds);
 }
 
 void TestBackend::commitText(QObject *item, const QString &text)

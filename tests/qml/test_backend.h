@@ -28,6 +28,11 @@ public:
     Q_INVOKABLE QString storedToken() const;
     Q_INVOKABLE void enqueue(const QString &method, const QString &path, int status, const QString &body,
                              int delayMs = 0);
+    // An upload the server answers with nothing the client can use: a 201 cut short (delayMs 0) or
+    // one held past the client's deadline. With `stored` the server keeps the batch first.
+    Q_INVOKABLE void enqueueUnanswered(const QString &method, const QString &path, bool stored, int delayMs);
+    // The program's request deadline, back to the configured one at resetAll.
+    Q_INVOKABLE void setTransferTimeout(int milliseconds);
     Q_INVOKABLE int requestCount(const QString &method, const QString &path) const;
     Q_INVOKABLE QString lastRequestBody(const QString &method, const QString &path) const;
     Q_INVOKABLE void clearNotifications();
@@ -41,6 +46,7 @@ public:
     // Makes the given folders (relative paths) inside a private folder and gives its path.
     Q_INVOKABLE QString makeFolders(const QStringList &folders);
     Q_INVOKABLE void writeDraftFile(const QString &name, const QString &text);
+    Q_INVOKABLE QString draftText(const QString &name) const;
     // Text as an input method commits it into the item that has the focus.
     Q_INVOKABLE void commitText(QObject *item, const QString &text);
     Q_INVOKABLE void setClipboardText(const QString &text);

@@ -209,6 +209,49 @@ private slots:
         reply->deleteLater();
     }
 
+    // The server stores the batch, or not, and then never says so: both ways a client that heard
+    // nothing must look in the logs.
+    void stallAfterStoringOrBefore_data()
+    {
+        QTest::addColumn<bool>("handleFirst");
+        QTest::addColumn<bool>("drop");
+        QTest::addColumn<int>("status");
+        QTest::newRow("stored, then a 201 cut short") << true << true << 201;
+        QTest::newRow("stored, then a scripted 504") << true << false << 504;
+        QTest::newRow("not stored, connection dropped") << false << true << 201;
+        QTest::newRow("not stored, a scripted 504") << false << false << 504;
+    }
+
+    void stallAfterStoringOrBefore()
+    {
+        QFETCH(bool, handleFirst);
+        QFETCH(bool, drop);
+        QFETCH(int, status);
+        api.login();
+        const auto total = [this] {
+            return api.get("/teacher/my-submission-logs?page=1").parsed["data"]["pagination"]["total"].get<int>();
+        };
+        const int before = total();
+        demo::ScriptedAnswer answer{status, R"({"success": true, "data": {"submission_id")"};
+        answer.dropConnection = drop;
+        answer.handleFirst = handleFirst;
+        server.enqueue("POST", "/teacher/question-submissions", answer);
+
+        json questions = json::array();
+        for (int i = 1; i <= 10; ++i)
+            questions.push_back({{"question", "Stalled " + std::to_string(i)}, {"option1", "a"}, {"option2", "b"}});
+        const Reply reply = api.post("/teacher/question-submissions",
+                                     json{{"topic_id", 10101}, {"language", "english"}, {"questions", questions}}.dump());
+        if (drop)
+            QCOMPARE(reply.status, 0); // the answer never arrived whole
+        else
+            QCOMPARE(reply.status, status);
+        QCOMPARE(total(), before + (handleFirst ? 1 : 0));
+        const json newest = api.get("/teacher/my-submission-logs?page=1").parsed["data"]["submissions"]["data"][0];
+        QCOMPARE(newest["topic_id"].get<int>() == 10101 && newest["submitted_questions"].get<int>() == 10,
+                 handleFirst);
+    }
+
     void requestsAreRecorded()
     {
         api.login();

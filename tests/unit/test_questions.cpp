@@ -3,10 +3,15 @@
 #include "controllers/questions_controller.h"
 #include "services/api_client.h"
 #include "services/auth_storage.h"
+#include "services/notification_service.h"
+#include "utils/clock.h"
+#include "utils/date_time.h"
 #include "test_support.h"
 
 #include <QCoroTask>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -29,6 +34,25 @@ QList<SubmissionQuestion> batchOf(int count)
         batch << mcq(QStringLiteral("Question %1").arg(i));
     }
     return batch;
+}
+
+// Class 10, Mathematics, Real Numbers (topic 10101) in English, as the screen would send it.
+SubmissionBatch realNumbers(int count = 10)
+{
+    return {17, QStringLiteral("10"), QStringLiteral("Mathematics"), 10101, QStringLiteral("Real Numbers"),
+            QStringLiteral("english"), batchOf(count)};
+}
+
+QStringList shownNotifications()
+{
+    QStringList shown;
+    NotificationModel *model = NotificationService::instance()->notifications();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row);
+        shown << model->data(index, NotificationModel::TitleRole).toString() + QStringLiteral(" | ") +
+                     model->data(index, NotificationModel::MessageRole).toString();
+    }
+    return shown;
 }
 
 } // namespace
@@ -63,13 +87,22 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { startClientAgainstDemoServer(server, api); }
+    void initTestCase()
+    {
+        startClientAgainstDemoServer(server, api);
+        NotificationService::instance()->attachOverlay();
+    }
 
     void init()
     {
         server->reset();
         teacherToken = server->issueTeacherToken("demo.teacher@orvanta.test");
         StorageAuth::setTeacherAuthToken(QString::fromStdString(teacherToken));
+        Teacher teacher;
+        teacher.id = 17;
+        StorageAuth::setTeacherObject(teacher);
+        api->setTransferTimeout(30'000);
+        NotificationService::instance()->notifications()->clear();
     }
 
     // ---- The value ----
@@ -325,6 +358,214 @@ private Q_SLOTS:
                 QVERIFY2(!line.contains(secret, Qt::CaseInsensitive), qPrintable(line));
             }
         }
+    }
+
+    // ---- A batch sent from the contribution screen ----
+
+    void batchRecord_data()
+    {
+        QTest::addColumn<QString>("patch");
+        QTest::addColumn<int>("minutesAfterStart");
+        QTest::addColumn<bool>("matches");
+
+        QTest::newRow("the batch") << "{}" << 1 << true;
+        QTest::newRow("names in another letter case, blanks around") << R"({"topic":{"subject":" MATHEMATICS","topic":"real numbers "}})" << 1 << true;
+        QTest::newRow("class as a number") << R"({"topic":{"class_number":10}})" << 1 << true;
+        QTest::newRow("no topic ids given") << R"({"topic_id":null,"topic":{"id":null}})" << 1 << true;
+        QTest::newRow("nine minutes before the upload began (a slow clock)") << "{}" << -9 << true;
+        QTest::newRow("eleven minutes before") << "{}" << -11 << false;
+        QTest::newRow("another class") << R"({"topic":{"class_number":"9"}})" << 1 << false;
+        QTest::newRow("another subject") << R"({"topic":{"subject":"Science"}})" << 1 << false;
+        QTest::newRow("another chapter") << R"({"topic":{"topic":"Polynomials"}})" << 1 << false;
+        QTest::newRow("a chapter of the same name") << R"({"topic_id":10108,"topic":{"id":10108}})" << 1 << false;
+        QTest::newRow("another language") << R"({"language":"punjabi"})" << 1 << false;
+        QTest::newRow("another number of questions") << R"({"submitted_questions":11})" << 1 << false;
+        QTest::newRow("count as text") << R"({"submitted_questions":"10"})" << 1 << false;
+        QTest::newRow("no date") << R"({"submitted_at":null})" << 1 << false;
+        QTest::newRow("a date that is not one") << R"({"submitted_at":"yesterday"})" << 1 << false;
+        QTest::newRow("no topic") << R"({"topic":null})" << 1 << false;
+    }
+
+    void batchRecord()
+    {
+        QFETCH(QString, patch);
+        QFETCH(int, minutesAfterStart);
+        QFETCH(bool, matches);
+        const QDateTime start(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC);
+        json record = json::parse(R"({"id":4100,"topic_id":10101,"language":"english","submitted_questions":10,
+            "accepted_questions":0,"status":"pending","rejection_reason":null,"submitted_at":"",
+            "topic":{"id":10101,"class_number":"10","subject":"Mathematics","topic":"Real Numbers"}})");
+        record["submitted_at"] = toIsoString(start.addSecs(minutesAfterStart * 60)).toStdString();
+        record.merge_patch(json::parse(patch.toStdString()));
+        const QDateTime notBefore = start.addSecs(-QuestionsController::kClockSlackSeconds);
+        QCOMPARE(QuestionsController::isBatchRecord(record, realNumbers(), notBefore), matches);
+    }
+
+    // The upload's end as the teacher meets it, and what becomes of the draft.
+    void batchOutcome_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("stored");      // the server keeps the batch, whatever it answers
+        QTest::addColumn<int>("delayMs");      // beyond the client's deadline of half a second
+        QTest::addColumn<bool>("drop");        // the answer is cut short
+        QTest::addColumn<int>("logsStatus");   // 0: the logs as the server keeps them
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("notice");
+
+        const int accepted = int(SubmissionOutcome::Accepted);
+        const int reached = int(SubmissionOutcome::ReachedAfterAll);
+        const int refused = int(SubmissionOutcome::Refused);
+        const int possibly = int(SubmissionOutcome::PossiblySent);
+        QTest::newRow("accepted") << 201 << true << 0 << false << 0 << accepted
+                                  << "Success | Questions submitted successfully";
+        QTest::newRow("refused") << 422 << false << 0 << false << 0 << refused
+                                 << "Error | Validation Error:\nThe options must all be different.";
+        QTest::newRow("stored, then no answer before the deadline")
+            << 201 << true << 3000 << false << 0 << reached << "Success | Your questions reached the server after all.";
+        QTest::newRow("stored, then the 201 cut short")
+            << 201 << true << 0 << true << 0 << reached << "Success | Your questions reached the server after all.";
+        QTest::newRow("stored, then a gateway's 504")
+            << 504 << true << 0 << false << 0 << reached << "Success | Your questions reached the server after all.";
+        QTest::newRow("not stored, no answer before the deadline")
+            << 201 << false << 3000 << false << 0 << possibly << "Error | An unexpected error occurred: no answer within 0.5 s";
+        QTest::newRow("not stored, the connection dropped")
+            << 201 << false << 0 << true << 0 << possibly << "Error | An unexpected error occurred: ";
+        QTest::newRow("not stored, a gateway's 502")
+            << 502 << false << 0 << false << 0 << possibly << "Error | Failed to submit questions. Status: 502";
+        QTest::newRow("stored, but the logs cannot be read")
+            << 201 << true << 0 << true << 500 << possibly << "Error | An unexpected error occurred: ";
+    }
+
+    void batchOutcome()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, stored);
+        QFETCH(int, delayMs);
+        QFETCH(bool, drop);
+        QFETCH(int, logsStatus);
+        QFETCH(int, outcome);
+        QFETCH(QString, notice);
+
+        demo::ScriptedAnswer answer{status, status == 422 ? R"({"errors":{"questions.3.option2":["The options must all be different."]}})"
+                                                          : R"({"success":true,"data":{"submission_id":5000}})"};
+        answer.delay = std::chrono::milliseconds(delayMs);
+        answer.dropConnection = drop;
+        answer.handleFirst = stored;
+        server->enqueue("POST", "/teacher/question-submissions", answer);
+        if (logsStatus) {
+            server->enqueue("GET", "/teacher/my-submission-logs", {logsStatus, R"({"message":"Server Error"})"});
+        }
+        api->setTransferTimeout(500);
+        QTemporaryDir folder;
+        const QuestionDraftStore drafts(folder.path());
+        const SubmissionBatch batch = realNumbers();
+        const QuestionDraft draft{17, batch.classNumber, batch.subject, batch.topicId, batch.language, batch.questions};
+        QVERIFY(drafts.write(draft));
+
+        QuestionsController controller(api.get());
+        QSignalSpy settled(&controller, &QuestionsController::batchSettled);
+        const SubmissionOutcome ended = QCoro::waitFor(controller.submitBatch(batch, drafts));
+        QCOMPARE(int(ended), outcome);
+        QCOMPARE(settled.count(), 1);
+        QVERIFY(!controller.isSending() && !controller.isLoading() && !controller.batchInFlight());
+        QCOMPARE(shownNotifications().size(), 1);
+        QVERIFY2(shownNotifications().constFirst().startsWith(notice), qPrintable(shownNotifications().constFirst()));
+
+        // The logs are read only when no answer came, once.
+        int lookups = 0;
+        for (const demo::RecordedRequest &request : server->requests()) {
+            lookups += request.path == "/teacher/my-submission-logs";
+        }
+        const bool noAnswer = outcome == int(SubmissionOutcome::ReachedAfterAll) ||
+                              outcome == int(SubmissionOutcome::PossiblySent);
+        QCOMPARE(lookups, noAnswer ? 1 : 0);
+        QCOMPARE(uploads(), 1);
+
+        // Sent: the draft goes. Refused: it stays as it was. Possibly sent: it stays, marked.
+        const QuestionDraftStore::ReadResult read = drafts.read(17);
+        switch (SubmissionOutcome(outcome)) {
+        case SubmissionOutcome::Accepted:
+        case SubmissionOutcome::ReachedAfterAll:
+            QVERIFY(!read.draft && read.error.isEmpty());
+            QVERIFY(controller.errorMessage().isEmpty());
+            break;
+        case SubmissionOutcome::Refused:
+            QCOMPARE(read.draft.value(), draft);
+            break;
+        case SubmissionOutcome::PossiblySent: {
+            QuestionDraft marked = draft;
+            marked.possiblySent = true;
+            QCOMPARE(read.draft.value(), marked);
+            QVERIFY(!controller.errorMessage().isEmpty());
+            break;
+        }
+        }
+    }
+
+    // The answer settles only the batch it was for: a draft begun since, or none, is left as it is;
+    // a batch the screen could not keep on disk is kept when it may have been sent.
+    void draftsOtherThanTheBatch()
+    {
+        QTemporaryDir folder;
+        const QuestionDraftStore drafts(folder.path());
+        const SubmissionBatch batch = realNumbers();
+        QuestionDraft other{17, QStringLiteral("9"), QStringLiteral("Science"), 9101, QStringLiteral("english"), batchOf(3)};
+        QVERIFY(drafts.write(other));
+        QuestionsController controller(api.get());
+        QCOMPARE(QCoro::waitFor(controller.submitBatch(batch, drafts)), SubmissionOutcome::Accepted);
+        QCOMPARE(drafts.read(17).draft.value(), other);
+
+        // (Another size: the batch just accepted is in the logs, and would be found.)
+        const SubmissionBatch unanswered = realNumbers(12);
+        demo::ScriptedAnswer cut{201, "{"};
+        cut.dropConnection = true;
+        server->enqueue("POST", "/teacher/question-submissions", cut);
+        QCOMPARE(QCoro::waitFor(controller.submitBatch(unanswered, drafts)), SubmissionOutcome::PossiblySent);
+        QCOMPARE(drafts.read(17).draft.value(), other);
+
+        QVERIFY(drafts.remove(17));
+        server->enqueue("POST", "/teacher/question-submissions", cut);
+        QCOMPARE(QCoro::waitFor(controller.submitBatch(unanswered, drafts)), SubmissionOutcome::PossiblySent);
+        const QuestionDraft kept = drafts.read(17).draft.value();
+        QCOMPARE(kept.questions, unanswered.questions);
+        QCOMPARE(kept.topicId.value_or(0), unanswered.topicId);
+        QVERIFY(kept.possiblySent);
+    }
+
+    // Another session (a logout, another teacher) never reads its logs for the batch.
+    void lookupNeedsTheSameTeacher()
+    {
+        Teacher other;
+        other.id = 23;
+        StorageAuth::setTeacherObject(other);
+        demo::ScriptedAnswer cut{201, "{"};
+        cut.dropConnection = true;
+        cut.handleFirst = true;
+        server->enqueue("POST", "/teacher/question-submissions", cut);
+        QTemporaryDir folder;
+        QuestionsController controller(api.get());
+        QCOMPARE(QCoro::waitFor(controller.submitBatch(realNumbers(), QuestionDraftStore(folder.path()))),
+                 SubmissionOutcome::PossiblySent);
+        QCOMPARE(server->requests().size(), std::size_t(1));
+    }
+
+    // One batch at a time: a second, while the first is on its way, is refused untouched.
+    void oneBatchAtATime()
+    {
+        server->enqueue("POST", "/teacher/question-submissions",
+                        {201, R"({"success":true})", "application/json", std::chrono::milliseconds(300)});
+        QTemporaryDir folder;
+        const QuestionDraftStore drafts(folder.path());
+        QuestionsController controller(api.get());
+        QSignalSpy settled(&controller, &QuestionsController::batchSettled);
+        auto first = controller.submitBatch(realNumbers(), drafts);
+        QVERIFY(controller.isSending());
+        QCOMPARE(controller.batchInFlight()->questions, batchOf(10));
+        QCOMPARE(QCoro::waitFor(controller.submitBatch(realNumbers(12), drafts)), SubmissionOutcome::Refused);
+        QCOMPARE(settled.count(), 0);
+        QCOMPARE(QCoro::waitFor(std::move(first)), SubmissionOutcome::Accepted);
+        QCOMPARE(uploads(), 1);
+        QCOMPARE(settled.count(), 1);
     }
 
     void demoServerRefusals_data()

@@ -465,6 +465,120 @@ private Q_SLOTS:
         QCOMPARE(s->questionCount(), 0);
     }
 
+    // The upload is the application's: the screen may go and come back while it runs, and its end
+    // settles the draft all the same.
+    void leavingDuringTheUpload_data()
+    {
+        QTest::addColumn<bool>("backBeforeTheAnswer");
+        QTest::newRow("back after the answer") << false;
+        QTest::newRow("back while it is on its way") << true;
+    }
+
+    void leavingDuringTheUpload()
+    {
+        QFETCH(bool, backBeforeTheAnswer);
+        server->enqueue("POST", "/teacher/question-submissions",
+                        {201, R"({"success":true})", "application/json", std::chrono::milliseconds(500)});
+        {
+            auto s = opened();
+            chooseRealNumbers(*s, QStringLiteral("हिंदी"));
+            s->setQuestions(batchOf(10));
+            s->confirmSubmission();
+            QVERIFY(s->isSubmitting());
+        } // another section opened
+        QVERIFY(uploader->isSending());
+        if (!backBeforeTheAnswer) {
+            QTRY_VERIFY(!uploader->isSending());
+            QVERIFY(!QFile::exists(draftPath()));
+            QCOMPARE(shownNotifications(), QStringList{"Success | Questions submitted successfully"});
+        }
+
+        auto s = opened();
+        QVERIFY(!s->draftWaiting());
+        if (backBeforeTheAnswer) {
+            // The batch on its way, locked, instead of a draft to restore.
+            QVERIFY(s->enteringQuestions());
+            QVERIFY(s->isSubmitting());
+            QVERIFY(!s->submitEnabled());
+            QCOMPARE(s->questions(), batchOf(10));
+            QCOMPARE(s->selectedTopic()->id, qint64(10101));
+            QCOMPARE(s->selectedLanguage(), QStringLiteral("हिंदी"));
+            s->setQuestions(batchOf(11));
+            QCOMPARE(s->questionCount(), 10);
+            QTRY_VERIFY(!s->isSubmitting());
+        }
+        QVERIFY(!s->enteringQuestions());
+        QVERIFY(!s->guidelinesAcknowledged());
+        QCOMPARE(s->questionCount(), 0);
+        QVERIFY(!QFile::exists(draftPath()));
+        QCOMPARE(uploads(), 1);
+    }
+
+    // No answer and not in the logs: the batch stays, marked, until it changes; the next visit says so.
+    void possiblySentBatch()
+    {
+        demo::ScriptedAnswer cut{201, "{"};
+        cut.dropConnection = true;
+        server->enqueue("POST", "/teacher/question-submissions", cut);
+        auto s = opened();
+        chooseRealNumbers(*s, QStringLiteral("English"));
+        s->setQuestions(batchOf(10));
+        QVERIFY(!s->possiblySent());
+        QVERIFY(s->possiblySentNotice().isEmpty());
+        QVERIFY(!QCoro::waitFor(s->performActualSubmission()));
+        QVERIFY(!s->isSubmitting());
+        QVERIFY(s->enteringQuestions());
+        QVERIFY(s->possiblySent());
+        QCOMPARE(s->possiblySentNotice(),
+                 QStringLiteral("The server did not answer. Check My Submissions before sending again."));
+        const QuestionDraftStore store(drafts->path());
+        QVERIFY(store.read(17).draft->possiblySent);
+
+        // The same batch again (the form handing back what it has) keeps the mark.
+        s->setQuestions(batchOf(10));
+        QVERIFY(s->possiblySent());
+        QVERIFY(store.read(17).draft->possiblySent);
+        s.reset();
+
+        auto next = opened();
+        QCOMPARE(next->draftMessage(),
+                 QStringLiteral("You have 10 questions (class 10, Mathematics) that may have reached the server: it "
+                                "did not answer when they were sent. Restore them and check My Submissions before "
+                                "sending again, or discard them."));
+        next->restoreDraft();
+        QTRY_VERIFY(next->enteringQuestions());
+        QVERIFY(next->possiblySent());
+
+        // Changed, the batch is another one.
+        next->setQuestions(batchOf(11));
+        QVERIFY(!next->possiblySent());
+        QVERIFY(next->possiblySentNotice().isEmpty());
+        QVERIFY(!store.read(17).draft->possiblySent);
+    }
+
+    // Blocked: the restored questions wait on disk behind the blocked card.
+    void blockedTeacherRestoresADraft()
+    {
+        storeTeacher({ago(10), ago(40), ago(90)});
+        const QuestionDraft draft{17, QStringLiteral("10"), QStringLiteral("Mathematics"), 10101,
+                                  QStringLiteral("english"), batchOf(12)};
+        QVERIFY(QuestionDraftStore(drafts->path()).write(draft));
+        auto s = opened();
+        QVERIFY(s->draftWaiting());
+        s->restoreDraft();
+        QTest::qWait(50);
+        QVERIFY(s->guidelinesAcknowledged());
+        QVERIFY(!s->canSubmitQuestions());
+        QVERIFY(!s->enteringQuestions());
+        QCOMPARE(s->questionCount(), 12);
+        QCOMPARE(s->keptQuestionsNote(),
+                 QStringLiteral("Your 12 unsent questions are kept on this computer for when the block ends."));
+        QVERIFY(shownNotifications().isEmpty());
+        QCOMPARE(QuestionDraftStore(drafts->path()).read(17).draft.value(), draft);
+        s.reset();
+        QCOMPARE(QuestionDraftStore(drafts->path()).read(17).draft.value(), draft);
+    }
+
     void resetForgetsTheBatchAndTheDraft()
     {
         auto s = opened();
@@ -496,6 +610,11 @@ private Q_SLOTS:
         bare.topicId.reset();
         bare.language.clear();
         QCOMPARE(QuestionDraftStore::fromJson(QuestionDraftStore::toJson(bare)).value(), bare);
+        // The mark goes only into a batch sent without an answer; a file without it is not marked.
+        QVERIFY(!QuestionDraftStore::toJson(draft).contains("possibly_sent"));
+        QuestionDraft marked = draft;
+        marked.possiblySent = true;
+        QCOMPARE(QuestionDraftStore::fromJson(QuestionDraftStore::toJson(marked)).value(), marked);
 
         // On disk: private, replaced whole, and read back the same.
         const QuestionDraftStore store(drafts->path() + QStringLiteral("/data"));
@@ -529,6 +648,9 @@ private Q_SLOTS:
             << QByteArray(R"({"version":1,"teacher_id":17,"class_number":"10","subject":"S","topic_id":1,)"
                           R"("language":"english","questions":[{"question":"Q","option1":"A","option2":2,)"
                           R"("is_true_false":false}]})");
+        QTest::newRow("a mark that is not true or false")
+            << QByteArray(R"({"version":1,"teacher_id":17,"class_number":"10","subject":"S","topic_id":1,)"
+                          R"("language":"english","questions":[],"possibly_sent":"yes"})");
         QTest::newRow("empty") << QByteArray();
     }
 

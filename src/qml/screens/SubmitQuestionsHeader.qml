@@ -10,6 +10,7 @@ import Orvanta
 
 // The contribution screen's title, and while questions are entered "Reset" and "Submit Questions".
 // The buttons go below the title where the two do not fit side by side (large text, small window).
+// Below them, a batch sent once without an answer says so until it changes.
 GridLayout {
     id: header
 
@@ -98,7 +99,13 @@ GridLayout {
                     implicitWidth: submitRow.implicitWidth + 40
                     implicitHeight: 44
                     focusRadius: 5
-                    onActivated: header.submitRequested()
+                    // Sent once without an answer: asked once more before it goes again.
+                    onActivated: {
+                        if (header.controller.possiblySent)
+                            resendDialog.open()
+                        else
+                            header.submitRequested()
+                    }
 
                     background: Rectangle {
                         radius: 5
@@ -136,5 +143,50 @@ GridLayout {
                 }
             }
         }
+    }
+
+    Repeater {
+        model: header.controller.enteringQuestions && header.controller.possiblySent ? 1 : 0
+
+        Rectangle {
+            objectName: "possiblySentNotice"
+            Layout.columnSpan: header.columns
+            Layout.fillWidth: true
+            implicitHeight: noticeRow.implicitHeight + 16
+            radius: 5
+            color: AppTheme.tint(AppTheme.warning, 0.1)
+            border.color: AppTheme.tint(AppTheme.warning, 0.4)
+
+            RowLayout {
+                id: noticeRow
+
+                anchors.fill: parent
+                anchors.margins: 8
+                spacing: 8
+                Icon { Layout.alignment: Qt.AlignTop; name: "warning"; color: AppTheme.warning }
+                StyledText {
+                    objectName: "possiblySentText"
+                    Layout.fillWidth: true
+                    textStyle: AppTheme.body
+                    wrapMode: Text.Wrap
+                    text: header.controller.possiblySentNotice
+                    // Read out as it appears, and on the way to "Submit Questions".
+                    Accessible.role: Accessible.AlertMessage
+                }
+            }
+        }
+    }
+
+    ConfirmDialog {
+        id: resendDialog
+
+        objectName: "resendDialog"
+        title: "Send Again?"
+        message: "The server did not answer when these questions were sent, so they may already be stored. "
+                 + "Check My Submissions first: sending them again may make a second submission."
+        iconName: "warning"
+        iconColor: AppTheme.warning
+        confirmText: "Send Again"
+        onAnswered: (confirmed) => { if (confirmed) header.submitRequested() }
     }
 }

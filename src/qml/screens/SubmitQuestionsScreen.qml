@@ -205,6 +205,7 @@ Item {
                         SubmissionBlockedCard {
                             width: leftScroll.availableWidth
                             keyboardFocus: screen.keyboardStep
+                            note: screen.controller.keptQuestionsNote
                         }
                     }
                     Repeater {

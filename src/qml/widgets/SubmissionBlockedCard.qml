@@ -12,12 +12,14 @@ PanelCard {
 
     // The focus came from the keyboard: the ring shows.
     property bool keyboardFocus: false
+    // Restored questions kept for when the block ends; empty when there are none.
+    property string note
 
     objectName: "blockedMessage"
     border.color: AppTheme.tint(AppTheme.error, 0.3)
     Accessible.role: Accessible.AlertMessage
     Accessible.name: blockedTitle.text
-    Accessible.description: blockedText.text
+    Accessible.description: note.length > 0 ? blockedText.text + " " + note : blockedText.text
 
     Rectangle {
         parent: blocked
@@ -54,5 +56,14 @@ PanelCard {
         color: AppTheme.error
         wrapMode: Text.Wrap
         text: "You cannot submit new questions due to having 3 or more active strikes. Please wait for strikes to expire."
+    }
+    StyledText {
+        objectName: "keptQuestionsNote"
+        Layout.fillWidth: true
+        visible: blocked.note.length > 0
+        horizontalAlignment: Text.AlignHCenter
+        textStyle: AppTheme.body
+        wrapMode: Text.Wrap
+        text: blocked.note
     }
 }
