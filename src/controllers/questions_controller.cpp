@@ -157,6 +157,7 @@ QCoro::Task<bool> QuestionsController::uploadQuestions(qint64 topicId, QString l
     if (!self) {
         co_return false;
     }
+    noteAnswer(result);
     if (result.status == 201) {
         setLoading(false);
         co_return true;

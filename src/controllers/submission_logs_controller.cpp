@@ -227,6 +227,7 @@ QCoro::Task<> SubmissionLogsController::fetchSubmissionLogs(bool isLoadMore)
         co_return;
     }
 
+    noteAnswer(result);
     QString error;
     if (!result.answered()) {
         error = QStringLiteral("An error occurred: ") + result.error;
