@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QRegularExpression>
 
 Q_LOGGING_CATEGORY(lcQuestions, "orvanta.questions", QtInfoMsg)
 
@@ -125,6 +126,29 @@ QString QuestionsController::failureWords(const ApiResult &result)
     return QStringLiteral("Validation Error:\n") + texts.join(u'\n');
 }
 
+QList<QuestionProblem> QuestionsController::questionProblems(const ApiResult &result)
+{
+    const json *errors = result.body ? jsonMember(*result.body, "errors") : nullptr;
+    if (!errors || !errors->is_object()) {
+        return {};
+    }
+    // Laravel names a question by its place in the array sent, counted from 0.
+    static const QRegularExpression key(QStringLiteral(R"(^questions\.(\d{1,9})(?:\.([A-Za-z0-9_]+))?$)"));
+    QList<QuestionProblem> problems;
+    for (const auto &[field, texts] : errors->items()) {
+        const QRegularExpressionMatch match = key.match(toQString(field));
+        if (!match.hasMatch() || !texts.is_array()) {
+            continue;
+        }
+        for (const json &text : texts) {
+            if (text.is_string()) {
+                problems.append({match.captured(1).toInt(), match.captured(2), toQString(text.get<std::string>())});
+            }
+        }
+    }
+    return problems;
+}
+
 QCoro::Task<bool> QuestionsController::uploadQuestions(qint64 topicId, QString language,
                                                        QList<SubmissionQuestion> questions)
 {
@@ -165,5 +189,8 @@ QCoro::Task<bool> QuestionsController::uploadQuestions(qint64 topicId, QString l
     setErrorMessage(result.answered() ? failureWords(result)
                                       : QStringLiteral("An unexpected error occurred: %1").arg(result.error));
     setLoading(false);
+    if (result.answered()) {
+        Q_EMIT batchRefused(questions, questionProblems(result));
+    }
     co_return false;
 }

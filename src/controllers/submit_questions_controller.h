@@ -63,6 +63,11 @@ class SubmitQuestionsController : public QObject
     Q_PROPERTY(QVariantList confirmationRows READ confirmationRows NOTIFY changed)
     Q_PROPERTY(QString unsavedChangesMessage READ unsavedChangesMessage NOTIFY changed)
 
+    // The last upload from this screen was refused because the session has ended, and with what
+    // words: "Sign in again" shows beside them until the next upload.
+    Q_PROPERTY(bool uploadSessionEnded READ uploadSessionEnded NOTIFY changed)
+    Q_PROPERTY(QString uploadSessionWords READ uploadSessionWords NOTIFY changed)
+
     // A draft from an earlier visit waits for "Restore" or "Discard".
     Q_PROPERTY(bool draftWaiting READ draftWaiting NOTIFY changed)
     Q_PROPERTY(QString draftMessage READ draftMessage NOTIFY changed)
@@ -117,6 +122,9 @@ public:
     QVariantList confirmationRows() const;
     QString unsavedChangesMessage() const;
 
+    bool uploadSessionEnded() const { return !sessionWords_.isEmpty() && !isSubmitting(); }
+    QString uploadSessionWords() const { return uploadSessionEnded() ? sessionWords_ : QString(); }
+
     bool draftWaiting() const { return waitingDraft_.has_value(); }
     QString draftMessage() const;
 
@@ -159,6 +167,7 @@ private:
     void applyRestoredChoices();
     void onCatalogueChanged();
     void resetState();
+    void onBatchRefused(const QList<SubmissionQuestion> &sent, const QList<QuestionProblem> &problems);
 
     QPointer<TopicsController> catalogue_;
     QPointer<QuestionsController> uploader_;
@@ -176,6 +185,8 @@ private:
     SubmissionBatchModel batch_;
 
     bool submitting_ = false;
+    // The words of an upload refused for an ended session; empty otherwise.
+    QString sessionWords_;
     std::optional<QuestionDraft> waitingDraft_;
     // A restored draft's chapter and language, settled once the catalogue has loaded.
     std::optional<QuestionDraft> restoring_;
