@@ -178,8 +178,8 @@ Item {
             compare(item("questionFormTitle").text, "Edit Question 3")
             compare(controller().batch.selectedCount, 0)
             verify(!deleteTicked.enabled)
-            // The keyboard is not lost with the button that went disabled.
-            verify(Window.activeFocusItem !== null)
+            // The keyboard is not lost with the button that went disabled: it is in the form.
+            tryVerify(() => item("questionTextFieldInput").activeFocus)
 
             // "Select all" ticks every question; pressed again it unticks them.
             click(item("tickAll"))

@@ -294,8 +294,6 @@ Item {
 
         readonly property int count: widget.questions.selectedCount
 
-        // The button that opened it is disabled once its questions are gone: the form takes the focus.
-        returnFallback: questionField.input
         objectName: "deleteTickedDialog"
         title: "Delete Questions"
         message: count === 1 ? "Are you sure you want to delete question " + widget.questions.selectedNumbers + "?"
@@ -304,8 +302,11 @@ Item {
         confirmText: "Delete"
         destructive: true
         onAnswered: (confirmed) => {
-            if (confirmed)
-                widget.form.deleteQuestions(widget.questions.selectedRows())
+            if (!confirmed)
+                return
+            widget.form.deleteQuestions(widget.questions.selectedRows())
+            // "Delete selected" is disabled once its questions are gone: the form takes the keyboard.
+            widget.focusField(0, deleteTickedDialog.focusReturn.byKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
         }
     }
 

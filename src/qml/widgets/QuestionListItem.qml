@@ -48,32 +48,37 @@ ButtonBase {
             id: rowContent
 
             anchors.fill: parent
-            anchors.leftMargin: 4
+            anchors.leftMargin: 8
             anchors.rightMargin: 4
             spacing: 8
 
-            TickBox {
-                objectName: "questionTick"
+            // The number over the tick: the narrow list keeps its width for the words.
+            ColumnLayout {
                 Layout.alignment: Qt.AlignVCenter
-                caption: "Select question " + row.rowNumber
-                ticked: row.ticked
-                onActivated: row.tickToggled()
-            }
-            Rectangle {
-                Layout.alignment: Qt.AlignVCenter
-                implicitWidth: Math.max(28, numberText.implicitWidth + 10)
-                implicitHeight: implicitWidth
-                radius: width / 2
-                color: row.editing ? AppTheme.brand : row.marked ? AppTheme.error : AppTheme.hover
-                StyledText {
-                    id: numberText
+                spacing: 2
+                Rectangle {
+                    Layout.alignment: Qt.AlignHCenter
+                    implicitWidth: Math.max(28, numberText.implicitWidth + 10)
+                    implicitHeight: implicitWidth
+                    radius: width / 2
+                    color: row.editing ? AppTheme.brand : row.marked ? AppTheme.error : AppTheme.hover
+                    StyledText {
+                        id: numberText
 
-                    anchors.centerIn: parent
-                    textStyle: AppTheme.caption
-                    fixedWeight: 600
-                    color: row.editing || row.marked ? "white" : AppTheme.textPrimary
-                    text: row.rowNumber
-                    Accessible.ignored: true
+                        anchors.centerIn: parent
+                        textStyle: AppTheme.caption
+                        fixedWeight: 600
+                        color: row.editing || row.marked ? "white" : AppTheme.textPrimary
+                        text: row.rowNumber
+                        Accessible.ignored: true
+                    }
+                }
+                TickBox {
+                    objectName: "questionTick"
+                    Layout.alignment: Qt.AlignHCenter
+                    caption: "Select question " + row.rowNumber
+                    ticked: row.ticked
+                    onActivated: row.tickToggled()
                 }
             }
             // The kind under the question: the narrow list keeps its width for the words.
