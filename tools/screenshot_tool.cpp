@@ -1053,10 +1053,106 @@ void renderQuestionImport(const QString &suffix)
     settle(3200);
 }
 
+// The batch a server refused: two questions marked, ticked questions with their deletion, "Remove
+// all"; then an upload refused because the session has ended, the login it leads to, and a section
+// whose load was refused the same way.
+void renderBatchMarksAndSession(demo::DemoServer &server, const QString &suffix)
+{
+    waitFor("teacherLogin");
+    settle();
+    login();
+    NotificationService::instance()->notifications()->clear();
+    waitFor("submissionLogsScreen");
+    if (QObject *logs = controllerOf("submissionLogsScreen", "controller")) {
+        (void)QTest::qWaitFor([&] { return logs->property("submissionCount").toInt() > 0; }, 5000);
+        server.enqueue("GET", "/teacher/my-submission-logs",
+                       {401, R"({"success":false,"message":"Unauthenticated."})", "application/json"});
+        QMetaObject::invokeMethod(logs, "refresh");
+        (void)QTest::qWaitFor([&] { return logs->property("sessionEnded").toBool(); }, 5000);
+    }
+    shot(QStringLiteral("submission-logs-session-ended") + suffix);
+
+    QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "selectSection",
+                              Q_ARG(QString, QStringLiteral("submit-questions")));
+    waitFor("submitQuestionsScreen");
+    auto *screen = qobject_cast<SubmitQuestionsController *>(controllerOf("submitQuestionsScreen", "controller"));
+    if (!screen) {
+        std::fprintf(stderr, "the submit questions screen is not shown\n");
+        return;
+    }
+    settle(); // the screen reloads the catalogue after its first frame
+    (void)QTest::qWaitFor([&] { return !screen->catalogue()->isLoading(); }, 5000);
+    screen->acknowledgeGuidelines();
+    screen->onClassSelected(QStringLiteral("10"));
+    screen->onSubjectSelected(QStringLiteral("Mathematics"), QVariant());
+    screen->onTopicSelected({{QStringLiteral("id"), 10101}});
+    screen->selectLanguage(QStringLiteral("English"));
+    screen->proceed();
+    QList<SubmissionQuestion> questions;
+    for (int i = 1; i <= 16; ++i) {
+        questions << SubmissionQuestion{QStringLiteral("What is %1 squared?").arg(i), QString::number(i * i),
+                                        QString::number(i * 2), QString::number(i + 2), QString::number(i * 3), false};
+    }
+    screen->setQuestions(questions);
+    server.enqueue("POST", "/teacher/question-submissions",
+                   {422,
+                    R"json({"message":"The options of a question must all be different. (and 1 more error)","errors":{)json"
+                    R"json("questions.13.option2":["The options of a question must all be different."],)json"
+                    R"json("questions.15.question":["The questions.15.question must not be greater than 1000 characters."]}})json",
+                    "application/json"});
+    screen->confirmSubmission();
+    (void)QTest::qWaitFor([&] { return !screen->isSubmitting(); }, 5000);
+    shot(QStringLiteral("submit-marked-notice") + suffix);
+    NotificationService::instance()->notifications()->clear();
+    shot(QStringLiteral("submit-marked") + suffix);
+
+    screen->batch()->setSelected(13, true);
+    screen->batch()->setSelected(15, true);
+    shot(QStringLiteral("submit-ticked") + suffix);
+    QObject *entry = findItem(window->contentItem(), QStringLiteral("questionEntryWidget"));
+    if (QObject *dialog = entry ? entry->findChild<QObject *>(QStringLiteral("deleteTickedDialog")) : nullptr) {
+        QMetaObject::invokeMethod(dialog, "open");
+        shot(QStringLiteral("submit-delete-ticked") + suffix);
+        QMetaObject::invokeMethod(dialog, "close");
+    }
+    screen->batch()->setAllSelected(false);
+    QMetaObject::invokeMethod(find("removeAllDialog"), "open");
+    shot(QStringLiteral("submit-remove-all") + suffix);
+    QMetaObject::invokeMethod(find("removeAllDialog"), "close");
+
+    server.enqueue("POST", "/teacher/question-submissions",
+                   {401, R"({"success":false,"message":"Unauthenticated."})", "application/json"});
+    screen->confirmSubmission();
+    (void)QTest::qWaitFor([&] { return !screen->isSubmitting(); }, 5000);
+    NotificationService::instance()->notifications()->clear();
+    shot(QStringLiteral("submit-session-ended") + suffix);
+
+    QMetaObject::invokeMethod(find("submitQuestionsScreen"), "signInAgain");
+    waitFor("teacherLogin");
+    settle(3200);
+    shot(QStringLiteral("login-session-ended") + suffix);
+    login();
+    waitFor("submitQuestionsScreen");
+    screen = qobject_cast<SubmitQuestionsController *>(controllerOf("submitQuestionsScreen", "controller"));
+    (void)QTest::qWaitFor([&] { return screen && screen->draftWaiting(); }, 5000);
+    NotificationService::instance()->notifications()->clear();
+    if (screen) {
+        screen->discardDraft();
+    }
+    QMetaObject::invokeMethod(controllerOf("teacherDashboard", "controller"), "logout");
+    (void)QTest::qWaitFor([] { return find("teacherDashboard") == nullptr; }, 5000);
+    settle(3200);
+}
+
 } // namespace
 
 void renderAll(demo::DemoServer &server, const QString &suffix, bool everyResultsState)
 {
+    // ORVANTA_SCREENSHOTS=marks renders that set alone (a quicker look while working on it).
+    if (qEnvironmentVariable("ORVANTA_SCREENSHOTS") == QLatin1String("marks")) {
+        renderBatchMarksAndSession(server, suffix);
+        return;
+    }
     renderQuizSetup(server, suffix);
     renderQuizList(server, suffix);
     renderPaperSets(server, suffix);
@@ -1066,6 +1162,7 @@ void renderAll(demo::DemoServer &server, const QString &suffix, bool everyResult
     renderResultsChart(server, suffix);
     renderSubmitQuestions(server, suffix);
     renderQuestionImport(suffix);
+    renderBatchMarksAndSession(server, suffix);
     renderSet(suffix);
 }
 

@@ -185,6 +185,7 @@ QCoro::Task<> TeacherCreateQuizController::loadSchoolClasses()
     if (!self || !isLatestLoad(generation))
         co_return;
 
+    noteAnswer(response);
     ListAnswer answer = readListAnswer(response, "classes", kFailedClasses);
     if (answer.list) {
         QList<SchoolClass> classes;
@@ -285,6 +286,7 @@ QCoro::Task<> TeacherCreateQuizController::loadQuestionBankByClass(QString class
     if (!self || request != bankRequest_)
         co_return;
 
+    noteAnswer(response);
     ListAnswer answer = readListAnswer(response, "topics", kFailedBank);
     if (answer.list) {
         QHash<qint64, QuestionBankCounts> counts;
@@ -443,6 +445,7 @@ QCoro::Task<bool> TeacherCreateQuizController::createQuiz()
 
     // The outcome table: 201 made it; otherwise the server's "error" text, the fallback words when it
     // has none, and the network words for an answer that is not JSON or an "error" that is not text.
+    noteAnswer(response);
     bool created = false;
     QString error;
     if (!response.answered()) {

@@ -48,6 +48,7 @@ QCoro::Task<bool> LoadingController::load(QString path, LoadWords words,
         co_return false;
     }
 
+    noteAnswer(result);
     EnvelopeResult envelope = readEnvelope(std::move(result), words);
     bool applied = false;
     if (envelope.data) {

@@ -22,6 +22,9 @@ class LoadingController : public QObject
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
     Q_PROPERTY(ViewState::State state READ state NOTIFY changed)
+    // The last answer was status 401: the server no longer knows the session. The stored session is
+    // left as it is; the screen offers "Sign in again" beside its words.
+    Q_PROPERTY(bool sessionEnded READ sessionEnded NOTIFY changed)
     // The server connection; a screen's controller gets it from QML (App.api) before its first load.
     Q_PROPERTY(ApiClient *api READ api WRITE setApi NOTIFY apiChanged)
 public:
@@ -30,6 +33,7 @@ public:
     bool isLoading() const { return isLoading_; }
     QString errorMessage() const { return errorMessage_; }
     virtual ViewState::State state() const;
+    bool sessionEnded() const { return sessionEnded_; }
 
     ApiClient *api() const { return api_; }
     void setApi(ApiClient *api);
@@ -48,6 +52,8 @@ protected:
     virtual bool hasContent() const { return true; }
 
     void setErrorMessage(const QString &error);
+    // Takes from an answer whether the session has ended (a 401); emits nothing, the caller announces.
+    void noteAnswer(const ApiResult &result) { sessionEnded_ = result.answered() && result.status == 401; }
     // For loads whose answer is not the envelope; emits nothing, the caller announces.
     void setLoading(bool loading) { isLoading_ = loading; }
     // Starts a load of one's own: the number to compare with isLatestLoad when its answer arrives.
@@ -58,5 +64,6 @@ private:
     QPointer<ApiClient> api_;
     bool isLoading_ = false;
     QString errorMessage_;
+    bool sessionEnded_ = false;
     quint64 loadGeneration_ = 0;
 };

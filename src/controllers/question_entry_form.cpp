@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 const QString kTrue = QStringLiteral("True");
@@ -186,6 +189,32 @@ void QuestionEntryForm::deleteQuestion(int index)
     } else if (editingIndex_ > index) {
         // The same question, one place up.
         setEditingIndex(editingIndex_ - 1);
+    }
+}
+
+void QuestionEntryForm::deleteQuestions(const QList<int> &indexes)
+{
+    QList<SubmissionQuestion> copy = batch();
+    QList<int> rows;
+    for (int index : indexes) {
+        if (index >= 0 && index < copy.size() && !rows.contains(index)) {
+            rows << index;
+        }
+    }
+    if (rows.isEmpty()) {
+        return;
+    }
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    for (int row : std::as_const(rows)) {
+        copy.removeAt(row);
+    }
+    Q_EMIT questionsUpdated(QVariant::fromValue(copy));
+    if (rows.contains(editingIndex_)) {
+        clearForm();
+    } else if (editingIndex_ >= 0) {
+        // The same question, as many places up as questions before it went.
+        setEditingIndex(editingIndex_ - int(std::count_if(rows.cbegin(), rows.cend(),
+                                                          [this](int row) { return row < editingIndex_; })));
     }
 }
 

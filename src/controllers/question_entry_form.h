@@ -93,6 +93,9 @@ public:
     Q_INVOKABLE void loadQuestion(int index);
     // Deletes without asking (the screen asks first) and keeps editing the same question.
     Q_INVOKABLE void deleteQuestion(int index);
+    // Deletes the questions at these positions at once (the screen asks first, once): the form keeps
+    // editing the same question, or is cleared when that question went.
+    Q_INVOKABLE void deleteQuestions(const QList<int> &indexes);
     // The "True/False" switch.
     Q_INVOKABLE void setTrueFalseMode(bool on);
     // The "Correct Answer" chooser: true for True.

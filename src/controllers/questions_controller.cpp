@@ -7,6 +7,7 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QRegularExpression>
 
 Q_LOGGING_CATEGORY(lcQuestions, "orvanta.questions", QtInfoMsg)
 
@@ -231,6 +232,29 @@ bool QuestionsController::isBatchRecord(const json &record, const SubmissionBatc
     return at && *at >= notBefore;
 }
 
+QList<QuestionProblem> QuestionsController::questionProblems(const ApiResult &result)
+{
+    const json *errors = result.body ? jsonMember(*result.body, "errors") : nullptr;
+    if (!errors || !errors->is_object()) {
+        return {};
+    }
+    // Laravel names a question by its place in the array sent, counted from 0.
+    static const QRegularExpression key(QStringLiteral(R"(^questions\.(\d{1,9})(?:\.([A-Za-z0-9_]+))?$)"));
+    QList<QuestionProblem> problems;
+    for (const auto &[field, texts] : errors->items()) {
+        const QRegularExpressionMatch match = key.match(toQString(field));
+        if (!match.hasMatch() || !texts.is_array()) {
+            continue;
+        }
+        for (const json &text : texts) {
+            if (text.is_string()) {
+                problems.append({match.captured(1).toInt(), match.captured(2), toQString(text.get<std::string>())});
+            }
+        }
+    }
+    return problems;
+}
+
 QCoro::Task<bool> QuestionsController::uploadQuestions(qint64 topicId, QString language,
                                                        QList<SubmissionQuestion> questions)
 {
@@ -270,6 +294,7 @@ QCoro::Task<QuestionsController::UploadEnd> QuestionsController::upload(qint64 t
     if (!self) {
         co_return UploadEnd::Refused;
     }
+    noteAnswer(result);
     if (result.status == 201) {
         setLoading(false);
         co_return UploadEnd::Accepted;
@@ -277,6 +302,9 @@ QCoro::Task<QuestionsController::UploadEnd> QuestionsController::upload(qint64 t
     setErrorMessage(result.answered() ? failureWords(result)
                                       : QStringLiteral("An unexpected error occurred: %1").arg(result.error));
     setLoading(false);
+    if (!isNoAnswer(result)) {
+        Q_EMIT batchRefused(questions, questionProblems(result));
+    }
     co_return isNoAnswer(result) ? UploadEnd::NoAnswer : UploadEnd::Refused;
 }
 

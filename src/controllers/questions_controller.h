@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controllers/loading_controller.h"
+#include "models/question_problem.h"
 #include "models/submission_question_model.h"
 #include "services/question_draft_store.h"
 
@@ -92,9 +93,15 @@ public:
     static json requestBody(qint64 topicId, const QString &language, const QList<SubmissionQuestion> &prepared);
     // The words for an answer other than 201: "message", else the "errors" texts, else the status.
     static QString failureWords(const ApiResult &result);
+    // What "errors" says of single questions (keys "questions.13.option2", "questions.13"), in its
+    // order; the keys that name no question are left to failureWords.
+    static QList<QuestionProblem> questionProblems(const ApiResult &result);
 
 Q_SIGNALS:
     void batchSettled(const SubmissionBatch &batch, SubmissionOutcome outcome);
+    // The server answered and refused the batch: the questions as given to uploadQuestions and what
+    // it said of single ones (possibly nothing).
+    void batchRefused(const QList<SubmissionQuestion> &questions, const QList<QuestionProblem> &problems);
 
 private:
     enum class UploadEnd { Accepted, Refused, NoAnswer };

@@ -233,6 +233,7 @@ QCoro::Task<> QuizReviewController::loadQuizDetails(qint64 quizId)
         co_return;
     }
 
+    noteAnswer(result);
     QString error;
     if (result.answered() && result.status != 200) {
         error = result.status == 404 ? kQuizNotFound : kLoadFailed;

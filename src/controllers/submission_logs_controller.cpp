@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
+#include <string>
 
-Q_LOGGING_CATEGORY(lcSubmissionLogs, "SubmissionLogsScreen", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcSubmissionLogs, "orvanta.submissionlogs", QtInfoMsg)
 
 namespace {
 
@@ -225,6 +227,7 @@ QCoro::Task<> SubmissionLogsController::fetchSubmissionLogs(bool isLoadMore)
         co_return;
     }
 
+    noteAnswer(result);
     QString error;
     if (!result.answered()) {
         error = QStringLiteral("An error occurred: ") + result.error;
@@ -270,12 +273,21 @@ QString SubmissionLogsController::applyPage(const ApiResult &result, bool isLoad
     }
 
     QList<json> page(records->begin(), records->end());
-    const qsizetype count = page.size();
     if (isLoadMore) {
+        // Pages are read by offset: a submission made since the last page pushed a record listed
+        // already onto this one.
+        const qsizetype received = page.size();
+        page = withoutListed(std::move(page));
+        if (page.size() < received) {
+            qCDebug(lcSubmissionLogs).noquote()
+                << QStringLiteral("Skipped %1 submissions already listed").arg(received - page.size());
+        }
+        const qsizetype count = page.size();
         appendSubmissions(std::move(page));
         qCDebug(lcSubmissionLogs).noquote()
             << QStringLiteral("Appended %1 new submissions. Total: %2").arg(count).arg(submissions_.size());
     } else {
+        const qsizetype count = page.size();
         const json *summary = jsonMember(*data, "summary");
         summary_ = summary && summary->is_object() ? std::optional<json>(*summary) : std::nullopt;
         replaceSubmissions(std::move(page));
@@ -287,6 +299,49 @@ QString SubmissionLogsController::applyPage(const ApiResult &result, bool isLoad
                                                .arg(*last)
                                                .arg(boolText(hasMore_));
     return {};
+}
+
+std::optional<std::string> SubmissionLogsController::recordIdentity(const json &record)
+{
+    if (!record.is_object()) {
+        return std::nullopt;
+    }
+    // The server's id where it sends one ...
+    if (const json *id = jsonMember(record, "id")) {
+        return "id:" + id->dump();
+    }
+    // ... else when it was sent, about what, and its counts. Without a time two records cannot be
+    // told apart from one, and both are kept.
+    const json *at = jsonMember(record, "submitted_at");
+    if (!at) {
+        return std::nullopt;
+    }
+    const json *topic = jsonMember(record, "topic");
+    const json *topicId = topic && topic->is_object() ? jsonMember(*topic, "id") : nullptr;
+    const json key = json::array({*at, topicId ? *topicId : topic ? *topic : json(nullptr),
+                                  record.value("submitted_questions", json(nullptr)),
+                                  record.value("accepted_questions", json(nullptr))});
+    return "at:" + key.dump();
+}
+
+QList<json> SubmissionLogsController::withoutListed(QList<json> page) const
+{
+    std::set<std::string> listed;
+    for (const json &record : submissions_) {
+        if (const auto identity = recordIdentity(record)) {
+            listed.insert(*identity);
+        }
+    }
+    QList<json> fresh;
+    fresh.reserve(page.size());
+    for (json &record : page) {
+        const auto identity = recordIdentity(record);
+        if (identity && !listed.insert(*identity).second) {
+            continue;
+        }
+        fresh.append(std::move(record));
+    }
+    return fresh;
 }
 
 void SubmissionLogsController::replaceSubmissions(QList<json> records)

@@ -14,6 +14,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
+#include <string>
 
 class Clock;
 class SubmissionLogsController;
@@ -164,7 +165,13 @@ public:
     // one appends. Returns the error line, empty when the page was taken.
     QString applyPage(const ApiResult &result, bool isLoadMore);
 
+    // What tells a record from another: its "id" where it has one, else its "submitted_at", topic and
+    // counts; none when it has neither (it is never taken for another then).
+    static std::optional<std::string> recordIdentity(const json &record);
+
 private:
+    // The records of a further page that are not listed already (nor twice on the page).
+    QList<json> withoutListed(QList<json> page) const;
     void replaceSubmissions(QList<json> records);
     void appendSubmissions(QList<json> records);
     void reportFaults(qsizetype from);

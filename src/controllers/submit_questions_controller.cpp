@@ -68,6 +68,7 @@ void SubmitQuestionsController::setUploader(QuestionsController *uploader)
     if (uploader_) {
         connect(uploader_, &QuestionsController::changed, this, &SubmitQuestionsController::changed);
         connect(uploader_, &QuestionsController::batchSettled, this, &SubmitQuestionsController::onBatchSettled);
+        connect(uploader_, &QuestionsController::batchRefused, this, &SubmitQuestionsController::onBatchRefused);
     }
     Q_EMIT collaboratorsChanged();
     Q_EMIT changed();
@@ -496,8 +497,24 @@ bool SubmitQuestionsController::followBatchInFlight(const Teacher &record)
     return true;
 }
 
+void SubmitQuestionsController::onBatchRefused(const QList<SubmissionQuestion> &sent,
+                                               const QList<QuestionProblem> &problems)
+{
+    // Only about the batch this screen holds: the list marks the questions the server named. A refusal
+    // that names none leaves earlier marks, as the questions have not changed.
+    if (sent != batch_.questions()) {
+        return;
+    }
+    if (!problems.isEmpty()) {
+        batch_.setProblems(problems);
+    }
+    sessionWords_ = uploader_ && uploader_->sessionEnded() ? uploader_->errorMessage() : QString();
+    Q_EMIT changed();
+}
+
 void SubmitQuestionsController::resetState()
 {
+    sessionWords_.clear();
     // The entry form goes before its list empties, so no row is still being built for it.
     if (enteringQuestions_) {
         enteringQuestions_ = false;

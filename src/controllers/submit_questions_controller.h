@@ -63,6 +63,11 @@ class SubmitQuestionsController : public QObject
     Q_PROPERTY(QVariantList confirmationRows READ confirmationRows NOTIFY changed)
     Q_PROPERTY(QString unsavedChangesMessage READ unsavedChangesMessage NOTIFY changed)
 
+    // The last upload from this screen was refused because the session has ended, and with what
+    // words: "Sign in again" shows beside them until the next upload.
+    Q_PROPERTY(bool uploadSessionEnded READ uploadSessionEnded NOTIFY changed)
+    Q_PROPERTY(QString uploadSessionWords READ uploadSessionWords NOTIFY changed)
+
     // A draft from an earlier visit waits for "Restore" or "Discard".
     Q_PROPERTY(bool draftWaiting READ draftWaiting NOTIFY changed)
     Q_PROPERTY(QString draftMessage READ draftMessage NOTIFY changed)
@@ -125,6 +130,9 @@ public:
     QVariantList confirmationRows() const;
     QString unsavedChangesMessage() const;
 
+    bool uploadSessionEnded() const { return !sessionWords_.isEmpty() && !isSubmitting(); }
+    QString uploadSessionWords() const { return uploadSessionEnded() ? sessionWords_ : QString(); }
+
     bool draftWaiting() const { return waitingDraft_.has_value(); }
     QString draftMessage() const;
     bool possiblySent() const { return possiblySent_; }
@@ -176,6 +184,7 @@ private:
     // A screen opened while this teacher's batch is on its way shows that batch, locked, until it settles.
     bool followBatchInFlight(const Teacher &record);
     void onBatchSettled(const SubmissionBatch &batch, SubmissionOutcome outcome);
+    void onBatchRefused(const QList<SubmissionQuestion> &sent, const QList<QuestionProblem> &problems);
 
     QPointer<TopicsController> catalogue_;
     QPointer<QuestionsController> uploader_;
@@ -195,6 +204,8 @@ private:
     // This screen's batch is on its way (sent from here, or followed since the screen opened).
     bool following_ = false;
     bool possiblySent_ = false;
+    // The words of an upload refused for an ended session; empty otherwise.
+    QString sessionWords_;
     std::optional<QuestionDraft> waitingDraft_;
     // A restored draft's chapter and language, settled once the catalogue has loaded.
     std::optional<QuestionDraft> restoring_;

@@ -109,12 +109,25 @@ void TeacherDashboardController::logout()
     }
     isLoggingOut_ = true;
     Q_EMIT loggingOutChanged();
-    runLogout();
+    runLogout(false);
 }
 
-QCoro::Task<> TeacherDashboardController::runLogout()
+void TeacherDashboardController::signInAgain()
+{
+    if (isLoggingOut_) {
+        return;
+    }
+    isLoggingOut_ = true;
+    Q_EMIT loggingOutChanged();
+    runLogout(true);
+}
+
+QCoro::Task<> TeacherDashboardController::runLogout(bool signInAgain)
 {
     QPointer<TeacherDashboardController> self(this);
+    // Read before the logout removes them.
+    const QString email = StorageAuth::getTeacherSavedEmail().value_or(QString());
+    const QVariantMap returnTo = resumePoint();
     if (authService_) {
         co_await authService_->logout();
     }
@@ -123,8 +136,47 @@ QCoro::Task<> TeacherDashboardController::runLogout()
     }
     isLoggingOut_ = false;
     Q_EMIT loggingOutChanged();
+    if (signInAgain) {
+        NotificationService::info(QStringLiteral("Sign in again to carry on where you left off."),
+                                  QStringLiteral("Session Ended"));
+        Q_EMIT signInAgainRequested(email, returnTo);
+        co_return;
+    }
     NotificationService::info(QStringLiteral("You have been logged out"));
     Q_EMIT loggedOut();
+}
+
+QVariantMap TeacherDashboardController::resumePoint() const
+{
+    QVariantMap point{{QStringLiteral("section"), currentSection_}};
+    if (quizData_) {
+        point.insert(QStringLiteral("quizData"), *quizData_);
+    }
+    if (studentData_) {
+        point.insert(QStringLiteral("studentData"), *studentData_);
+    }
+    if (teacher_) {
+        point.insert(QStringLiteral("teacherId"), teacher_->id);
+    }
+    return point;
+}
+
+void TeacherDashboardController::setResumeAt(const QVariantMap &point)
+{
+    // Another teacher starts where every dashboard starts: the sections hold the last one's data.
+    const QVariant teacherId = point.value(QStringLiteral("teacherId"));
+    if (!teacher_ || !teacherId.isValid() || teacherId.toLongLong() != teacher_->id) {
+        return;
+    }
+    const QString section = point.value(QStringLiteral("section")).toString();
+    if (!Section::all.contains(section)) {
+        return;
+    }
+    const auto map = [&](const char *key) -> std::optional<QVariantMap> {
+        const QVariant value = point.value(QLatin1String(key));
+        return value.isValid() ? std::optional<QVariantMap>(value.toMap()) : std::nullopt;
+    };
+    setState(section, map("quizData"), map("studentData"));
 }
 
 void TeacherDashboardController::exitApplication()

@@ -33,6 +33,9 @@ class TeacherDashboardController : public QObject
     // True from a logout's start until it is done: a second one is not sent.
     Q_PROPERTY(bool isLoggingOut READ isLoggingOut NOTIFY loggingOutChanged)
     Q_PROPERTY(QString devCreditUrl MEMBER devCreditUrl_ NOTIFY devCreditUrlChanged)
+    // Where a dashboard made after "Sign in again" starts: the section left, when the same teacher
+    // signed in (the map signInAgainRequested carried).
+    Q_PROPERTY(QVariantMap resumeAt READ resumeAt WRITE setResumeAt NOTIFY sectionChanged)
     // The service that signs out (the application's, given by QML).
     Q_PROPERTY(AuthService *authService MEMBER authService_ NOTIFY authServiceChanged)
 public:
@@ -65,19 +68,28 @@ public:
     // Logs out, raises "You have been logged out" and then announces loggedOut; does nothing while a
     // logout is under way.
     Q_INVOKABLE void logout();
+    // "Sign in again", once the server has ended the session: signs out as logout does (the unsent
+    // questions stay on disk), then announces signInAgainRequested with the e-mail to fill in and
+    // where to come back to. Does nothing while a logout is under way.
+    Q_INVOKABLE void signInAgain();
+    // The section shown and its data, and whose they are: {section, quizData, studentData, teacherId}.
+    QVariantMap resumePoint() const;
+    QVariantMap resumeAt() const { return resumePoint(); }
+    void setResumeAt(const QVariantMap &point);
     Q_INVOKABLE void exitApplication();
     Q_INVOKABLE void openDevCredit();
 
 Q_SIGNALS:
     void sectionChanged();
     void loggedOut();
+    void signInAgainRequested(const QString &email, const QVariantMap &returnTo);
     void loggingOutChanged();
     void devCreditUrlChanged();
     void authServiceChanged();
 
 private:
     void setState(const QString &section, std::optional<QVariantMap> quiz, std::optional<QVariantMap> student);
-    QCoro::Task<> runLogout();
+    QCoro::Task<> runLogout(bool signInAgain);
 
     QString currentSection_ = Section::submissionsLog;
     QString devCreditUrl_;

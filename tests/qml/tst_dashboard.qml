@@ -129,6 +129,44 @@ Item {
             compare(controller().screenKey, "quiz-results")
         }
 
+        // A quiz's results refused for an ended session: "Sign in again" comes back to the same
+        // results for the same teacher, and to the submission logs for another.
+        function test_signInAgainReturnsToTheSection_data() {
+            return [
+                { tag: "same teacher", email: "demo.teacher@orvanta.test", section: "quiz-results-details" },
+                { tag: "another teacher", email: "blocked.teacher@orvanta.test", section: "submissions-log" },
+            ]
+        }
+        function test_signInAgainReturnsToTheSection(data) {
+            const quiz = { quizId: 2101, quizSize: 10, quizTitle: "Real Numbers", className: "10",
+                           subjectName: "Mathematics", topics: ["Real Numbers"] }
+            TestBackend.enqueue("GET", "/teacher/quiz/2101/results", 401, '{"success":false,"message":"Unauthenticated."}')
+            controller().navigateToQuizResults(quiz)
+            tryVerify(() => content() !== null && content().objectName === "quizResultDetailsScreen")
+            const error = findChild(content(), "quizResultsError")
+            tryVerify(() => error.visible, 5000)
+            compare(findChild(content(), "quizResultsErrorText").text, "Server error (Code: 401)")
+            verify(TestBackend.storedToken().length > 0)
+            click(findChild(error, "signInAgainButton"))
+            tryVerify(() => findChild(shell, "teacherLogin") !== null, 5000)
+            compare(TestBackend.storedToken(), "")
+            const login = findChild(shell, "teacherLogin")
+            compare(login.form.email, "demo.teacher@orvanta.test")
+            login.form.email = data.email
+            login.form.password = "orvanta123"
+            login.form.submitLogin()
+            tryVerify(() => findChild(shell, "teacherDashboard") !== null, 5000)
+            compare(controller().screenKey, data.section)
+            if (data.section === "quiz-results-details") {
+                compare(controller().quizData.quizId, 2101)
+                verify(entry("quiz-results").highlighted)
+                tryVerify(() => findChild(content(), "quizResultsError") !== null
+                                && !findChild(content(), "quizResultsError").visible
+                                && !findChild(content(), "quizResultsLoading").visible, 5000)
+            }
+            TestBackend.clearNotifications()
+        }
+
         function test_logoutDialog_data() {
             return [
                 { tag: "cancel", button: "logoutDialogCancel", loggedOut: false },

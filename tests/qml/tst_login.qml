@@ -139,6 +139,9 @@ Item {
             verify(findChild(shell, "teacherLogin") !== null)
             compare(passwordInput().text, "wrong-password")
             verify(findChild(shell, "loginButton").enabled)
+            // A wrong password is not an ended session: nothing offers to sign in again.
+            verify(findChild(shell, "signInAgainButton") === null)
+            verify(!findChild(shell, "sessionEndedNote").visible)
         }
 
         function test_rememberedCredentialsFillTheForm() {

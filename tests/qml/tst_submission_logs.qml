@@ -164,6 +164,61 @@ Item {
             compare(logRequests(), 3)
         }
 
+        // A submission made meanwhile pushes the first page's last record onto the second: it shows once.
+        function test_aRecordAlreadyListedShowsOnce() {
+            waitForList()
+            const listed = controller().submissions
+            const records = []
+            for (let i = 0; i < 10; ++i)
+                records.push(record(900 + i, "pending", 0, null))
+            TestBackend.enqueue("GET", "/teacher/my-submission-logs", 200, page(records, 2, 5))
+            scrollToEnd()
+            tryVerify(() => controller().currentPage === 2 && !controller().isLoadingMore, 5000)
+            compare(controller().submissionCount, 20)
+            // The second page's first record again, then a new one.
+            const extra = [record(900, "pending", 0, null), record(950, "pending", 0, null)]
+            TestBackend.enqueue("GET", "/teacher/my-submission-logs", 200, page(extra, 3, 5))
+            scrollToEnd()
+            tryVerify(() => controller().currentPage === 3 && !controller().isLoadingMore, 5000)
+            compare(controller().submissionCount, 21)
+            compare(listed.rowCount(), 21)
+        }
+
+        // A session the server no longer knows: the screen's words with "Retry" and "Sign in again";
+        // the stored session stays until the button is pressed, which opens the login with the e-mail
+        // filled in and comes back here after signing in.
+        function test_sessionEndedOffersSignInAgain() {
+            waitForList()
+            TestBackend.enqueue("GET", "/teacher/my-submission-logs", 401, '{"success":false,"message":"Unauthenticated."}')
+            click(findChild(screen(), "refreshButton"))
+            tryCompare(test, "stateNow", "submissionLogsError", 5000)
+            compare(findChild(screen(), "submissionLogsErrorText").text, "Failed to load submission logs: 401")
+            const again = findChild(findChild(screen(), "submissionLogsError"), "signInAgainButton")
+            verify(again.visible)
+            verify(findChild(screen(), "retryButton").visible)
+            compare(TestBackend.accessible(again).name, "Sign in again")
+            verify(TestBackend.storedToken().length > 0)
+            compare(unreadTexts(screen()), [])
+
+            // Retry that succeeds: no more "Sign in again".
+            click(findChild(screen(), "retryButton"))
+            waitForList()
+            TestBackend.enqueue("GET", "/teacher/my-submission-logs", 401, '{"success":false,"message":"Unauthenticated."}')
+            click(findChild(screen(), "refreshButton"))
+            tryCompare(test, "stateNow", "submissionLogsError", 5000)
+
+            again.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => findChild(shell, "teacherLogin") !== null, 5000)
+            compare(TestBackend.storedToken(), "")
+            const login = findChild(shell, "teacherLogin")
+            compare(login.form.email, "demo.teacher@orvanta.test")
+            login.form.password = "orvanta123"
+            login.form.submitLogin()
+            tryVerify(() => screen() !== null, 5000)
+            waitForList()
+        }
+
         function test_emptyAndUnderReview() {
             waitForList()
             TestBackend.enqueue("GET", "/teacher/my-submission-logs", 200, page([], 1, 1))

@@ -217,6 +217,26 @@ private slots:
         }
     }
 
+    // Every question at fault is named, each by its own key, in the batch's order; the message is the
+    // first error and how many more there are, as Laravel words it.
+    void everyQuestionAtFaultIsNamed()
+    {
+        json body = submissionBody();
+        body["questions"][8]["option4"] = std::string(1001, 'x');
+        body["questions"][3]["option2"] = " " + body["questions"][3]["option1"].get<std::string>() + " ";
+        body["questions"][3]["question"] = "";
+        const Reply r = api.post("/teacher/question-submissions", body.dump());
+        QCOMPARE(r.status, 422);
+        std::vector<std::string> keys;
+        for (const auto &[field, texts] : r.parsed["errors"].items())
+            keys.push_back(field);
+        QCOMPARE(keys, (std::vector<std::string>{"questions.3.question", "questions.3.option2", "questions.8.option4"}));
+        QCOMPARE(r.parsed["errors"]["questions.8.option4"][0].get<std::string>(),
+                 std::string("The questions.8.option4 must not be greater than 1000 characters."));
+        QCOMPARE(r.parsed["message"].get<std::string>(),
+                 std::string("The questions.3.question field is required. (and 2 more errors)"));
+    }
+
     void tooFewQuestionsAreRefused()
     {
         json body = submissionBody();

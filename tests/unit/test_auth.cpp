@@ -324,6 +324,66 @@ private Q_SLOTS:
         NotificationService::instance()->notifications()->clear();
     }
 
+    // "Sign in again": signs out as logout does, then hands on the e-mail to fill in and where the
+    // teacher was; a dashboard of the same teacher comes back there, another teacher's starts afresh.
+    void signInAgainKeepsTheWayBack_data()
+    {
+        QTest::addColumn<QString>("signedInAs");
+        QTest::addColumn<QString>("section");
+        QTest::newRow("the same teacher") << kEmail << "student-performance";
+        QTest::newRow("another teacher") << "blocked.teacher@orvanta.test" << "submissions-log";
+    }
+
+    void signInAgainKeepsTheWayBack()
+    {
+        QFETCH(QString, signedInAs);
+        QFETCH(QString, section);
+        auto service = loadedService();
+        QVERIFY(login(*service).success);
+        NotificationService::instance()->attachOverlay();
+        NotificationService::instance()->notifications()->clear();
+        const QVariantMap quiz{{"quizId", 2101}, {"quizTitle", "Real Numbers"}};
+        const QVariantMap student{{"studentId", "11302"}, {"studentName", "Gurpreet"}};
+        QVariantMap returnTo;
+        QString email;
+        {
+            TeacherDashboardController dashboard;
+            dashboard.setProperty("authService", QVariant::fromValue(service.get()));
+            dashboard.navigateToQuizResults(quiz);
+            dashboard.navigateToStudentPerformance(student);
+            QSignalSpy again(&dashboard, &TeacherDashboardController::signInAgainRequested);
+            QSignalSpy loggedOut(&dashboard, &TeacherDashboardController::loggedOut);
+            dashboard.signInAgain();
+            QVERIFY(dashboard.isLoggingOut());
+            QVERIFY(again.wait(5000));
+            QCOMPARE(loggedOut.count(), 0);
+            email = again[0][0].toString();
+            returnTo = again[0][1].toMap();
+        }
+        QCoro::waitFor(StorageAuth::settled());
+        verifyNothingStored();
+        QCOMPARE(email, kEmail);
+        QCOMPARE(returnTo.value("section").toString(), "student-performance");
+        QCOMPARE(returnTo.value("teacherId").toLongLong(), 17);
+        NotificationService::instance()->notifications()->clear();
+
+        QVERIFY(login(*service, signedInAs).success);
+        TeacherDashboardController next;
+        next.setResumeAt(returnTo);
+        QCOMPARE(next.currentSection(), section);
+        QCOMPARE(next.screenKey(), section);
+        if (section == "student-performance") {
+            QCOMPARE(next.quizData(), quiz);
+            QCOMPARE(next.studentData(), student);
+            // Its back action goes to the same quiz's results.
+            next.navigateBackFromStudentPerformance();
+            QCOMPARE(next.quizData(), quiz);
+        }
+        QCOMPARE(next.resumePoint().value("teacherId").toLongLong(), signedInAs == kEmail ? 17 : 23);
+        QCoro::waitFor(service->logout());
+        QCoro::waitFor(StorageAuth::settled());
+    }
+
     void startUpWithoutATokenClearsRememberedCredentials()
     {
         QCoro::waitFor(StorageAuth::setTeacherSavedCredentials(kEmail, kPassword));

@@ -592,6 +592,92 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(controller.uploadQuestions(topicId, language, batchOf(count))));
         QVERIFY2(controller.errorMessage().startsWith(start), qPrintable(controller.errorMessage()));
     }
+
+    // What "errors" says of single questions, as Laravel names them: "questions.{index}.{field}".
+    void questionProblems_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QStringList>("problems"); // "index field: message"
+
+        QTest::newRow("two questions, in the answer's order")
+            << R"({"message":"x","errors":{"questions.13.option2":["Must differ."],"questions.15.question":["Required.","Too long."]}})"
+            << QStringList{"13 option2: Must differ.", "15 question: Required.", "15 question: Too long."};
+        QTest::newRow("a whole question") << R"({"errors":{"questions.0":["Must be an object."]}})"
+                                          << QStringList{"0 : Must be an object."};
+        QTest::newRow("keys about the batch are left to the words")
+            << R"({"errors":{"topic_id":["Invalid."],"questions":["Too few."],"questions.2.option1":["Required."]}})"
+            << QStringList{"2 option1: Required."};
+        QTest::newRow("not a place") << R"({"errors":{"questions.x.option1":["?"],"questions.-1.question":["?"]}})"
+                                     << QStringList{};
+        QTest::newRow("texts that are not text are skipped")
+            << R"({"errors":{"questions.1.option2":[3,"Kept."],"questions.2.option2":"not a list"}})"
+            << QStringList{"1 option2: Kept."};
+        QTest::newRow("no errors") << R"({"message":"Server Error"})" << QStringList{};
+        QTest::newRow("errors not an object") << R"({"errors":["questions.1.option2"]})" << QStringList{};
+        QTest::newRow("not JSON") << "<html>down</html>" << QStringList{};
+    }
+
+    void questionProblems()
+    {
+        QFETCH(QString, body);
+        QFETCH(QStringList, problems);
+        ApiResult result;
+        result.status = 422;
+        const json parsed = json::parse(body.toStdString(), nullptr, false);
+        if (!parsed.is_discarded())
+            result.body = parsed;
+        QStringList found;
+        for (const QuestionProblem &p : QuestionsController::questionProblems(result))
+            found << QStringLiteral("%1 %2: %3").arg(p.index).arg(p.field, p.message);
+        QCOMPARE(found, problems);
+    }
+
+    // The field's label as the entry form shows it.
+    void problemLabels()
+    {
+        const auto label = [](const char *field) { return QuestionProblem{0, field, {}}.fieldLabel(); };
+        QCOMPARE(label("question"), "Question Text");
+        QCOMPARE(label("option1"), "Option 1");
+        QCOMPARE(label("option4"), "Option 4");
+        QCOMPARE(label("option5"), "option5");
+        QCOMPARE(label(""), "Question");
+    }
+
+    // A refused batch is announced with what the demo server said of single questions (0-based, as
+    // sent), and whether the session had ended; an accepted one is not announced.
+    void refusedBatchIsAnnounced()
+    {
+        QuestionsController controller(api.get());
+        QSignalSpy refused(&controller, &QuestionsController::batchRefused);
+        QList<SubmissionQuestion> batch = batchOf(16);
+        batch[13].option2 = QStringLiteral(" a ");
+        batch[15].question = QStringLiteral("   ");
+        QVERIFY(!QCoro::waitFor(controller.uploadQuestions(10101, QStringLiteral("english"), batch)));
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused[0][0].value<QList<SubmissionQuestion>>(), batch);
+        const auto problems = refused[0][1].value<QList<QuestionProblem>>();
+        QCOMPARE(problems.size(), 2);
+        QCOMPARE(problems[0].index, 13);
+        QCOMPARE(problems[0].field, "option2");
+        QCOMPARE(problems[1].index, 15);
+        QCOMPARE(problems[1].field, "question");
+        QCOMPARE(problems[1].message, "The questions.15.question field is required.");
+        QVERIFY(!controller.sessionEnded());
+
+        // The session the server no longer knows: refused with no question named.
+        StorageAuth::setTeacherAuthToken(QStringLiteral("forgotten"));
+        QVERIFY(!QCoro::waitFor(controller.uploadQuestions(10101, QStringLiteral("english"), batchOf(10))));
+        QCOMPARE(refused.count(), 2);
+        QVERIFY(refused[1][1].value<QList<QuestionProblem>>().isEmpty());
+        QVERIFY(controller.sessionEnded());
+        QCOMPARE(controller.errorMessage(), "Unauthenticated.");
+        QCOMPARE(StorageAuth::getTeacherAuthToken(), std::optional<QString>("forgotten"));
+
+        StorageAuth::setTeacherAuthToken(QString::fromStdString(teacherToken));
+        QVERIFY(QCoro::waitFor(controller.uploadQuestions(10101, QStringLiteral("english"), batchOf(10))));
+        QCOMPARE(refused.count(), 2);
+        QVERIFY(!controller.sessionEnded());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestQuestions)

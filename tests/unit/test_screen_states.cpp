@@ -127,6 +127,55 @@ private Q_SLOTS:
         QCOMPARE(int(shown.controller->state()), expected);
         QCOMPARE(shown.controller->errorMessage().isEmpty(), expected != ViewState::Error);
     }
+
+    // A session the server no longer knows: each screen keeps its own words for the 401, says the
+    // session has ended (for "Sign in again"), and leaves the stored session alone. Any other answer
+    // after it clears the flag.
+    void sessionEnded_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("quiz list") << "quiz list" << "/teacher/quizzes" << "Unauthorized access";
+        QTest::newRow("quiz setup") << "quiz setup" << "/teacher/school-classes" << "Failed to load school classes";
+        QTest::newRow("results") << "results" << "/teacher/quiz/2101/results" << "Server error (Code: 401)";
+        QTest::newRow("performance") << "performance" << "/teacher/student/11302/performance"
+                                     << "Server error (Code: 401)";
+        QTest::newRow("review") << "review" << "/teacher/quiz/2101/details" << "Failed to load quiz details";
+        QTest::newRow("submission logs") << "submission logs" << "/teacher/my-submission-logs"
+                                         << "Failed to load submission logs: 401";
+    }
+
+    void sessionEnded()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, path);
+        QFETCH(QString, words);
+        const QString ended = QStringLiteral("a-token-the-server-forgot");
+        StorageAuth::setTeacherAuthToken(ended);
+        Screen shown = screen(name);
+        QVERIFY(!shown.controller->sessionEnded());
+        QCoro::waitFor(shown.load());
+        QCOMPARE(shown.controller->state(), ViewState::Error);
+        QCOMPARE(shown.controller->errorMessage(), words);
+        QVERIFY(shown.controller->sessionEnded());
+        QCOMPARE(StorageAuth::getTeacherAuthToken(), std::optional<QString>(ended));
+
+        // Another failure is not the session's.
+        server->enqueue("GET", path.toStdString(), {500, "<html>down</html>"});
+        QCoro::waitFor(shown.load());
+        QCOMPARE(shown.controller->state(), ViewState::Error);
+        QVERIFY(!shown.controller->sessionEnded());
+
+        StorageAuth::setTeacherAuthToken(ended);
+        QCoro::waitFor(shown.load());
+        QVERIFY(shown.controller->sessionEnded());
+        // Signed in again, the same screen loads.
+        signInDemoTeacher(*server);
+        QCoro::waitFor(shown.load());
+        QCOMPARE(shown.controller->state(), ViewState::Content);
+        QVERIFY(!shown.controller->sessionEnded());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestScreenStates)

@@ -266,6 +266,30 @@ private Q_SLOTS:
         QVERIFY2(!err.contains("crash-pw"), qPrintable(err));
     }
 
+    // Every logging category the program writes under is one of its own, so that the one rule
+    // "orvanta.*.debug=true" turns all its lines on. Qt's own categories are left aside.
+    void everyCategoryIsUnderOrvanta()
+    {
+        static QStringList seen;
+        static QLoggingCategory::CategoryFilter previous = nullptr;
+        seen.clear();
+        previous = QLoggingCategory::installFilter([](QLoggingCategory *category) {
+            seen << QString::fromLatin1(category->categoryName());
+            if (previous)
+                previous(category);
+        });
+        QTemporaryDir folder;
+        wholeSession(folder.path());
+        QLoggingCategory::installFilter(previous);
+
+        QVERIFY(seen.contains("orvanta.submissionlogs"));
+        const auto qts = [](const QString &name) {
+            return name.startsWith("qt.") || name == "default" || name == "qml" || name == "js";
+        };
+        for (const QString &name : std::as_const(seen))
+            QVERIFY2(qts(name) || name.startsWith("orvanta."), qPrintable(name));
+    }
+
     // With default logging, nothing of the teacher's record reaches the terminal.
     void defaultLoggingKeepsTheRecordOff()
     {

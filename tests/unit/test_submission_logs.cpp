@@ -17,16 +17,6 @@ using Shown = SubmissionLogsController::ShownStatus;
 
 const QString kLogsPath = QStringLiteral("/teacher/my-submission-logs");
 
-// The program's lines plus this screen's own, which log under the screen's name.
-struct ScreenLog : LogCapture
-{
-    ScreenLog()
-    {
-        QLoggingCategory::setFilterRules(
-            QStringLiteral("orvanta.*.debug=true\nSubmissionLogsScreen.debug=true"));
-    }
-};
-
 json record(int id, const char *status = "pending", int accepted = 0, json reason = nullptr)
 {
     return json{
@@ -427,7 +417,7 @@ private Q_SLOTS:
         QVERIFY(SubmissionLogsController::recordFaults(broken).contains(fault));
         QVERIFY(SubmissionLogsController::recordFaults(record(1)).isEmpty());
 
-        ScreenLog log;
+        LogCapture log;
         json page = json::array({record(1), broken, record(3)});
         auto logs = loaded(page);
         QVERIFY(logs->errorMessage().isEmpty());
@@ -532,7 +522,7 @@ private Q_SLOTS:
 
     void firstPageFromTheDemoServer()
     {
-        ScreenLog log;
+        LogCapture log;
         const Teacher teacher = teacherWithCount(300);
         auto logs = controller(teacher);
         QSignalSpy changes(logs.get(), &SubmissionLogsController::changed);
@@ -569,7 +559,7 @@ private Q_SLOTS:
 
     void walksEveryPage()
     {
-        ScreenLog log;
+        LogCapture log;
         auto logs = controller();
         QCoro::waitFor(logs->fetchSubmissionLogs());
         while (logs->hasMore()) {
@@ -618,7 +608,7 @@ private Q_SLOTS:
         QFETCH(double, maxOffset);
         QFETCH(bool, loadsMore);
 
-        ScreenLog log;
+        LogCapture log;
         auto logs = loaded(records(loadedCount));
         serve(pageBody(records(3, 100), 2, 3));
         logs->onScroll(offset, maxOffset);
@@ -672,7 +662,7 @@ private Q_SLOTS:
 
     void secondRequestWhileOneRunsIsSkipped()
     {
-        ScreenLog log;
+        LogCapture log;
         auto logs = loaded(records(10));
         serve(pageBody(records(10, 100), 2, 3), 200, 300);
         auto first = logs->loadMoreSubmissions();
@@ -690,7 +680,7 @@ private Q_SLOTS:
 
     void refreshStartsAgainFromPageOne()
     {
-        ScreenLog log;
+        LogCapture log;
         auto logs = controller();
         QCoro::waitFor(logs->fetchSubmissionLogs());
         QCoro::waitFor(logs->loadMoreSubmissions());
@@ -790,7 +780,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
         QFETCH(QString, logged);
 
-        ScreenLog log;
+        LogCapture log;
         serve(body.toStdString(), status);
         auto logs = controller();
         QCoro::waitFor(logs->fetchSubmissionLogs());
@@ -806,7 +796,7 @@ private Q_SLOTS:
 
     void noAnswer()
     {
-        ScreenLog log;
+        LogCapture log;
         demo::ScriptedAnswer dropped{200, R"({"data":{}})"};
         dropped.dropConnection = true;
         server->enqueue("GET", kLogsPath.toStdString(), dropped);
@@ -861,6 +851,94 @@ private Q_SLOTS:
         auto few = loaded(records(4));
         few->onExtentChanged(0, -300);
         QVERIFY(!few->isLoadingMore());
+    }
+
+    // Pages are read by offset: a submission made meanwhile pushes a listed record onto the next
+    // page, where it is skipped. The same "id" where there is one, else the same time, topic and counts.
+    void aRecordAlreadyListedIsSkipped_data()
+    {
+        const auto withoutId = [](int id, const char *at, int submitted = 12, json topic = nullptr) {
+            json r = record(id);
+            r.erase("id");
+            r["submitted_at"] = at;
+            r["submitted_questions"] = submitted;
+            r["chapter"] = id; // only to tell the records apart below
+            if (!topic.is_null())
+                r["topic"] = std::move(topic);
+            return r;
+        };
+        const auto text = [](const json &list) { return QByteArray::fromStdString(list.dump()); };
+        const char *t1 = "2025-03-01T10:00:00.000000Z";
+        const char *t2 = "2025-03-02T10:00:00.000000Z";
+        json movedRecord2 = record(2);
+        movedRecord2["submitted_at"] = "2025-03-05T08:00:00.000000Z";
+        json untimed1 = withoutId(1, t1);
+        untimed1.erase("submitted_at");
+        json untimed2 = withoutId(2, t1);
+        untimed2.erase("submitted_at");
+        const json otherTopic{{"class_number", 9}, {"subject", "science"}, {"topic", "light"}};
+
+        QTest::addColumn<QByteArray>("firstText");
+        QTest::addColumn<QByteArray>("secondText");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<int>("skipped");
+        QTest::newRow("the first page's last record again")
+            << text(records(5, 1)) << text(records(5, 5))
+            << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"} << 1;
+        QTest::newRow("nothing repeated") << text(records(5, 1)) << text(records(5, 6))
+                                          << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"} << 0;
+        QTest::newRow("the same id, another time") << text(json::array({record(1), record(2)}))
+                                                   << text(json::array({movedRecord2, record(3)}))
+                                                   << QStringList{"1", "2", "3"} << 1;
+        QTest::newRow("another id, the same time and counts")
+            << text(json::array({record(1)})) << text(json::array({record(2)})) << QStringList{"1", "2"} << 0;
+        QTest::newRow("twice on the new page") << text(json::array({record(1)}))
+                                               << text(json::array({record(2), record(2)}))
+                                               << QStringList{"1", "2"} << 1;
+        QTest::newRow("without ids: the same time, topic and counts")
+            << text(json::array({withoutId(1, t1), withoutId(2, t2)}))
+            << text(json::array({withoutId(3, t2), withoutId(4, t1, 11)})) << QStringList{"1", "2", "4"} << 1;
+        QTest::newRow("without ids: another topic") << text(json::array({withoutId(1, t1)}))
+                                                    << text(json::array({withoutId(2, t1, 12, otherTopic)}))
+                                                    << QStringList{"1", "2"} << 0;
+        QTest::newRow("without ids or time: both kept") << text(json::array({untimed1}))
+                                                        << text(json::array({untimed2})) << QStringList{"1", "2"} << 0;
+    }
+
+    void aRecordAlreadyListedIsSkipped()
+    {
+        QFETCH(QByteArray, firstText);
+        QFETCH(QByteArray, secondText);
+        const json first = json::parse(firstText.toStdString());
+        const json second = json::parse(secondText.toStdString());
+        QFETCH(QStringList, listed);
+        QFETCH(int, skipped);
+        LogCapture log;
+        auto logs = loaded(first);
+        serve(pageBody(second, 2, 3));
+        QSignalSpy inserted(logs->submissions(), &QAbstractItemModel::rowsInserted);
+        QCoro::waitFor(logs->loadMoreSubmissions());
+        QVERIFY(logs->errorMessage().isEmpty());
+        QStringList shown;
+        for (const json &r : logs->submissionRecords())
+            shown << QString::number(r.contains("id") ? r.value("id", 0) : r.value("chapter", 0));
+        QCOMPARE(shown, listed);
+        const qsizetype added = listed.size() - qsizetype(first.size());
+        QCOMPARE(inserted.count(), added > 0 ? 1 : 0);
+        QCOMPARE(log.contains(QStringLiteral("Skipped %1 submissions already listed").arg(skipped)), skipped > 0);
+        QVERIFY(log.contains(QStringLiteral("Appended %1 new submissions. Total: %2").arg(added).arg(listed.size())));
+        // The page asked for is still the next one.
+        QCOMPARE(logs->currentPage(), 2);
+    }
+
+    // The demo server sends every record's id, as the platform does.
+    void theDemoServerSendsIds()
+    {
+        auto logs = controller();
+        QCoro::waitFor(logs->fetchSubmissionLogs());
+        QVERIFY(logs->submissionCount() > 0);
+        for (const json &r : logs->submissionRecords())
+            QVERIFY2(r.contains("id") && r["id"].is_number_integer(), r.dump().c_str());
     }
 
     // ---- The list models ----

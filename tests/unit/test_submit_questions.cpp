@@ -12,6 +12,7 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -867,6 +868,199 @@ private Q_SLOTS:
         QVERIFY(form.trueFalseMode());
         QVERIFY(form.trueFalseAnswer());
         QCOMPARE(form.title(), QStringLiteral("Edit Question 2"));
+    }
+
+    // ---- Marks of a refused batch, ticks, and deleting several at once ----
+
+    // What each row says, "number:question[!marks][*]", ! for marks and * for a tick.
+    static QStringList rowsOf(const SubmissionBatchModel &batch)
+    {
+        QStringList rows;
+        for (int row = 0; row < batch.count(); ++row) {
+            const QModelIndex at = batch.index(row);
+            QString text = batch.data(at, SubmissionBatchModel::NumberRole).toString() + u':' +
+                           batch.data(at, SubmissionBatchModel::QuestionRole).toString();
+            const QStringList problems = batch.data(at, SubmissionBatchModel::ProblemsRole).toStringList();
+            if (!problems.isEmpty())
+                text += u'!' + problems.join(u'|');
+            if (batch.data(at, SubmissionBatchModel::SelectedRole).toBool())
+                text += u'*';
+            rows << text;
+        }
+        return rows;
+    }
+
+    // Marks and ticks stay with their question as rows around it come and go; a question changed
+    // loses its marks, not its tick. The summary follows the numbers.
+    void marksAndTicksFollowTheirQuestion_data()
+    {
+        QTest::addColumn<QStringList>("after"); // the new batch, by question text
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("summary");
+
+        QTest::newRow("unchanged") << QStringList{"a", "b", "c", "d", "e"}
+                                   << QStringList{"1:a", "2:b!Option 2: Same.*", "3:c", "4:d!Question Text: Empty.|Option 1: Long.", "5:e*"}
+                                   << "2 questions need changes: 2, 4";
+        QTest::newRow("one added at the end") << QStringList{"a", "b", "c", "d", "e", "f"}
+                                              << QStringList{"1:a", "2:b!Option 2: Same.*", "3:c", "4:d!Question Text: Empty.|Option 1: Long.", "5:e*", "6:f"}
+                                              << "2 questions need changes: 2, 4";
+        QTest::newRow("the first deleted") << QStringList{"b", "c", "d", "e"}
+                                           << QStringList{"1:b!Option 2: Same.*", "2:c", "3:d!Question Text: Empty.|Option 1: Long.", "4:e*"}
+                                           << "2 questions need changes: 1, 3";
+        QTest::newRow("several apart deleted") << QStringList{"b", "d"}
+                                               << QStringList{"1:b!Option 2: Same.*", "2:d!Question Text: Empty.|Option 1: Long."}
+                                               << "2 questions need changes: 1, 2";
+        QTest::newRow("a marked one changed") << QStringList{"a", "B", "c", "d", "e"}
+                                              << QStringList{"1:a", "2:B*", "3:c", "4:d!Question Text: Empty.|Option 1: Long.", "5:e*"}
+                                              << "1 question needs changes: 4";
+        QTest::newRow("every marked one gone") << QStringList{"a", "c", "e"} << QStringList{"1:a", "2:c", "3:e*"}
+                                               << "";
+        QTest::newRow("emptied") << QStringList{} << QStringList{} << "";
+    }
+
+    void marksAndTicksFollowTheirQuestion()
+    {
+        QFETCH(QStringList, after);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, summary);
+        const auto questions = [](const QStringList &texts) {
+            QList<SubmissionQuestion> list;
+            for (const QString &text : texts)
+                list << mcq(text);
+            return list;
+        };
+        SubmissionBatchModel batch;
+        batch.replace(questions({"a", "b", "c", "d", "e"}));
+        QSignalSpy marked(&batch, &SubmissionBatchModel::marked);
+        // The server counts from 0; a place past the batch is nobody's.
+        batch.setProblems({{1, "option2", "Same."}, {3, "question", "Empty."}, {3, "option1", "Long."}, {9, "question", "?"}});
+        QCOMPARE(marked.count(), 1);
+        QCOMPARE(marked[0][0].toInt(), 1);
+        batch.setSelected(1, true);
+        batch.setSelected(4, true);
+        QCOMPARE(batch.selectedNumbers(), "2 and 5");
+
+        QSignalSpy reset(&batch, &QAbstractItemModel::modelReset);
+        batch.replace(questions(after));
+        QCOMPARE(rowsOf(batch), rows);
+        QCOMPARE(batch.marksSummary(), summary);
+        QCOMPARE(batch.firstMarkedRow(), summary.isEmpty() ? -1 : int(rowsOf(batch).indexOf(
+                                                                     QRegularExpression(QStringLiteral(".*!.*")))));
+        QCOMPARE(reset.count(), 0);
+    }
+
+    void ticks()
+    {
+        SubmissionBatchModel batch;
+        batch.replace(batchOf(4));
+        QSignalSpy changed(&batch, &SubmissionBatchModel::selectionChanged);
+        batch.setSelected(2, true);
+        batch.setSelected(2, true);
+        batch.setSelected(7, true);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(batch.selectedRows(), (QList<int>{2}));
+        QCOMPARE(batch.selectedNumbers(), "3");
+        batch.setAllSelected(true);
+        QCOMPARE(batch.selectedCount(), 4);
+        QCOMPARE(batch.selectedNumbers(), "1, 2, 3 and 4");
+        batch.setAllSelected(false);
+        QCOMPARE(batch.selectedCount(), 0);
+        // New marks replace the old; none at all is no summary.
+        batch.setProblems({{0, "option1", "x"}});
+        QCOMPARE(batch.marksSummary(), "1 question needs changes: 1");
+        batch.setProblems({});
+        QVERIFY(batch.marksSummary().isEmpty());
+    }
+
+    // Deleting several at once keeps the form on the question it edits, or clears it when that went.
+    void deleteSeveral_data()
+    {
+        QTest::addColumn<QList<int>>("deleted");
+        QTest::addColumn<int>("editing");
+        QTest::addColumn<int>("editingAfter");
+        QTest::addColumn<int>("left");
+        QTest::newRow("before the edited one") << QList<int>{0, 2} << 4 << 2 << 4;
+        QTest::newRow("after it") << QList<int>{5, 3} << 1 << 1 << 4;
+        QTest::newRow("around it") << QList<int>{0, 5} << 3 << 2 << 4;
+        QTest::newRow("the edited one") << QList<int>{1, 3} << 3 << -1 << 4;
+        QTest::newRow("all") << QList<int>{0, 1, 2, 3, 4, 5} << 2 << -1 << 0;
+        QTest::newRow("repeats and places past the end") << QList<int>{2, 2, 9, -1} << -1 << -1 << 5;
+        QTest::newRow("nothing") << QList<int>{} << 0 << 0 << 6;
+    }
+
+    void deleteSeveral()
+    {
+        QFETCH(QList<int>, deleted);
+        QFETCH(int, editing);
+        QFETCH(int, editingAfter);
+        QFETCH(int, left);
+        SubmissionBatchModel batch;
+        batch.replace(batchOf(6));
+        QuestionEntryForm form;
+        form.setQuestions(&batch);
+        connect(&form, &QuestionEntryForm::questionsUpdated, &batch,
+                [&](const QVariant &list) { batch.replace(list.value<QList<SubmissionQuestion>>()); });
+        QSignalSpy updated(&form, &QuestionEntryForm::questionsUpdated);
+        const QString edited = editing >= 0 ? batch.questions().at(editing).question : QString();
+        form.loadQuestion(editing);
+        form.deleteQuestions(deleted);
+        QCOMPARE(batch.count(), left);
+        QCOMPARE(updated.count(), left == 6 ? 0 : 1);
+        QCOMPARE(form.editingIndex(), editingAfter);
+        if (editingAfter >= 0) {
+            QCOMPARE(batch.questions().at(editingAfter).question, edited);
+            QCOMPARE(form.questionText(), edited);
+        } else if (editing >= 0 && left < 6) {
+            QVERIFY(form.questionText().isEmpty());
+        }
+        for (int row : deleted) {
+            if (row >= 0 && row < 6)
+                QVERIFY(!batch.questions().contains(mcq(QStringLiteral("ਸਵਾਲ %1").arg(row + 1))));
+        }
+    }
+
+    // The demo server's refusal marks the questions it names on the screen's list, and the batch
+    // stays as it was; a refusal for an ended session says so until the next upload.
+    void refusedQuestionsAreMarked()
+    {
+        auto s = opened();
+        chooseRealNumbers(*s, QStringLiteral("English"));
+        QList<SubmissionQuestion> batch = batchOf(16);
+        batch[13].option3 = QStringLiteral("a");
+        batch[15].option1 = QString();
+        s->setQuestions(batch);
+        QSignalSpy marked(s->batch(), &SubmissionBatchModel::marked);
+        QVERIFY(!QCoro::waitFor(s->performActualSubmission()));
+        QCOMPARE(marked.count(), 1);
+        QCOMPARE(s->batch()->marksSummary(), "2 questions need changes: 14, 16");
+        QCOMPARE(s->batch()->problemsAt(13),
+                 QStringList{"Option 2: The options of a question must all be different."});
+        QCOMPARE(s->batch()->problemsAt(15), QStringList{"Option 1: The questions.15.option1 field is required."});
+        QCOMPARE(s->questions(), batch);
+        QVERIFY(!s->uploadSessionEnded());
+        // The notice is the Part's own: the server's "message" first.
+        QVERIFY2(shownNotifications().constFirst().startsWith("Error | The options of a question must all be different. (and 1 more error)"),
+                 qPrintable(shownNotifications().join(u'\n')));
+
+        // Another screen's batch is not marked by this one's refusal.
+        auto other = opened();
+        chooseRealNumbers(*other, QStringLiteral("English"));
+        other->setQuestions(batchOf(12));
+        QVERIFY(!QCoro::waitFor(s->performActualSubmission()));
+        QCOMPARE(other->batch()->markedCount(), 0);
+
+        // The session has ended: the words and "Sign in again", the marks as they were.
+        StorageAuth::setTeacherAuthToken(QStringLiteral("forgotten"));
+        QVERIFY(!QCoro::waitFor(s->performActualSubmission()));
+        QVERIFY(s->uploadSessionEnded());
+        QCOMPARE(s->uploadSessionWords(), "Unauthenticated.");
+        QCOMPARE(s->batch()->markedCount(), 2);
+        StorageAuth::setTeacherAuthToken(QString::fromStdString(server->issueTeacherToken("demo.teacher@orvanta.test")));
+        batch[13] = mcq("fixed 14");
+        batch[15] = mcq("fixed 16");
+        s->setQuestions(batch);
+        QVERIFY(QCoro::waitFor(s->performActualSubmission()));
+        QVERIFY(!s->uploadSessionEnded());
     }
 };
 

@@ -13,6 +13,9 @@ import Orvanta
 Item {
     id: screen
 
+    // The server ended the session: the dashboard signs out and opens the login.
+    signal signInAgain()
+
     objectName: "quizCreateScreen"
 
     property TeacherCreateQuizController controller: TeacherCreateQuizController {
@@ -39,6 +42,8 @@ Item {
         viewState: screen.controller.state
         errorText: screen.controller.errorMessage
         onRetry: screen.controller.reload()
+        sessionEnded: screen.controller.sessionEnded
+        onSignInAgain: screen.signInAgain()
 
         ColumnLayout {
             anchors.fill: parent
@@ -97,6 +102,7 @@ Item {
                     Layout.preferredWidth: 1
                     Layout.preferredHeight: 0
                     controller: screen.controller
+                    onSignInAgain: screen.signInAgain()
                 }
                 QuizSetupConfigurationPanel {
                     Layout.fillWidth: true

@@ -18,6 +18,9 @@ Item {
     // Opens a quiz's results in the dashboard, with the navigation map of the card.
     signal viewResults(var quizData)
 
+    // The server ended the session: the dashboard signs out and opens the login.
+    signal signInAgain()
+
     objectName: "quizListScreen"
 
     property QuizListController controller: QuizListController {
@@ -116,6 +119,8 @@ Item {
             emptyTitle: "No Quizzes Found"
             emptyText: "Create your first quiz to get started"
             onRetry: screen.controller.refresh()
+            sessionEnded: screen.controller.sessionEnded
+            onSignInAgain: screen.signInAgain()
 
             // 4. The groups.
             ListView {
@@ -244,6 +249,10 @@ Item {
                 height: reviewPage.availableHeight
                 quizId: reviewPage.quizId
                 onCloseRequested: reviewPage.close()
+                onSignInAgain: {
+                    reviewPage.close()
+                    screen.signInAgain()
+                }
             }
         }
     }

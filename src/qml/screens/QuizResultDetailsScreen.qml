@@ -23,6 +23,9 @@ Item {
     signal back()
     signal viewStudentPerformance(var studentData)
 
+    // The server ended the session: the dashboard signs out and opens the login.
+    signal signInAgain()
+
     objectName: "quizResultDetailsScreen"
 
     property QuizResultDetailsController controller: QuizResultDetailsController {
@@ -68,6 +71,8 @@ Item {
         emptyTitle: "No Students Found"
         emptyText: "No students assigned to this quiz yet."
         onRetry: screen.controller.retry()
+        sessionEnded: screen.controller.sessionEnded
+        onSignInAgain: screen.signInAgain()
 
         // The whole page scrolls where the window is too short for the lists to keep room for a few
         // cards.

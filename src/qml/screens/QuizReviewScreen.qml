@@ -18,6 +18,8 @@ FocusScope {
     readonly property bool reviewing: controller.state === ViewState.Content
 
     signal closeRequested()
+    // The server ended the session: the dashboard signs out and opens the login.
+    signal signInAgain()
 
     objectName: "quizReviewScreen"
     focus: true
@@ -96,12 +98,19 @@ FocusScope {
             Accessible.role: Accessible.AlertMessage
             Accessible.name: text
         }
-        BrandButton {
-            objectName: "reviewGoBack"
+        Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            iconName: "arrow_back"
-            caption: "Go Back"
-            onActivated: page.closeRequested()
+            spacing: 12
+            BrandButton {
+                objectName: "reviewGoBack"
+                iconName: "arrow_back"
+                caption: "Go Back"
+                onActivated: page.closeRequested()
+            }
+            SignInAgainButton {
+                visible: page.controller.sessionEnded
+                onActivated: page.signInAgain()
+            }
         }
     }
 

@@ -15,6 +15,9 @@ ScrollView {
 
     required property TeacherCreateQuizController controller
 
+    // The question bank was refused because the session has ended.
+    signal signInAgain()
+
     objectName: "selectionPanel"
     contentWidth: availableWidth
     clip: true
@@ -127,12 +130,19 @@ ScrollView {
                 objectName: "bankError"
                 message: selectionScroll.controller.isLoadingTopics ? "" : selectionScroll.controller.errorMessage
             }
-            OutlineButton {
-                objectName: "bankRetryButton"
+            RowLayout {
+                spacing: 12
                 visible: !selectionScroll.controller.isLoadingTopics && selectionScroll.controller.errorMessage.length > 0
-                iconName: "refresh"
-                caption: "Retry"
-                onActivated: selectionScroll.controller.reloadQuestionBank()
+                OutlineButton {
+                    objectName: "bankRetryButton"
+                    iconName: "refresh"
+                    caption: "Retry"
+                    onActivated: selectionScroll.controller.reloadQuestionBank()
+                }
+                SignInAgainButton {
+                    visible: selectionScroll.controller.sessionEnded
+                    onActivated: selectionScroll.signInAgain()
+                }
             }
             SubjectDropdownWidget {
                 id: subjectPicker

@@ -18,6 +18,9 @@ Item {
 
     signal back()
 
+    // The server ended the session: the dashboard signs out and opens the login.
+    signal signInAgain()
+
     objectName: "studentPerformanceScreen"
 
     property StudentPerformanceController controller: StudentPerformanceController {
@@ -50,6 +53,8 @@ Item {
         emptyTitle: "No Performance Data"
         emptyText: screen.controller.emptyText
         onRetry: screen.controller.reload()
+        sessionEnded: screen.controller.sessionEnded
+        onSignInAgain: screen.signInAgain()
 
         ColumnLayout {
             objectName: "performanceContent"

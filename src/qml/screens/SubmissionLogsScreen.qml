@@ -11,6 +11,9 @@ import Orvanta
 Item {
     id: screen
 
+    // The server ended the session: the dashboard signs out and opens the login.
+    signal signInAgain()
+
     objectName: "submissionLogsScreen"
 
     property SubmissionLogsController controller: SubmissionLogsController {
@@ -71,6 +74,8 @@ Item {
             emptyTitle: "No submissions found"
             emptyText: "Start by making your first submission."
             onRetry: screen.controller.refresh()
+            sessionEnded: screen.controller.sessionEnded
+            onSignInAgain: screen.signInAgain()
 
             ListView {
                 id: list

@@ -17,7 +17,9 @@ GridLayout {
     required property SubmitQuestionsController controller
 
     signal resetRequested()
+    signal removeAllRequested()
     signal submitRequested()
+    signal signInAgainRequested()
 
     readonly property real actionsWidth: actionsRow.count > 0 ? (actionsRow.itemAt(0) as RowLayout).implicitWidth : 0
     // (Judged by the width the screen gives: the grid's own grows with two columns.)
@@ -64,6 +66,15 @@ GridLayout {
                 caption: "Reset"
                 iconName: "refresh"
                 onActivated: header.resetRequested()
+            }
+            // Empties the batch and keeps the choices.
+            OutlineButton {
+                objectName: "removeAllButton"
+                enabled: !header.controller.isSubmitting && header.controller.questionCount > 0
+                caption: "Remove all"
+                iconName: "delete_sweep"
+                Accessible.description: header.controller.questionCount > 0 ? "" : "No questions to remove"
+                onActivated: header.removeAllRequested()
             }
             Item {
                 id: submitArea
@@ -172,6 +183,46 @@ GridLayout {
                     text: header.controller.possiblySentNotice
                     // Read out as it appears, and on the way to "Submit Questions".
                     Accessible.role: Accessible.AlertMessage
+                }
+            }
+        }
+    }
+
+    // The upload was refused because the session has ended: its words, and the way out.
+    Repeater {
+        model: header.controller.uploadSessionEnded ? 1 : 0
+
+        Rectangle {
+            objectName: "uploadSessionNote"
+            Layout.columnSpan: header.columns
+            Layout.fillWidth: true
+            implicitHeight: noteRow.implicitHeight + 16
+            radius: 5
+            color: AppTheme.tint(AppTheme.error, 0.1)
+            border.color: AppTheme.error
+
+            GridLayout {
+                id: noteRow
+
+                anchors.fill: parent
+                anchors.margins: 8
+                columns: width > 560 ? 3 : 2
+                columnSpacing: 8
+                rowSpacing: 8
+                Icon { name: "error_outline"; color: AppTheme.error }
+                StyledText {
+                    Layout.fillWidth: true
+                    textStyle: AppTheme.body
+                    color: AppTheme.error
+                    wrapMode: Text.Wrap
+                    text: header.controller.uploadSessionWords + " Your questions are kept: sign in again to send them."
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: text
+                }
+                SignInAgainButton {
+                    Layout.columnSpan: noteRow.columns === 3 ? 1 : 2
+                    Layout.alignment: Qt.AlignRight
+                    onActivated: header.signInAgainRequested()
                 }
             }
         }

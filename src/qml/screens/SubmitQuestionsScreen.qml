@@ -16,6 +16,9 @@ Item {
 
     objectName: "submitQuestionsScreen"
 
+    // The server ended the session: the dashboard signs out and opens the login.
+    signal signInAgain()
+
     property SubmitQuestionsController controller: SubmitQuestionsController {
         catalogue: TopicsController
         uploader: QuestionsController
@@ -65,10 +68,11 @@ Item {
                       : selection.count > 0 ? selection.itemAt(0) : blockedCard.itemAt(0)
         if (content === null)
             return
-        // Left alone where a dialog opened meanwhile, or where the teacher got there first.
-        const focused = Window.activeFocusItem
-        for (let item = focused; item !== null; item = item.parent) {
-            if (item === T.Overlay.overlay || item === content)
+        // Left alone where a dialog opened meanwhile, or where the teacher got there first (the
+        // content, or the header and the import bar above it).
+        const shown = [T.Overlay.overlay, content, header, importBar.count > 0 ? importBar.itemAt(0) : null]
+        for (let item = Window.activeFocusItem; item !== null; item = item.parent) {
+            if (shown.includes(item))
                 return
         }
         const reason = keyboardStep ? Qt.TabFocusReason : Qt.OtherFocusReason
@@ -123,7 +127,9 @@ Item {
             availableWidth: screen.width - 48
             controller: screen.controller
             onResetRequested: unsavedDialog.open()
+            onRemoveAllRequested: removeAllDialog.open()
             onSubmitRequested: confirmationDialog.open()
+            onSignInAgainRequested: screen.signInAgain()
         }
 
         // Entering questions: the spreadsheet import above the form (made when shown, as the header's
@@ -292,6 +298,23 @@ Item {
                 return
             screen.keyboardStep = unsavedDialog.focusReturn.byKeyboard
             screen.controller.resetScreen()
+        }
+    }
+
+    ConfirmDialog {
+        id: removeAllDialog
+
+        objectName: "removeAllDialog"
+        title: "Remove All Questions"
+        message: "Are you sure you want to remove " + (screen.controller.questionCount === 1 ? "the question"
+                 : "all " + screen.controller.questionCount + " questions")
+                 + "? The class, subject, chapter and language stay as they are."
+        confirmText: "Remove all"
+        destructive: true
+        onAnswered: (confirmed) => {
+            const form = entry.count > 0 ? entry.itemAt(0) as QuestionEntryWidget : null
+            if (confirmed && form !== null)
+                form.removeAll(removeAllDialog.focusReturn.byKeyboard)
         }
     }
 

@@ -11,13 +11,20 @@ Item {
     id: dashboard
 
     signal loggedOut()
+    // The server ended the session and the teacher chose to sign in again.
+    signal signInAgainRequested(string email, var returnTo)
+
+    // Where to start, after "Sign in again" (the section left then).
+    property var resumeAt: ({})
 
     objectName: "teacherDashboard"
 
     property TeacherDashboardController controller: TeacherDashboardController {
         authService: AuthService
         devCreditUrl: App.devCreditUrl
+        resumeAt: dashboard.resumeAt
         onLoggedOut: dashboard.loggedOut()
+        onSignInAgainRequested: (email, returnTo) => dashboard.signInAgainRequested(email, returnTo)
     }
 
     Rectangle {
@@ -59,6 +66,7 @@ Item {
                 function onViewStudentPerformance(studentData) {
                     dashboard.controller.navigateToStudentPerformance(studentData)
                 }
+                function onSignInAgain() { dashboard.controller.signInAgain() }
                 function onBack() {
                     if (content.key === Sections.studentPerformance) {
                         dashboard.controller.navigateBackFromStudentPerformance()

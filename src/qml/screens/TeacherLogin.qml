@@ -9,6 +9,9 @@ Item {
 
     signal loginSucceeded()
 
+    // After "Sign in again": the e-mail of the session that ended, filled in.
+    property string presetEmail
+
     objectName: "teacherLogin"
 
     property TeacherLoginController form: TeacherLoginController {
@@ -86,6 +89,14 @@ Item {
                     Layout.topMargin: 4
                     textStyle: AppTheme.bodyLight
                     text: "TEACHER LOGIN"
+                }
+
+                MessageBox {
+                    objectName: "sessionEndedNote"
+                    Layout.topMargin: 20
+                    information: true
+                    message: screen.presetEmail.length > 0
+                             ? "Your session has ended. Sign in again to carry on where you left off." : ""
                 }
 
                 FieldLabel {
@@ -178,7 +189,14 @@ Item {
         }
     }
 
-    Component.onCompleted: emailField.forceActiveFocus()
+    Component.onCompleted: {
+        if (presetEmail.length > 0) {
+            form.email = presetEmail
+            passwordField.input.forceActiveFocus()
+        } else {
+            emailField.forceActiveFocus()
+        }
+    }
 
     // A refused sign-in puts the keyboard on the first field in error, whose words are an alert.
     function submit() {

@@ -50,92 +50,22 @@ Item {
         spacing: 24
 
         // The questions so far.
-        Panel {
-            objectName: "questionListPanel"
+        QuestionListPanel {
             // A third of the width, but room for a few words a line with large text.
             Layout.preferredWidth: Math.max((panels.width - panels.spacing) * 35 / 100, 13 * AppTheme.body.size)
             Layout.fillHeight: true
-
-            ColumnLayout {
-                anchors.fill: parent
-                anchors.margins: 16
-                spacing: 12
-
-                RowLayout {
-                    spacing: 8
-                    Icon { name: "list"; size: 22; color: AppTheme.brand }
-                    StyledText {
-                        objectName: "questionCountTitle"
-                        Layout.fillWidth: true
-                        wrapMode: Text.WordWrap
-                        textStyle: AppTheme.heading3
-                        text: widget.form.listTitle
-                    }
-                }
-
-                Column {
-                    objectName: "noQuestions"
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    visible: widget.questions.count === 0
-                    topPadding: Math.max(0, (height - implicitHeight) / 2)
-                    spacing: 8
-                    Icon {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        name: "quiz"
-                        size: 40
-                        color: AppTheme.textSecondary
-                    }
-                    StyledText {
-                        width: parent.width
-                        horizontalAlignment: Text.AlignHCenter
-                        textStyle: AppTheme.bodyLight
-                        text: "No questions added yet"
-                        wrapMode: Text.WordWrap
-                    }
-                }
-
-                ListView {
-                    id: questionList
-
-                    objectName: "questionList"
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    visible: widget.questions.count > 0
-                    clip: true
-                    spacing: 8
-                    model: widget.questions
-                    boundsBehavior: Flickable.StopAtBounds
-                    Accessible.role: Accessible.List
-                    Accessible.name: "Questions"
-                    ScrollBar.vertical: ScrollBar {}
-
-                    delegate: QuestionListItem {
-                        required property int index
-                        required property int number
-                        required property string question
-                        required property string tag
-                        required property bool isTrueFalse
-
-                        objectName: "questionRow-" + number
-                        width: questionList.width - 8
-                        rowNumber: number
-                        questionText: question
-                        tagText: tag
-                        trueFalse: isTrueFalse
-                        editing: index === widget.form.editingIndex
-                        // Loaded into the form, to be edited there.
-                        onActivated: {
-                            widget.form.loadQuestion(index)
-                            widget.focusField(0, visualFocus ? Qt.TabFocusReason : Qt.OtherFocusReason)
-                        }
-                        onDeleteRequested: {
-                            deleteDialog.index = index
-                            deleteDialog.open()
-                        }
-                    }
-                }
+            questions: widget.questions
+            form: widget.form
+            // Loaded into the form, to be edited there.
+            onEditRequested: (index, byKeyboard) => {
+                widget.form.loadQuestion(index)
+                widget.focusField(0, byKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
             }
+            onDeleteRequested: (index) => {
+                deleteDialog.index = index
+                deleteDialog.open()
+            }
+            onDeleteTickedRequested: deleteTickedDialog.open()
         }
 
         // The form for one question.
@@ -358,6 +288,36 @@ Item {
         onAnswered: (confirmed) => { if (confirmed) widget.form.deleteQuestion(index) }
     }
 
+    // The ticked questions, deleted together after one question.
+    ConfirmDialog {
+        id: deleteTickedDialog
+
+        readonly property int count: widget.questions.selectedCount
+
+        objectName: "deleteTickedDialog"
+        title: "Delete Questions"
+        message: count === 1 ? "Are you sure you want to delete question " + widget.questions.selectedNumbers + "?"
+                             : "Are you sure you want to delete these " + count + " questions ("
+                               + widget.questions.selectedNumbers + ")?"
+        confirmText: "Delete"
+        destructive: true
+        onAnswered: (confirmed) => {
+            if (!confirmed)
+                return
+            widget.form.deleteQuestions(widget.questions.selectedRows())
+            // "Delete selected" is disabled once its questions are gone: the form takes the keyboard.
+            widget.focusField(0, deleteTickedDialog.focusReturn.byKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        }
+    }
+
+    // "Remove all" (the screen asks first): the batch empties, the choices stay.
+    function removeAll(byKeyboard: bool) {
+        const rows = []
+        for (let row = 0; row < questions.count; ++row)
+            rows.push(row)
+        form.deleteQuestions(rows)
+        focusField(0, byKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
+    }
     // The failed checks, read out when "Add Question" finds them; the fields show them each.
     Item {
         id: errorAlert

@@ -15,8 +15,11 @@ Item {
     property string emptyTitle
     property string emptyText
     property bool retryVisible: true
+    // The load was refused because the session has ended: "Sign in again" beside "Retry".
+    property bool sessionEnded: false
 
     signal retry()
+    signal signInAgain()
 
     default property alias content: contentArea.data
 
@@ -64,13 +67,21 @@ Item {
             Accessible.role: Accessible.AlertMessage
             Accessible.name: text
         }
-        BrandButton {
-            objectName: "retryButton"
+        Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: view.retryVisible
-            iconName: "refresh"
-            caption: "Retry"
-            onActivated: view.retry()
+            spacing: 12
+
+            BrandButton {
+                objectName: "retryButton"
+                visible: view.retryVisible
+                iconName: "refresh"
+                caption: "Retry"
+                onActivated: view.retry()
+            }
+            SignInAgainButton {
+                visible: view.sessionEnded
+                onActivated: view.signInAgain()
+            }
         }
     }
 
