@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controllers/loading_controller.h"
+#include "controllers/question_checks.h"
 #include "models/submission_question_model.h"
 
 #include <QCoroTask>
@@ -32,6 +33,11 @@ public:
     void setLoading(bool value);
     void setErrorMessage(const QString &value);
 
+    // The most questions one submission may hold (the installation's maxBatchSize, the server's
+    // limit): the entry form and the import add no more, and a larger batch is not offered for sending.
+    int maxBatchSize() const { return maxBatchSize_; }
+    void setMaxBatchSize(int size) { maxBatchSize_ = std::max(size, 1); }
+
     // The outgoing list: true/false questions checked and given the "tf" placeholders; none when a
     // true/false question lacks "True" and "False" as its first two options.
     static std::optional<QList<SubmissionQuestion>> prepareQuestions(const QList<SubmissionQuestion> &questions);
@@ -39,4 +45,7 @@ public:
     static json requestBody(qint64 topicId, const QString &language, const QList<SubmissionQuestion> &prepared);
     // The words for an answer other than 201: "message", else the "errors" texts, else the status.
     static QString failureWords(const ApiResult &result);
+
+private:
+    int maxBatchSize_ = QuestionChecks::kDefaultMaxBatchSize;
 };

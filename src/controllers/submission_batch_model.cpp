@@ -73,3 +73,12 @@ void SubmissionBatchModel::replace(const QList<SubmissionQuestion> &questions)
         Q_EMIT countChanged();
     }
 }
+
+void SubmissionBatchModel::setMaxSize(int size)
+{
+    size = std::max(size, 1);
+    if (maxSize_ != size) {
+        maxSize_ = size;
+        Q_EMIT maxSizeChanged();
+    }
+}

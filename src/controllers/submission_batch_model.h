@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controllers/question_checks.h"
 #include "models/submission_question_model.h"
 
 #include <QAbstractListModel>
@@ -14,6 +15,9 @@ class SubmissionBatchModel : public QAbstractListModel
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the submit questions screen")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // The most questions one submission takes (the installation's maxBatchSize): the entry form and
+    // the import add no more.
+    Q_PROPERTY(int maxSize READ maxSize NOTIFY maxSizeChanged)
 public:
     enum Role { NumberRole = Qt::UserRole + 1, QuestionRole, TagRole, IsTrueFalseRole };
 
@@ -27,9 +31,14 @@ public:
     const QList<SubmissionQuestion> &questions() const { return questions_; }
     void replace(const QList<SubmissionQuestion> &questions);
 
+    int maxSize() const { return maxSize_; }
+    void setMaxSize(int size);
+
 Q_SIGNALS:
     void countChanged();
+    void maxSizeChanged();
 
 private:
     QList<SubmissionQuestion> questions_;
+    int maxSize_ = QuestionChecks::kDefaultMaxBatchSize;
 };

@@ -36,8 +36,21 @@ SubmitQuestionsController::SubmitQuestionsController(TopicsController *catalogue
     : QObject(parent), clock_(&clock), drafts_(std::move(drafts))
 {
     connect(&batch_, &SubmissionBatchModel::countChanged, this, &SubmitQuestionsController::changed);
+    form_.setQuestions(&batch_);
+    connect(&form_, &QuestionEntryForm::questionsUpdated, this, &SubmitQuestionsController::onQuestionsUpdated);
+    // Every keystroke and every switch of the form, saved once the teacher pauses.
+    connect(&form_, &QuestionEntryForm::inputsChanged, this, &SubmitQuestionsController::onEntryEdited);
+    connect(&form_, &QuestionEntryForm::changed, this, &SubmitQuestionsController::onEntryEdited);
+    entryPause_.setSingleShot(true);
+    entryPause_.setInterval(kEntrySaveDelayMs);
+    connect(&entryPause_, &QTimer::timeout, this, &SubmitQuestionsController::saveDraft);
     setCatalogue(catalogue);
     setUploader(uploader);
+}
+
+SubmitQuestionsController::~SubmitQuestionsController()
+{
+    flushDraft();
 }
 
 void SubmitQuestionsController::setCatalogue(TopicsController *catalogue)
@@ -67,6 +80,7 @@ void SubmitQuestionsController::setUploader(QuestionsController *uploader)
     uploader_ = uploader;
     if (uploader_) {
         connect(uploader_, &QuestionsController::changed, this, &SubmitQuestionsController::changed);
+        batch_.setMaxSize(uploader_->maxBatchSize());
     }
     Q_EMIT collaboratorsChanged();
     Q_EMIT changed();
@@ -236,7 +250,7 @@ bool SubmitQuestionsController::proceed()
     proceedTried_ = false;
     enteringQuestions_ = true;
     // A restored batch now belongs to the chapter just chosen.
-    if (!batch_.questions().isEmpty()) {
+    if (!batch_.questions().isEmpty() || !form_.entry().isEmpty()) {
         saveDraft();
     }
     Q_EMIT changed();
@@ -316,7 +330,7 @@ QString SubmitQuestionsController::strikeNote() const
 
 bool SubmitQuestionsController::submitEnabled() const
 {
-    return questionCount() >= kMinimumQuestions && canSubmitQuestions();
+    return questionCount() >= kMinimumQuestions && questionCount() <= maxBatchSize() && canSubmitQuestions();
 }
 
 bool SubmitQuestionsController::isSubmitting() const
@@ -326,6 +340,10 @@ bool SubmitQuestionsController::isSubmitting() const
 
 QString SubmitQuestionsController::submitTooltip() const
 {
+    // Past the limit, what to do about it (a draft from before the limit, or a lowered setting).
+    if (const QString tooMany = QuestionChecks::batchTooLarge(questionCount(), maxBatchSize()); !tooMany.isEmpty()) {
+        return tooMany;
+    }
     return submitEnabled()
                ? QStringLiteral("Submit %1 question%2 for review").arg(questionCount()).arg(plural(questionCount()))
                : QStringLiteral("Add at least %1 question%2 to submit").arg(kMinimumQuestions).arg(plural(kMinimumQuestions));
@@ -406,6 +424,8 @@ QCoro::Task<bool> SubmitQuestionsController::performActualSubmission()
     if (isSubmitting() || !uploader || !selectedTopic_) {
         co_return false;
     }
+    // Nothing of the draft is left waiting for a pause while the batch is on its way.
+    flushDraft();
     submitting_ = true;
     Q_EMIT changed();
 
@@ -437,6 +457,7 @@ void SubmitQuestionsController::resetState()
         Q_EMIT changed();
     }
     batch_.replace({});
+    form_.clearForm();
     guidelinesAcknowledged_ = false;
     proceedTried_ = false;
     selectedClass_.clear();
@@ -478,7 +499,7 @@ void SubmitQuestionsController::start()
             QStringLiteral("Your unsent questions could not be read: %1. They are left as they are.").arg(read.error),
             QStringLiteral("Draft Not Restored"));
     }
-    if (read.draft && !read.draft->questions.isEmpty()) {
+    if (read.draft && !read.draft->isEmpty()) {
         waitingDraft_ = read.draft;
         Q_EMIT changed();
     }
@@ -494,12 +515,20 @@ QString SubmitQuestionsController::draftMessage() const
     if (!waitingDraft_->subject.isEmpty()) {
         choice += (choice.isEmpty() ? QString() : QStringLiteral(", ")) + waitingDraft_->subject;
     }
-    return QStringLiteral("You have %1 question%2%3 that %4 not sent. Restore them to carry on where you left off, "
+    choice = choice.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(choice);
+    const bool typing = waitingDraft_->entry && !waitingDraft_->entry->isEmpty();
+    if (count == 0) {
+        return QStringLiteral("You have a half-typed question%1 that was not sent. Restore it to carry on where you "
+                              "left off, or discard it for good.")
+            .arg(choice);
+    }
+    return QStringLiteral("You have %1 question%2%3%4 that %5 not sent. Restore them to carry on where you left off, "
                           "or discard them for good.")
         .arg(count)
         .arg(plural(count))
-        .arg(choice.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(choice))
-        .arg(count == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+        .arg(choice)
+        .arg(typing ? QStringLiteral(" and a half-typed one") : QString())
+        .arg(count == 1 && !typing ? QStringLiteral("was") : QStringLiteral("were"));
 }
 
 void SubmitQuestionsController::restoreDraft()
@@ -514,6 +543,9 @@ void SubmitQuestionsController::restoreDraft()
     selectedClass_ = draft.classNumber;
     selectedSubject_ = draft.subject;
     batch_.replace(draft.questions);
+    if (draft.entry) {
+        form_.restoreEntry(*draft.entry);
+    }
     restoring_ = std::move(draft);
     // The chapter is looked up in the catalogue, which may still be loading.
     if (catalogue_ && !catalogue_->isLoading()) {
@@ -589,8 +621,25 @@ void SubmitQuestionsController::applyRestoredChoices()
     Q_EMIT changed();
 }
 
+void SubmitQuestionsController::onEntryEdited()
+{
+    // Only what the teacher types: the form changing while a draft is restored or the screen reset
+    // is saved with the batch.
+    if (enteringQuestions_) {
+        entryPause_.start();
+    }
+}
+
+void SubmitQuestionsController::flushDraft()
+{
+    if (entryPause_.isActive()) {
+        saveDraft();
+    }
+}
+
 void SubmitQuestionsController::saveDraft()
 {
+    entryPause_.stop();
     // A draft that waits for its answer, or could not be read, is never written over.
     if (waitingDraft_ || draftBlocked_) {
         return;
@@ -599,7 +648,8 @@ void SubmitQuestionsController::saveDraft()
     if (!record) {
         return;
     }
-    if (batch_.questions().isEmpty()) {
+    const DraftEntry entry = form_.entry();
+    if (batch_.questions().isEmpty() && entry.isEmpty()) {
         removeDraft();
         return;
     }
@@ -612,9 +662,17 @@ void SubmitQuestionsController::saveDraft()
     }
     draft.language = selectedLanguage_.isEmpty() ? QString() : languageKey(selectedLanguage_);
     draft.questions = batch_.questions();
+    if (!entry.isEmpty()) {
+        draft.entry = entry;
+    }
+    const QByteArray bytes = QuestionDraftStore::toJson(draft);
+    if (bytes == lastDraftWritten_) {
+        return;
+    }
     QString error;
     if (drafts_.write(draft, &error)) {
         draftWriteFailed_ = false;
+        lastDraftWritten_ = bytes;
         return;
     }
     qCDebug(lcSubmit).noquote() << "Draft not written:" << error;
@@ -630,9 +688,11 @@ void SubmitQuestionsController::saveDraft()
 
 void SubmitQuestionsController::removeDraft()
 {
+    entryPause_.stop();
     if (waitingDraft_ || draftBlocked_) {
         return;
     }
+    lastDraftWritten_.clear();
     const std::optional<Teacher> record = teacher();
     QString error;
     if (record && !drafts_.remove(record->id, &error)) {
