@@ -991,10 +991,8 @@ void renderQuestionImport(const QString &suffix)
                               Q_ARG(QString, QStringLiteral("submit-questions")));
     waitFor("submitQuestionsScreen");
     auto *screen = qobject_cast<SubmitQuestionsController *>(controllerOf("submitQuestionsScreen", "controller"));
-    auto *importer =
-        qobject_cast<QuestionImportController *>(controllerOf("submitQuestionsScreen", "importer"));
-    if (!screen || !importer) {
-        std::fprintf(stderr, "the submit questions screen has no import\n");
+    if (!screen) {
+        std::fprintf(stderr, "the submit questions screen is not shown\n");
         return;
     }
     (void)QTest::qWaitFor([&] { return !screen->catalogue()->isLoading(); }, 5000);
@@ -1005,6 +1003,16 @@ void renderQuestionImport(const QString &suffix)
     screen->onTopicSelected({{QStringLiteral("id"), 10103}});
     screen->selectLanguage(QStringLiteral("ਪੰਜਾਬੀ"));
     screen->proceed();
+    // The import bar is made with the entry form.
+    QuestionImportController *importer = nullptr;
+    (void)QTest::qWaitFor([&] {
+        importer = qobject_cast<QuestionImportController *>(controllerOf("submitQuestionsScreen", "importer"));
+        return importer != nullptr;
+    }, 5000);
+    if (!importer) {
+        std::fprintf(stderr, "the submit questions screen has no import\n");
+        std::exit(1);
+    }
     shot(QStringLiteral("import-entering") + suffix);
 
     ScreenshotFilePicker picker;
