@@ -648,7 +648,12 @@ void SubmitQuestionsController::saveDraft()
     if (!record) {
         return;
     }
-    const DraftEntry entry = form_.entry();
+    DraftEntry entry = form_.entry();
+    // A question opened for editing and not changed is no work to lose.
+    if (entry.editingIndex && *entry.editingIndex < batch_.count() &&
+        QuestionChecks::questionFrom(entry.inputs, entry.trueFalse) == batch_.questions().at(*entry.editingIndex)) {
+        entry = DraftEntry();
+    }
     if (batch_.questions().isEmpty() && entry.isEmpty()) {
         removeDraft();
         return;

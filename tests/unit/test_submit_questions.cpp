@@ -843,6 +843,14 @@ private Q_SLOTS:
         QCOMPARE(stored.questions.size(), 3);
         QCOMPARE(stored.questions.last().question, QStringLiteral("10\u00A0km is how many metres?\nSay it in full"));
         QVERIFY(!stored.entry);
+
+        // A question opened for editing is kept only once it is changed.
+        s->entryForm()->loadQuestion(2);
+        s->flushDraft();
+        QVERIFY(!store.read(17).draft->entry);
+        s->entryForm()->setOption4(QStringLiteral("10"));
+        s->flushDraft();
+        QCOMPARE(store.read(17).draft->entry->editingIndex.value_or(-1), 2);
     }
 
     void halfTypedQuestionComesBack_data()
