@@ -51,6 +51,13 @@ std::string lower(std::string s)
     return s;
 }
 
+// Characters as the platform counts them: code points, not bytes.
+std::size_t characters(const std::string &s)
+{
+    return static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](unsigned char c) { return (c & 0xC0) != 0x80; }));
+}
+
 std::string trim(const std::string &s)
 {
     const auto first = s.find_first_not_of(" \t\r\n");
@@ -1014,7 +1021,7 @@ ApiResponse Platform::submitQuestions(const ApiRequest &request, const TeacherSe
                         errors.add(prefix + key, "The " + prefix + key + " field is required.");
                 } else if (!value.is_string()) {
                     errors.add(prefix + key, "The " + prefix + key + " must be a string.");
-                } else if (value.get<std::string>().size() > 1000) {
+                } else if (characters(value.get<std::string>()) > 1000) {
                     errors.add(prefix + key,
                                "The " + prefix + key + " must not be greater than 1000 characters.");
                 } else if (std::string(key) != "question") {

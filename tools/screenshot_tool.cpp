@@ -15,6 +15,7 @@
 #include "controllers/question_entry_form.h"
 #include "controllers/submit_questions_controller.h"
 #include "controllers/question_import_controller.h"
+#include "export/question_sheet.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -900,6 +901,26 @@ void renderSubmitQuestions(demo::DemoServer &server, const QString &suffix)
     }
     form->clearForm();
 
+    // Past the batch limit: "Submit Questions" disabled, its tooltip saying why (the pointer over
+    // it), and "Add Question" refused.
+    const QList<SubmissionQuestion> kept = screen->questions();
+    screen->setQuestions(batch(101));
+    form->setQuestionText(QStringLiteral("ਇੱਕ ਹੋਰ ਸਵਾਲ?"));
+    form->setOption1(QStringLiteral("ਹਾਂ"));
+    form->setOption2(QStringLiteral("ਨਹੀਂ"));
+    form->setOption3(QStringLiteral("ਸ਼ਾਇਦ"));
+    form->setOption4(QStringLiteral("ਪਤਾ ਨਹੀਂ"));
+    form->saveOrUpdateQuestion();
+    if (QQuickItem *area = findItem(window->contentItem(), QStringLiteral("submitArea"))) {
+        QTest::mouseMove(window, QPoint(5, 5));
+        settle(100);
+        QTest::mouseMove(window, area->mapToScene(QPointF(area->width() / 2, area->height() / 2)).toPoint());
+    }
+    shot(QStringLiteral("submit-batch-limit") + suffix);
+    QTest::mouseMove(window, QPoint(5, 5));
+    form->clearForm();
+    screen->setQuestions(kept);
+
     QMetaObject::invokeMethod(find("submissionConfirmationDialog"), "open");
     shot(QStringLiteral("submit-confirm") + suffix);
     QMetaObject::invokeMethod(find("submissionConfirmationDialog"), "close");
@@ -1014,9 +1035,12 @@ void renderQuestionImport(const QString &suffix)
     screen->onTopicSelected({{QStringLiteral("id"), 10103}});
     screen->selectLanguage(QStringLiteral("ਪੰਜਾਬੀ"));
     screen->proceed();
-    // The import is made with the entry form.
-    auto *importer =
-        qobject_cast<QuestionImportController *>(controllerOf("submitQuestionsScreen", "importer"));
+    // The import bar is made with the entry form.
+    QuestionImportController *importer = nullptr;
+    (void)QTest::qWaitFor([&] {
+        importer = qobject_cast<QuestionImportController *>(controllerOf("submitQuestionsScreen", "importer"));
+        return importer != nullptr;
+    }, 5000);
     if (!importer) {
         std::fprintf(stderr, "the submit questions screen has no import\n");
         std::exit(1);
@@ -1036,6 +1060,28 @@ void renderQuestionImport(const QString &suffix)
     shot(QStringLiteral("import-summary") + suffix);
     QMetaObject::invokeMethod(find("importSummaryDialog"), "close");
     shot(QStringLiteral("import-after") + suffix);
+
+    // A list with room for three more, and a file holding the template's example, two questions
+    // already in the list and five new ones: the example and the repeats listed, two left out.
+    const QList<SubmissionQuestion> imported = screen->questions();
+    QList<SubmissionQuestion> nearlyFull = imported;
+    for (int i = int(nearlyFull.size()) + 1; nearlyFull.size() < 97; ++i) {
+        nearlyFull << SubmissionQuestion{QStringLiteral("ਸਵਾਲ %1").arg(i), QStringLiteral("ਸਹੀ"), QStringLiteral("ਗ਼ਲਤ"),
+                                         QStringLiteral("ਸ਼ਾਇਦ"), QStringLiteral("ਕਦੇ ਨਹੀਂ"), false};
+    }
+    screen->setQuestions(nearlyFull);
+    QByteArray repeats = "Question,Option 1,Option 2,Option 3,Option 4,Type\r\n";
+    repeats += questionTemplateExample().join(u',').toUtf8() + "\r\n";
+    repeats += QStringLiteral("ਪੰਜਾਬ ਦੀ ਰਾਜਧਾਨੀ ਕਿਹੜੀ ਹੈ?,ਚੰਡੀਗੜ੍ਹ,ਅੰਮ੍ਰਿਤਸਰ,ਲੁਧਿਆਣਾ,ਜਲੰਧਰ,MCQ\r\n"
+                              "ਸੂਰਜ ਪੂਰਬ ਵਿੱਚ ਚੜ੍ਹਦਾ ਹੈ।,True,False,,,TF\r\n").toUtf8();
+    for (int i = 1; i <= 5; ++i) {
+        repeats += QStringLiteral("ਨਵਾਂ ਸਵਾਲ %1,ਸਹੀ,ਗ਼ਲਤ,ਸ਼ਾਇਦ,ਕਦੇ ਨਹੀਂ,MCQ\r\n").arg(i).toUtf8();
+    }
+    picker.content = repeats;
+    QCoro::waitFor(importer->runImport());
+    shot(QStringLiteral("import-summary-duplicates") + suffix);
+    QMetaObject::invokeMethod(find("importSummaryDialog"), "close");
+    screen->setQuestions(imported);
 
     QByteArray many = "Question,Option 1,Option 2,Option 3,Option 4,Type\n";
     for (int i = 1; i <= 14; ++i) {

@@ -1,5 +1,7 @@
 #include "app/app_config.h"
 
+#include "services/question_draft_store.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -38,6 +40,9 @@ const QList<Setting> &settings()
         {"maxAnswerSize", "ORVANTA_MAX_ANSWER_SIZE", "max-answer-size", "MiB",
          "The largest answer accepted from the server, in MiB (1 to 4096, default 32).",
          &AppConfig::maxAnswerSize},
+        {"maxBatchSize", "ORVANTA_MAX_BATCH_SIZE", "max-batch-size", "questions",
+         "The most questions one submission may hold: the server's limit (10 to 10000, default 100).",
+         &AppConfig::maxBatchSize},
     };
     return list;
 }
@@ -246,6 +251,15 @@ AppConfig::Result AppConfig::load(const QStringList &arguments, const QProcessEn
         }
         config.maxAnswerBytes = *mebibytes * 1024 * 1024;
     }
+    if (!config.maxBatchSize.isEmpty()) {
+        // Below the ten a submission needs, nothing could ever be sent.
+        const auto questions = positiveNumber(config.maxBatchSize, 10000);
+        if (!questions || *questions < 10) {
+            return {std::nullopt, QStringLiteral("The batch limit (maxBatchSize) must be a whole number of "
+                                                 "questions from 10 to 10000.")};
+        }
+        config.maxBatchQuestions = int(*questions);
+    }
     return {config, {}};
 }
 
@@ -257,4 +271,6 @@ const AppConfig &AppConfig::current()
 void AppConfig::setCurrent(const AppConfig &config)
 {
     currentConfig() = config;
+    // Drafts are kept per server.
+    QuestionDraftStore::setDefaultServer(config.apiBaseUrl);
 }

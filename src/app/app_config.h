@@ -20,8 +20,10 @@ struct AppConfig
     QList<QSslCertificate> extraCaCertificates;
     QString transferTimeout;            // seconds without a byte before a request fails; "" = 30
     QString maxAnswerSize;              // MiB an answer may have; "" = 32
+    QString maxBatchSize;               // questions one submission may hold (the server's limit); "" = 100
     int transferTimeoutMs = 30'000;
     qint64 maxAnswerBytes = 32LL * 1024 * 1024;
+    int maxBatchQuestions = 100;
     bool selfTest = false;
 
     // arguments as in main's argv. The settings file is --config, else <applicationDir>/../etc/

@@ -60,6 +60,7 @@ QuestionsController *ApplicationRoot::questionsController()
 {
     if (!questionsController_) {
         questionsController_ = new QuestionsController(api(), this);
+        questionsController_->setMaxBatchSize(AppConfig::current().maxBatchQuestions);
     }
     return questionsController_;
 }

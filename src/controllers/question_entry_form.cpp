@@ -64,6 +64,7 @@ void QuestionEntryForm::clearChecks()
         error.clear();
     }
     answerError_.clear();
+    batchError_.clear();
     Q_EMIT checksChanged();
 }
 
@@ -74,6 +75,9 @@ QString QuestionEntryForm::errorSummary() const
         if (!error.isEmpty()) {
             failed << error;
         }
+    }
+    if (!batchError_.isEmpty()) {
+        failed << batchError_.chopped(batchError_.endsWith(u'.') ? 1 : 0);
     }
     return failed.isEmpty() ? QString() : failed.join(QStringLiteral(". ")) + QLatin1Char('.');
 }
@@ -88,58 +92,33 @@ int QuestionEntryForm::firstErrorField() const
     return -1;
 }
 
-QuestionEntryForm::Inputs QuestionEntryForm::fieldChecks(const Inputs &inputs, bool trueFalseMode)
-{
-    // A check fails only on an empty field: blanks alone pass.
-    static const QString kWords[5] = {
-        QStringLiteral("Please enter question text"), QStringLiteral("Please enter correct answer"),
-        QStringLiteral("Please enter option 2"), QStringLiteral("Please enter option 3"),
-        QStringLiteral("Please enter option 4")};
-    Inputs checks;
-    for (int field = 0; field < 5; ++field) {
-        const bool shown = field == 0 || !trueFalseMode;
-        checks[field] = shown && inputs[field].isEmpty() ? kWords[field] : QString();
-    }
-    return checks;
-}
-
-SubmissionQuestion QuestionEntryForm::questionFrom(const Inputs &inputs, bool trueFalseMode)
-{
-    SubmissionQuestion question;
-    question.question = inputs[0].trimmed();
-    question.option1 = inputs[1].trimmed();
-    question.option2 = inputs[2].trimmed();
-    if (!trueFalseMode) {
-        question.option3 = inputs[3].trimmed();
-        question.option4 = inputs[4].trimmed();
-    }
-    question.isTrueFalse = trueFalseMode;
-    return question;
-}
-
 bool QuestionEntryForm::saveOrUpdateQuestion()
 {
-    errors_ = fieldChecks(inputs_, trueFalseMode_);
+    errors_ = QuestionChecks::fieldChecks(inputs_, trueFalseMode_);
     bool passed = true;
     for (const QString &error : errors_) {
         passed = passed && error.isEmpty();
     }
     // The chooser always holds True or False, so its check cannot fail.
     answerError_.clear();
+    QList<SubmissionQuestion> copy = batch();
+    const bool replacing = isEditing() && editingIndex_ < copy.size();
+    const int limit = questions_ ? questions_->maxSize() : QuestionChecks::kDefaultMaxBatchSize;
+    batchError_ = !replacing && copy.size() >= limit ? QuestionChecks::batchFull(limit) : QString();
     Q_EMIT checksChanged();
-    if (!passed) {
+    if (!passed || !batchError_.isEmpty()) {
         return false;
     }
 
-    const SubmissionQuestion question = questionFrom(inputs_, trueFalseMode_);
-    QList<SubmissionQuestion> copy = batch();
-    if (isEditing() && editingIndex_ < copy.size()) {
+    const SubmissionQuestion question = QuestionChecks::questionFrom(inputs_, trueFalseMode_);
+    if (replacing) {
         copy[editingIndex_] = question;
     } else {
         copy.append(question);
     }
-    Q_EMIT questionsUpdated(QVariant::fromValue(copy));
+    // The form is empty before the owner hears of the new batch.
     clearForm();
+    Q_EMIT questionsUpdated(QVariant::fromValue(copy));
     return true;
 }
 
@@ -183,13 +162,13 @@ void QuestionEntryForm::deleteQuestion(int index)
         return;
     }
     copy.removeAt(index);
-    Q_EMIT questionsUpdated(QVariant::fromValue(copy));
     if (editingIndex_ == index) {
         clearForm();
     } else if (editingIndex_ > index) {
         // The same question, one place up.
         setEditingIndex(editingIndex_ - 1);
     }
+    Q_EMIT questionsUpdated(QVariant::fromValue(copy));
 }
 
 void QuestionEntryForm::deleteQuestions(const QList<int> &indexes)
@@ -246,4 +225,29 @@ void QuestionEntryForm::updateTrueFalseOptions(bool answer)
     setInput(3, QString());
     setInput(4, QString());
     Q_EMIT changed();
+}
+
+DraftEntry QuestionEntryForm::entry() const
+{
+    DraftEntry entry;
+    entry.inputs = inputs_;
+    entry.trueFalse = trueFalseMode_;
+    entry.trueFalseAnswer = trueFalseAnswer_;
+    if (isEditing()) {
+        entry.editingIndex = editingIndex_;
+    }
+    return entry;
+}
+
+void QuestionEntryForm::restoreEntry(const DraftEntry &entry)
+{
+    for (int field = 0; field < 5; ++field) {
+        setInput(field, entry.inputs[field]);
+    }
+    trueFalseMode_ = entry.trueFalse;
+    trueFalseAnswer_ = entry.trueFalseAnswer;
+    const int size = int(batch().size());
+    editingIndex_ = entry.editingIndex && *entry.editingIndex < size ? *entry.editingIndex : -1;
+    Q_EMIT changed();
+    clearChecks();
 }

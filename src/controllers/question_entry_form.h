@@ -1,7 +1,9 @@
 #pragma once
 
+#include "controllers/question_checks.h"
 #include "controllers/submission_batch_model.h"
 #include "models/submission_question_model.h"
+#include "services/question_draft_store.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,8 +14,10 @@
 #include <array>
 
 // The state of the question entry form: the five inputs, which question is being edited, the
-// true/false mode and answer, and the field checks. It never changes the batch it is given: every
-// add, update or delete hands a new list to its owner through questionsUpdated.
+// true/false mode and answer, and the field checks (QuestionChecks, shared with the import). It
+// never changes the batch it is given: every add, update or delete hands a new list to its owner
+// through questionsUpdated, after the form's own state has followed, so that an owner saving the
+// batch and the form together sees them agree.
 class QuestionEntryForm : public QObject
 {
     Q_OBJECT
@@ -39,6 +43,8 @@ class QuestionEntryForm : public QObject
     Q_PROPERTY(QString option3Error READ option3Error NOTIFY checksChanged)
     Q_PROPERTY(QString option4Error READ option4Error NOTIFY checksChanged)
     Q_PROPERTY(QString answerError READ answerError NOTIFY checksChanged)
+    // "Add Question" on a full batch: why nothing was added; empty otherwise.
+    Q_PROPERTY(QString batchError READ batchError NOTIFY checksChanged)
     // The failed checks in one line, for the announcement; and the first field that failed (0 the
     // question, 1-4 the options), -1 when none did.
     Q_PROPERTY(QString errorSummary READ errorSummary NOTIFY checksChanged)
@@ -47,13 +53,7 @@ public:
     using QObject::QObject;
 
     // The five inputs: the question, then options 1 to 4.
-    using Inputs = std::array<QString, 5>;
-    // Each input's check text, empty when it passes: an empty field fails, blanks alone pass. In
-    // true/false mode the option fields are not on screen, so only the question is checked.
-    static Inputs fieldChecks(const Inputs &inputs, bool trueFalseMode);
-    // The question the inputs make, each text without its leading and trailing blanks; in
-    // true/false mode options 3 and 4 are none.
-    static SubmissionQuestion questionFrom(const Inputs &inputs, bool trueFalseMode);
+    using Inputs = QuestionChecks::Inputs;
 
     SubmissionBatchModel *questions() const { return questions_; }
     void setQuestions(SubmissionBatchModel *questions);
@@ -82,6 +82,7 @@ public:
     QString option3Error() const { return errors_[3]; }
     QString option4Error() const { return errors_[4]; }
     QString answerError() const { return answerError_; }
+    QString batchError() const { return batchError_; }
     QString errorSummary() const;
     int firstErrorField() const;
 
@@ -101,6 +102,11 @@ public:
     // The "Correct Answer" chooser: true for True.
     Q_INVOKABLE void updateTrueFalseOptions(bool answer);
 
+    // The question being typed, as the draft keeps it; and back from a draft (an editing position
+    // outside the batch makes it a new question).
+    DraftEntry entry() const;
+    void restoreEntry(const DraftEntry &entry);
+
 Q_SIGNALS:
     // The new batch, a QList<SubmissionQuestion>, for the owner to take over.
     void questionsUpdated(const QVariant &questions);
@@ -119,6 +125,7 @@ private:
     Inputs inputs_;
     Inputs errors_;
     QString answerError_;
+    QString batchError_;
     int editingIndex_ = -1;
     bool trueFalseMode_ = false;
     bool trueFalseAnswer_ = true;

@@ -1,6 +1,6 @@
 #include "controllers/question_import_controller.h"
 
-#include "controllers/question_entry_form.h"
+#include "controllers/question_checks.h"
 #include "controllers/questions_controller.h"
 #include "export/export_file.h"
 #include "services/notification_service.h"
@@ -104,10 +104,10 @@ void QuestionImportController::setFolderPicker(FolderPicker *picker)
     }
 }
 
-void QuestionImportController::setBusy(bool busy)
+void QuestionImportController::setActivity(Activity activity)
 {
-    if (busy_ != busy) {
-        busy_ = busy;
+    if (activity_ != activity) {
+        activity_ = activity;
         Q_EMIT changed();
     }
 }
@@ -120,6 +120,22 @@ QString QuestionImportController::addedText() const
     return QStringLiteral("%1 question%2 added to the list. Review them before submitting.")
         .arg(added_)
         .arg(plural(added_));
+}
+
+QString QuestionImportController::leftOutText() const
+{
+    if (leftOut_ == 0) {
+        return {};
+    }
+    if (leftOut_ == 1) {
+        return QStringLiteral("1 question was left out (row %1): one submission takes at most %2 questions.")
+            .arg(firstLeftOutRow_)
+            .arg(limit_);
+    }
+    return QStringLiteral("%1 questions were left out (from row %2 on): one submission takes at most %3 questions.")
+        .arg(leftOut_)
+        .arg(firstLeftOutRow_)
+        .arg(limit_);
 }
 
 QString QuestionImportController::rejectedTitle() const
@@ -142,9 +158,28 @@ bool QuestionImportController::isHeaderRow(const QStringList &row)
     return true;
 }
 
-SheetQuestions QuestionImportController::questionsFromRows(const QList<QStringList> &rows)
+bool QuestionImportController::isExampleRow(const QStringList &row)
+{
+    const QStringList example = questionTemplateExample();
+    for (int column = 0; column < example.size(); ++column) {
+        const QString cell = column < row.size() ? row.at(column).trimmed() : QString();
+        if (cell.compare(example.at(column), Qt::CaseInsensitive) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+SheetQuestions QuestionImportController::questionsFromRows(const QList<QStringList> &rows,
+                                                           const QList<SubmissionQuestion> &batch, int room)
 {
     SheetQuestions result;
+    // Where each question already is: "question 7" of the list, or "row 5" of this file.
+    QHash<QString, QString> seen;
+    for (int position = 0; position < batch.size(); ++position) {
+        seen.insert(QuestionChecks::sameQuestionKey(batch.at(position)),
+                    QStringLiteral("Duplicate of question %1 in the list").arg(position + 1));
+    }
     const int first = !rows.isEmpty() && isHeaderRow(rows.first()) ? 1 : 0;
     for (int index = first; index < rows.size(); ++index) {
         QStringList cells = rows.at(index);
@@ -153,15 +188,19 @@ SheetQuestions QuestionImportController::questionsFromRows(const QList<QStringLi
         }
         cells.resize(kSheetColumns);
         const int number = index + 1; // as the file numbers it, the header counted
+        if (isExampleRow(cells)) {
+            result.rejected.append({number, kExampleRow});
+            continue;
+        }
         const QString type = cells.at(5).trimmed().toUpper();
         const bool trueFalse = type == u"TF" || type == u"T/F";
         if (!trueFalse && type != u"MCQ") {
             result.rejected.append({number, kTypeRule});
             continue;
         }
-        const QuestionEntryForm::Inputs inputs = {cells.at(0), cells.at(1), cells.at(2), cells.at(3), cells.at(4)};
+        const QuestionChecks::Inputs inputs = {cells.at(0), cells.at(1), cells.at(2), cells.at(3), cells.at(4)};
         QStringList reasons;
-        for (const QString &check : QuestionEntryForm::fieldChecks(inputs, trueFalse)) {
+        for (const QString &check : QuestionChecks::fieldChecks(inputs, trueFalse)) {
             if (!check.isEmpty()) {
                 reasons << check;
             }
@@ -170,11 +209,23 @@ SheetQuestions QuestionImportController::questionsFromRows(const QList<QStringLi
             result.rejected.append({number, reasons.join(QStringLiteral("; "))});
             continue;
         }
-        const SubmissionQuestion question = QuestionEntryForm::questionFrom(inputs, trueFalse);
+        const SubmissionQuestion question = QuestionChecks::questionFrom(inputs, trueFalse);
         if (trueFalse && !QuestionsController::prepareQuestions({question})) {
             result.rejected.append({number, QuestionsController::kTrueFalseRule});
             continue;
         }
+        const QString key = QuestionChecks::sameQuestionKey(question);
+        if (const auto earlier = seen.constFind(key); earlier != seen.cend()) {
+            result.rejected.append({number, *earlier});
+            continue;
+        }
+        if (result.questions.size() >= room) {
+            if (result.leftOut++ == 0) {
+                result.firstLeftOutRow = number;
+            }
+            continue;
+        }
+        seen.insert(key, QStringLiteral("Duplicate of row %1").arg(number));
         result.questions.append(question);
     }
     return result;
@@ -186,19 +237,23 @@ bool QuestionImportController::applySheet(const QuestionSheet &sheet)
         NotificationService::error(sheet.error, kImportFailedTitle);
         return false;
     }
-    const SheetQuestions found = questionsFromRows(sheet.rows);
-    if (found.questions.isEmpty() && found.rejected.isEmpty()) {
+    const QList<SubmissionQuestion> current = batch_ ? batch_->questions() : QList<SubmissionQuestion>();
+    limit_ = batch_ ? batch_->maxSize() : QuestionChecks::kDefaultMaxBatchSize;
+    const SheetQuestions found = questionsFromRows(sheet.rows, current, std::max(0, limit_ - int(current.size())));
+    if (found.questions.isEmpty() && found.rejected.isEmpty() && found.leftOut == 0) {
         NotificationService::error(kNoQuestions, kImportFailedTitle);
         return false;
     }
     qCDebug(lcQuestionImport) << "Imported" << found.questions.size() << "rows," << found.rejected.size()
-                              << "rejected";
+                              << "not added," << found.leftOut << "left out";
     if (!found.questions.isEmpty()) {
-        QList<SubmissionQuestion> list = batch_ ? batch_->questions() : QList<SubmissionQuestion>();
+        QList<SubmissionQuestion> list = current;
         list.append(found.questions);
         Q_EMIT questionsUpdated(QVariant::fromValue(list));
     }
     added_ = int(found.questions.size());
+    leftOut_ = found.leftOut;
+    firstLeftOutRow_ = found.firstLeftOutRow;
     rejected_.replace(found.rejected);
     Q_EMIT summaryChanged();
     Q_EMIT summaryReady();
@@ -207,14 +262,14 @@ bool QuestionImportController::applySheet(const QuestionSheet &sheet)
 
 void QuestionImportController::importQuestions()
 {
-    if (!busy_) {
+    if (!busy()) {
         runImport();
     }
 }
 
 void QuestionImportController::saveTemplate()
 {
-    if (!busy_) {
+    if (!busy()) {
         runSaveTemplate();
     }
 }
@@ -226,22 +281,23 @@ QCoro::Task<bool> QuestionImportController::runImport()
     if (!picker) {
         co_return false;
     }
-    setBusy(true);
+    setActivity(Activity::Importing);
     const std::optional<QString> path = co_await picker->chooseFile(kFilePickerTitle, kNameFilters);
     if (!self) {
         co_return false;
     }
     if (!path) {
-        setBusy(false);
+        setActivity(Activity::None);
         co_return false;
     }
     // Read on a worker from the path alone: a large workbook takes a moment to unpack.
+    setActivity(Activity::Reading);
     QFuture<QuestionSheet> job = QtConcurrent::run(readQuestionSheetFile, *path);
     const QuestionSheet sheet = co_await job;
     if (!self) {
         co_return false;
     }
-    setBusy(false);
+    setActivity(Activity::None);
     co_return applySheet(sheet);
 }
 
@@ -252,19 +308,19 @@ QCoro::Task<bool> QuestionImportController::runSaveTemplate()
     if (!picker) {
         co_return false;
     }
-    setBusy(true);
+    setActivity(Activity::SavingTemplate);
     const std::optional<QString> folder = co_await picker->chooseFolder(kFolderPickerTitle);
     if (!self) {
         co_return false;
     }
     if (!folder) {
-        setBusy(false);
+        setActivity(Activity::None);
         co_return false;
     }
     QString error;
     const QByteArray bytes = encodeQuestionTemplate(&error);
     const QString path = bytes.isEmpty() ? QString() : writeExportFile(*folder, kTemplateFileName, bytes, &error);
-    setBusy(false);
+    setActivity(Activity::None);
     if (path.isEmpty()) {
         qCDebug(lcQuestionImport).noquote() << "Template not written:" << error;
         NotificationService::error(QStringLiteral("Failed to save the template. Please try again."),

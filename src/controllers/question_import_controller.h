@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+
+#include <limits>
 #include <QtQml/qqmlregistration.h>
 
 // A row of the file that was not added, with its number as in the file (the header counted).
@@ -23,11 +25,14 @@ struct RejectedRow
 };
 
 // What a sheet's rows give: the questions that pass the entry form's checks and the true/false
-// rule, in file order, and the rows that do not.
+// rule and are new to the batch, in file order, as many as it has room for; the rows not added
+// (faults, duplicates, the template's example); and how many good rows found no room.
 struct SheetQuestions
 {
     QList<SubmissionQuestion> questions;
     QList<RejectedRow> rejected;
+    int leftOut = 0;
+    int firstLeftOutRow = 0; // the file's number of the first of them
 };
 
 // The rejected rows as the import summary lists them.
@@ -68,7 +73,14 @@ class QuestionImportController : public QObject
     Q_PROPERTY(SubmissionBatchModel *batch READ batch WRITE setBatch NOTIFY collaboratorsChanged)
     Q_PROPERTY(FilePicker *filePicker READ filePicker WRITE setFilePicker NOTIFY collaboratorsChanged)
     Q_PROPERTY(FolderPicker *folderPicker READ folderPicker WRITE setFolderPicker NOTIFY collaboratorsChanged)
+    // A file or folder is being asked for, or the file read, or the template written.
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    // From "Import…" until its summary: the import's chooser is open or its file is being read.
+    Q_PROPERTY(bool importing READ importing NOTIFY changed)
+    // The chosen file is being read (the spinner on "Import…").
+    Q_PROPERTY(bool reading READ reading NOTIFY changed)
+    // From "Save template…" until the template is written: its folder chooser is open.
+    Q_PROPERTY(bool savingTemplate READ savingTemplate NOTIFY changed)
     Q_PROPERTY(QString barText READ barText CONSTANT)
     Q_PROPERTY(QString importCaption READ importCaption CONSTANT)
     Q_PROPERTY(QString importHint READ importHint CONSTANT)
@@ -78,6 +90,8 @@ class QuestionImportController : public QObject
     Q_PROPERTY(QString closeCaption READ closeCaption CONSTANT)
     Q_PROPERTY(QString addedText READ addedText NOTIFY summaryChanged)
     Q_PROPERTY(QString rejectedTitle READ rejectedTitle NOTIFY summaryChanged)
+    // How many good rows found no room in the batch; empty when none.
+    Q_PROPERTY(QString leftOutText READ leftOutText NOTIFY summaryChanged)
     Q_PROPERTY(RejectedRowsModel *rejectedRows READ rejectedRows CONSTANT)
 public:
     static inline const QString kFilePickerTitle = QStringLiteral("Select a spreadsheet of questions");
@@ -86,6 +100,7 @@ public:
     static inline const QString kNoQuestions = QStringLiteral("The file holds no questions.");
     static inline const QString kTypeRule = QStringLiteral("Type must be MCQ or TF");
     static inline const QString kImportFailedTitle = QStringLiteral("Import Failed");
+    static inline const QString kExampleRow = QStringLiteral("The template's example row: skipped");
 
     explicit QuestionImportController(QObject *parent = nullptr);
     QuestionImportController(SubmissionBatchModel *batch, FilePicker *filePicker, FolderPicker *folderPicker,
@@ -98,7 +113,10 @@ public:
     FolderPicker *folderPicker() const { return folderPicker_; }
     void setFolderPicker(FolderPicker *picker);
 
-    bool busy() const { return busy_; }
+    bool busy() const { return activity_ != Activity::None; }
+    bool importing() const { return activity_ == Activity::Importing || activity_ == Activity::Reading; }
+    bool reading() const { return activity_ == Activity::Reading; }
+    bool savingTemplate() const { return activity_ == Activity::SavingTemplate; }
     QString barText() const
     {
         return QStringLiteral("Questions in a spreadsheet? Columns: question, option 1 (correct), options 2–4, "
@@ -112,14 +130,21 @@ public:
     QString closeCaption() const { return QStringLiteral("Close"); }
     QString addedText() const;
     QString rejectedTitle() const;
+    QString leftOutText() const;
     RejectedRowsModel *rejectedRows() { return &rejected_; }
     int addedCount() const { return added_; }
 
     // The first row is a header when its cells read the column names, in any letter case.
     static bool isHeaderRow(const QStringList &row);
+    // The template's example row, in any letter case and with any blanks at the ends.
+    static bool isExampleRow(const QStringList &row);
     // Every row after the header checked as the entry form checks a question; empty rows are
-    // passed over.
-    static SheetQuestions questionsFromRows(const QList<QStringList> &rows);
+    // passed over, and so are the template's example and a question already in the batch or
+    // earlier in the file (listed as duplicates). At most room questions are taken: the good rows
+    // after them are counted as left out.
+    static SheetQuestions questionsFromRows(const QList<QStringList> &rows,
+                                            const QList<SubmissionQuestion> &batch = {},
+                                            int room = std::numeric_limits<int>::max());
 
     // "Import…": asks for a file, reads it, appends what passes and shows the summary.
     Q_INVOKABLE void importQuestions();
@@ -143,12 +168,16 @@ Q_SIGNALS:
     void collaboratorsChanged();
 
 private:
-    void setBusy(bool busy);
+    enum class Activity { None, Importing, Reading, SavingTemplate };
+    void setActivity(Activity activity);
 
     QPointer<SubmissionBatchModel> batch_;
     QPointer<FilePicker> filePicker_;
     QPointer<FolderPicker> folderPicker_;
     RejectedRowsModel rejected_;
     int added_ = 0;
-    bool busy_ = false;
+    int leftOut_ = 0;
+    int firstLeftOutRow_ = 0;
+    int limit_ = 0;
+    Activity activity_ = Activity::None;
 };

@@ -2,6 +2,7 @@
 
 #include "controllers/loading_controller.h"
 #include "models/question_problem.h"
+#include "controllers/question_checks.h"
 #include "models/submission_question_model.h"
 #include "services/question_draft_store.h"
 
@@ -85,6 +86,10 @@ public:
     static bool isBatchRecord(const json &record, const SubmissionBatch &batch, const QDateTime &notBefore);
     // Whether an upload ended without the server's own answer: none at all, or a gateway's.
     static bool isNoAnswer(const ApiResult &result);
+    // The most questions one submission may hold (the installation's maxBatchSize, the server's
+    // limit): the entry form and the import add no more, and a larger batch is not offered for sending.
+    int maxBatchSize() const { return maxBatchSize_; }
+    void setMaxBatchSize(int size) { maxBatchSize_ = std::max(size, 1); }
 
     // The outgoing list: true/false questions checked and given the "tf" placeholders; none when a
     // true/false question lacks "True" and "False" as its first two options.
@@ -110,4 +115,5 @@ private:
 
     const Clock *clock_;
     std::optional<SubmissionBatch> inFlight_;
+    int maxBatchSize_ = QuestionChecks::kDefaultMaxBatchSize;
 };

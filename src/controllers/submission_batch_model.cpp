@@ -261,3 +261,12 @@ QString SubmissionBatchModel::selectedNumbers() const
 {
     return numberList(selectedRows());
 }
+
+void SubmissionBatchModel::setMaxSize(int size)
+{
+    size = std::max(size, 1);
+    if (maxSize_ != size) {
+        maxSize_ = size;
+        Q_EMIT maxSizeChanged();
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/question_problem.h"
+#include "controllers/question_checks.h"
 #include "models/submission_question_model.h"
 
 #include <QAbstractListModel>
@@ -27,6 +28,9 @@ class SubmissionBatchModel : public QAbstractListModel
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
     // The ticked questions' numbers, "3, 5 and 8".
     Q_PROPERTY(QString selectedNumbers READ selectedNumbers NOTIFY selectionChanged)
+    // The most questions one submission takes (the installation's maxBatchSize): the entry form and
+    // the import add no more.
+    Q_PROPERTY(int maxSize READ maxSize NOTIFY maxSizeChanged)
 public:
     enum Role {
         NumberRole = Qt::UserRole + 1,
@@ -48,6 +52,9 @@ public:
     const QList<SubmissionQuestion> &questions() const { return questions_; }
     void replace(const QList<SubmissionQuestion> &questions);
 
+    int maxSize() const { return maxSize_; }
+    void setMaxSize(int size);
+
     // The marks of a refused batch, in place of any earlier ones; problems naming no question of the
     // batch are left out. Announces marked(row of the first) when any question is marked.
     void setProblems(const QList<QuestionProblem> &problems);
@@ -65,6 +72,7 @@ public:
 
 Q_SIGNALS:
     void countChanged();
+    void maxSizeChanged();
     void marksChanged();
     void selectionChanged();
     // New marks arrived; the list shows the first.
@@ -83,4 +91,5 @@ private:
 
     QList<SubmissionQuestion> questions_;
     QList<RowState> rows_;
+    int maxSize_ = QuestionChecks::kDefaultMaxBatchSize;
 };

@@ -36,8 +36,21 @@ SubmitQuestionsController::SubmitQuestionsController(TopicsController *catalogue
     : QObject(parent), clock_(&clock), drafts_(std::move(drafts))
 {
     connect(&batch_, &SubmissionBatchModel::countChanged, this, &SubmitQuestionsController::changed);
+    form_.setQuestions(&batch_);
+    connect(&form_, &QuestionEntryForm::questionsUpdated, this, &SubmitQuestionsController::onQuestionsUpdated);
+    // Every keystroke and every switch of the form, saved once the teacher pauses.
+    connect(&form_, &QuestionEntryForm::inputsChanged, this, &SubmitQuestionsController::onEntryEdited);
+    connect(&form_, &QuestionEntryForm::changed, this, &SubmitQuestionsController::onEntryEdited);
+    entryPause_.setSingleShot(true);
+    entryPause_.setInterval(kEntrySaveDelayMs);
+    connect(&entryPause_, &QTimer::timeout, this, &SubmitQuestionsController::saveDraft);
     setCatalogue(catalogue);
     setUploader(uploader);
+}
+
+SubmitQuestionsController::~SubmitQuestionsController()
+{
+    flushDraft();
 }
 
 void SubmitQuestionsController::setCatalogue(TopicsController *catalogue)
@@ -69,6 +82,7 @@ void SubmitQuestionsController::setUploader(QuestionsController *uploader)
         connect(uploader_, &QuestionsController::changed, this, &SubmitQuestionsController::changed);
         connect(uploader_, &QuestionsController::batchSettled, this, &SubmitQuestionsController::onBatchSettled);
         connect(uploader_, &QuestionsController::batchRefused, this, &SubmitQuestionsController::onBatchRefused);
+        batch_.setMaxSize(uploader_->maxBatchSize());
     }
     Q_EMIT collaboratorsChanged();
     Q_EMIT changed();
@@ -249,7 +263,7 @@ bool SubmitQuestionsController::proceed()
     proceedTried_ = false;
     enteringQuestions_ = true;
     // A restored batch now belongs to the chapter just chosen.
-    if (!batch_.questions().isEmpty()) {
+    if (!batch_.questions().isEmpty() || !form_.entry().isEmpty()) {
         saveDraft();
     }
     Q_EMIT changed();
@@ -330,7 +344,8 @@ QString SubmitQuestionsController::strikeNote() const
 bool SubmitQuestionsController::submitEnabled() const
 {
     // One batch at a time for the whole program.
-    return questionCount() >= kMinimumQuestions && canSubmitQuestions() && !(uploader_ && uploader_->isSending());
+    return questionCount() >= kMinimumQuestions && questionCount() <= maxBatchSize() && canSubmitQuestions() &&
+           !(uploader_ && uploader_->isSending());
 }
 
 bool SubmitQuestionsController::isSubmitting() const
@@ -340,6 +355,10 @@ bool SubmitQuestionsController::isSubmitting() const
 
 QString SubmitQuestionsController::submitTooltip() const
 {
+    // Past the limit, what to do about it (a draft from before the limit, or a lowered setting).
+    if (const QString tooMany = QuestionChecks::batchTooLarge(questionCount(), maxBatchSize()); !tooMany.isEmpty()) {
+        return tooMany;
+    }
     return questionCount() >= kMinimumQuestions && canSubmitQuestions()
                ? QStringLiteral("Submit %1 question%2 for review").arg(questionCount()).arg(plural(questionCount()))
                : QStringLiteral("Add at least %1 question%2 to submit").arg(kMinimumQuestions).arg(plural(kMinimumQuestions));
@@ -440,6 +459,8 @@ QCoro::Task<bool> SubmitQuestionsController::performActualSubmission()
     if (isSubmitting() || !uploader || uploader->isSending() || !selectedTopic_) {
         co_return false;
     }
+    // Nothing of the draft is left waiting for a pause while the batch is on its way.
+    flushDraft();
     following_ = true;
     Q_EMIT changed();
     // The upload is the application's: it goes on, and settles the draft, if this screen goes.
@@ -521,6 +542,7 @@ void SubmitQuestionsController::resetState()
         Q_EMIT changed();
     }
     batch_.replace({});
+    form_.clearForm();
     guidelinesAcknowledged_ = false;
     proceedTried_ = false;
     selectedClass_.clear();
@@ -567,7 +589,7 @@ void SubmitQuestionsController::start()
             QStringLiteral("Your unsent questions could not be read: %1. They are left as they are.").arg(read.error),
             QStringLiteral("Draft Not Restored"));
     }
-    if (read.draft && !read.draft->questions.isEmpty()) {
+    if (read.draft && !read.draft->isEmpty()) {
         waitingDraft_ = read.draft;
         Q_EMIT changed();
     }
@@ -583,20 +605,28 @@ QString SubmitQuestionsController::draftMessage() const
     if (!waitingDraft_->subject.isEmpty()) {
         choice += (choice.isEmpty() ? QString() : QStringLiteral(", ")) + waitingDraft_->subject;
     }
+    choice = choice.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(choice);
     if (waitingDraft_->possiblySent) {
         return QStringLiteral("You have %1 question%2%3 that may have reached the server: it did not answer when "
                               "they were sent. Restore them and check My Submissions before sending again, or "
                               "discard them.")
             .arg(count)
             .arg(plural(count))
-            .arg(choice.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(choice));
+            .arg(choice);
     }
-    return QStringLiteral("You have %1 question%2%3 that %4 not sent. Restore them to carry on where you left off, "
+    const bool typing = waitingDraft_->entry && !waitingDraft_->entry->isEmpty();
+    if (count == 0) {
+        return QStringLiteral("You have a half-typed question%1 that was not sent. Restore it to carry on where you "
+                              "left off, or discard it for good.")
+            .arg(choice);
+    }
+    return QStringLiteral("You have %1 question%2%3%4 that %5 not sent. Restore them to carry on where you left off, "
                           "or discard them for good.")
         .arg(count)
         .arg(plural(count))
-        .arg(choice.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(choice))
-        .arg(count == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+        .arg(choice)
+        .arg(typing ? QStringLiteral(" and a half-typed one") : QString())
+        .arg(count == 1 && !typing ? QStringLiteral("was") : QStringLiteral("were"));
 }
 
 QString SubmitQuestionsController::keptQuestionsNote() const
@@ -623,6 +653,9 @@ void SubmitQuestionsController::restoreDraft()
     selectedSubject_ = draft.subject;
     batch_.replace(draft.questions);
     possiblySent_ = draft.possiblySent;
+    if (draft.entry) {
+        form_.restoreEntry(*draft.entry);
+    }
     restoring_ = std::move(draft);
     // The chapter is looked up in the catalogue, which may still be loading.
     if (catalogue_ && !catalogue_->isLoading()) {
@@ -700,8 +733,25 @@ void SubmitQuestionsController::applyRestoredChoices()
     Q_EMIT changed();
 }
 
+void SubmitQuestionsController::onEntryEdited()
+{
+    // Only what the teacher types: the form changing while a draft is restored or the screen reset
+    // is saved with the batch.
+    if (enteringQuestions_) {
+        entryPause_.start();
+    }
+}
+
+void SubmitQuestionsController::flushDraft()
+{
+    if (entryPause_.isActive()) {
+        saveDraft();
+    }
+}
+
 void SubmitQuestionsController::saveDraft()
 {
+    entryPause_.stop();
     // A draft that waits for its answer, or could not be read, is never written over.
     if (waitingDraft_ || draftBlocked_) {
         return;
@@ -710,7 +760,13 @@ void SubmitQuestionsController::saveDraft()
     if (!record) {
         return;
     }
-    if (batch_.questions().isEmpty()) {
+    DraftEntry entry = form_.entry();
+    // A question opened for editing and not changed is no work to lose.
+    if (entry.editingIndex && *entry.editingIndex < batch_.count() &&
+        QuestionChecks::questionFrom(entry.inputs, entry.trueFalse) == batch_.questions().at(*entry.editingIndex)) {
+        entry = DraftEntry();
+    }
+    if (batch_.questions().isEmpty() && entry.isEmpty()) {
         removeDraft();
         return;
     }
@@ -724,9 +780,17 @@ void SubmitQuestionsController::saveDraft()
     draft.language = selectedLanguage_.isEmpty() ? QString() : languageKey(selectedLanguage_);
     draft.questions = batch_.questions();
     draft.possiblySent = possiblySent_;
+    if (!entry.isEmpty()) {
+        draft.entry = entry;
+    }
+    const QByteArray bytes = QuestionDraftStore::toJson(draft);
+    if (bytes == lastDraftWritten_) {
+        return;
+    }
     QString error;
     if (drafts_.write(draft, &error)) {
         draftWriteFailed_ = false;
+        lastDraftWritten_ = bytes;
         return;
     }
     qCDebug(lcSubmit).noquote() << "Draft not written:" << error;
@@ -742,9 +806,11 @@ void SubmitQuestionsController::saveDraft()
 
 void SubmitQuestionsController::removeDraft()
 {
+    entryPause_.stop();
     if (waitingDraft_ || draftBlocked_) {
         return;
     }
+    lastDraftWritten_.clear();
     const std::optional<Teacher> record = teacher();
     QString error;
     if (record && !drafts_.remove(record->id, &error)) {

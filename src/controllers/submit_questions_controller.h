@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controllers/question_entry_form.h"
 #include "controllers/questions_controller.h"
 #include "controllers/submission_batch_model.h"
 #include "controllers/topics_controller.h"
@@ -10,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -19,8 +21,9 @@
 class Clock;
 
 // The question contribution screen's state: the welcome and the guidelines, the strikes, the choice
-// of class, subject, chapter and language, the batch being entered, the submission, and the draft
-// that keeps the batch on disk until it is sent. Created by the screen and gone with it; the topic
+// of class, subject, chapter and language, the batch being entered and the question being typed
+// (the entry form's state lives here, so a draft can carry it), the submission, and the draft that
+// keeps all of it on disk until it is sent. Created by the screen and gone with it; the topic
 // catalogue and the upload are the application's.
 class SubmitQuestionsController : public QObject
 {
@@ -55,6 +58,8 @@ class SubmitQuestionsController : public QObject
     Q_PROPERTY(QString strikeNote READ strikeNote NOTIFY changed)
 
     Q_PROPERTY(SubmissionBatchModel *batch READ batch CONSTANT)
+    // The entry form over the batch; its half-typed question goes into the draft after a pause.
+    Q_PROPERTY(QuestionEntryForm *entryForm READ entryForm CONSTANT)
     Q_PROPERTY(int questionCount READ questionCount NOTIFY changed)
     Q_PROPERTY(bool submitEnabled READ submitEnabled NOTIFY changed)
     Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY changed)
@@ -79,6 +84,8 @@ class SubmitQuestionsController : public QObject
     Q_PROPERTY(QString keptQuestionsNote READ keptQuestionsNote NOTIFY changed)
 public:
     static constexpr int kMinimumQuestions = 10;
+    // The half-typed question is saved once typing has paused this long.
+    static constexpr int kEntrySaveDelayMs = 1000;
     static constexpr qint64 kStrikeLifetimeSeconds = 15'552'000; // 180 days
     static inline const QString kEnglish = QStringLiteral("English");
     static inline const QString kPunjabi = QStringLiteral("ਪੰਜਾਬੀ");
@@ -90,6 +97,8 @@ public:
     explicit SubmitQuestionsController(QObject *parent = nullptr);
     SubmitQuestionsController(TopicsController *catalogue, QuestionsController *uploader, const Clock &clock,
                               QuestionDraftStore drafts, QObject *parent = nullptr);
+    // A save still waiting for the pause in typing is made now.
+    ~SubmitQuestionsController() override;
 
     TopicsController *catalogue() const { return catalogue_; }
     void setCatalogue(TopicsController *catalogue);
@@ -122,6 +131,8 @@ public:
     QString strikeNote() const;
 
     SubmissionBatchModel *batch() { return &batch_; }
+    QuestionEntryForm *entryForm() { return &form_; }
+    int maxBatchSize() const { return batch_.maxSize(); }
     const QList<SubmissionQuestion> &questions() const { return batch_.questions(); }
     int questionCount() const { return batch_.count(); }
     bool submitEnabled() const;
@@ -165,6 +176,9 @@ public:
 
     void setQuestions(const QList<SubmissionQuestion> &questions);
     QCoro::Task<bool> performActualSubmission();
+    // Whether a save of the half-typed question waits for the pause in typing; and making it now.
+    Q_INVOKABLE bool entrySavePending() const { return entryPause_.isActive(); }
+    void flushDraft();
 
 Q_SIGNALS:
     void changed();
@@ -175,6 +189,7 @@ private:
     void updateAvailableLanguages();
     void clearChoices();
     void saveDraft();
+    void onEntryEdited();
     void removeDraft();
     void applyRestoredChoices();
     void onCatalogueChanged();
@@ -200,6 +215,10 @@ private:
     QString selectedLanguage_;
     QStringList offeredLanguages_;
     SubmissionBatchModel batch_;
+    QuestionEntryForm form_;
+    QTimer entryPause_;
+    // What the draft file holds as this screen last wrote it: an unchanged draft is not written again.
+    QByteArray lastDraftWritten_;
 
     // This screen's batch is on its way (sent from here, or followed since the screen opened).
     bool following_ = false;

@@ -466,6 +466,43 @@ QuestionSheet readQuestionWorkbook(const QByteArray &bytes)
     return readSheet(*sheet, shared);
 }
 
+namespace {
+
+// The separator that splits the first line that is not empty (quotes respected) into the most
+// fields: what a spreadsheet saved, whatever its locale. Commas win a tie.
+QChar sniffSeparator(const QString &text)
+{
+    const QChar candidates[] = {u',', u';', u'\t'};
+    QChar best = u',';
+    int bestFields = 0;
+    for (const QChar separator : candidates) {
+        int fields = 1;
+        bool quoted = false;
+        bool started = false;
+        for (const QChar c : text) {
+            if (!quoted && (c == u'\n' || c == u'\r')) {
+                if (started) {
+                    break;
+                }
+                continue;
+            }
+            started = true;
+            if (c == u'"') {
+                quoted = !quoted; // a doubled quote toggles twice
+            } else if (!quoted && c == separator) {
+                ++fields;
+            }
+        }
+        if (fields > bestFields) {
+            best = separator;
+            bestFields = fields;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
 QuestionSheet readQuestionCsv(const QByteArray &bytes)
 {
     QByteArrayView data(bytes);
@@ -492,11 +529,13 @@ QuestionSheet readQuestionCsv(const QByteArray &bytes)
         return {{}, kSheetNotUtf8};
     }
 
+    const QChar separator = sniffSeparator(text);
     QuestionSheet sheet;
     QStringList record;
     QString field;
     bool quoted = false;     // inside a quoted field
     bool fieldStarted = false;
+    bool twoColumns = false; // some row had a second field
     auto endField = [&] {
         if (record.size() < kSheetColumns) {
             record << field;
@@ -506,6 +545,7 @@ QuestionSheet readQuestionCsv(const QByteArray &bytes)
     };
     auto endRecord = [&]() -> bool {
         endField();
+        twoColumns = twoColumns || record.size() > 1;
         record.resize(kSheetColumns);
         sheet.rows << record;
         record.clear();
@@ -530,7 +570,7 @@ QuestionSheet readQuestionCsv(const QByteArray &bytes)
         if (c == u'"' && !fieldStarted) {
             quoted = true;
             fieldStarted = true;
-        } else if (c == u',') {
+        } else if (c == separator) {
             endField();
         } else if (c == u'\r' || c == u'\n') {
             if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n') {
@@ -553,6 +593,10 @@ QuestionSheet readQuestionCsv(const QByteArray &bytes)
         if (!endRecord()) {
             return {{}, kSheetTooManyRows};
         }
+    }
+    // A question needs at least two cells: one column means the separator was not recognised.
+    if (!twoColumns) {
+        return {{}, kSheetOneColumn};
     }
     return sheet;
 }
@@ -588,6 +632,12 @@ QuestionSheet readQuestionSheetFile(const QString &path)
     return readQuestionSheet(bytes, QFileInfo(path).fileName());
 }
 
+QStringList questionTemplateExample()
+{
+    return {QStringLiteral("What is 7 × 8?"), QStringLiteral("56"), QStringLiteral("54"),
+            QStringLiteral("48"), QStringLiteral("64"), QStringLiteral("MCQ")};
+}
+
 QByteArray encodeQuestionTemplate(QString *error)
 {
     auto fail = [&](const QString &why) {
@@ -614,8 +664,7 @@ QByteArray encodeQuestionTemplate(QString *error)
     format_set_bold(bold);
 
     const QStringList header = questionSheetHeader();
-    const QStringList example = {QStringLiteral("What is 7 × 8?"), QStringLiteral("56"), QStringLiteral("54"),
-                                 QStringLiteral("48"), QStringLiteral("64"), QStringLiteral("MCQ")};
+    const QStringList example = questionTemplateExample();
     lxw_error written = LXW_NO_ERROR;
     for (int column = 0; column < kSheetColumns && sheet && written == LXW_NO_ERROR; ++column) {
         written = worksheet_write_string(sheet, 0, lxw_col_t(column), header[column].toUtf8().constData(), bold);

@@ -32,9 +32,13 @@ inline const QString kSheetNotUtf8 =
     QStringLiteral("This CSV file is not UTF-8 text. Save it as \"CSV UTF-8\" and import it again.");
 inline const QString kSheetTooLarge = QStringLiteral("The file is too large to import (more than 32 MiB).");
 inline const QString kSheetTooManyRows = QStringLiteral("The file has more than 10000 rows.");
+inline const QString kSheetOneColumn =
+    QStringLiteral("Could not tell the columns apart: save as CSV with commas, or as .xlsx");
 
 // Reads the bytes of a file: a zip archive is read as a workbook, whatever its name; a file named
-// .xlsx that is not one is refused; anything else is read as CSV.
+// .xlsx that is not one is refused; anything else is read as CSV, separated by commas, semicolons
+// or tabs (whichever splits its first line into the most fields; commas on a tie). A CSV file
+// that gives no row of two columns is refused (kSheetOneColumn).
 QuestionSheet readQuestionSheet(const QByteArray &bytes, const QString &fileName);
 QuestionSheet readQuestionWorkbook(const QByteArray &bytes);
 QuestionSheet readQuestionCsv(const QByteArray &bytes);
@@ -44,6 +48,8 @@ QuestionSheet readQuestionSheetFile(const QString &path);
 
 // The header row as the template writes it and the reader recognises it (in any letter case).
 QStringList questionSheetHeader();
+// The example row the template holds under its header.
+QStringList questionTemplateExample();
 
 inline const QString kTemplateFileName = QStringLiteral("questions-template.xlsx");
 

@@ -1,10 +1,16 @@
 #include "services/question_draft_store.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QSaveFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimeZone>
+#include <QUrl>
+
+#include <climits>
 
 Q_LOGGING_CATEGORY(lcDraft, "orvanta.draft", QtInfoMsg)
 
@@ -15,6 +21,15 @@ QString &folderOverride()
     static QString folder;
     return folder;
 }
+
+QString &serverSetting()
+{
+    static QString server;
+    return server;
+}
+
+const QString kSetAsideMark = QStringLiteral(".unreadable-");
+const QString kStampFormat = QStringLiteral("yyyyMMdd-HHmmss");
 
 constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions kPrivateFolder =
@@ -58,6 +73,70 @@ json textOrNull(const std::optional<QString> &text)
     return text ? json(toStd(*text)) : json(nullptr);
 }
 
+bool readBool(const json &object, const char *key, bool &out, QString *error)
+{
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_boolean()) {
+        fail(error, QStringLiteral("\"%1\" must be true or false").arg(QLatin1String(key)));
+        return false;
+    }
+    out = it->get<bool>();
+    return true;
+}
+
+json entryJson(const DraftEntry &entry)
+{
+    static const char *const kKeys[5] = {"question", "option1", "option2", "option3", "option4"};
+    json out = json::object();
+    for (int field = 0; field < 5; ++field) {
+        out[kKeys[field]] = toStd(entry.inputs[field]);
+    }
+    out["is_true_false"] = entry.trueFalse;
+    out["true_false_answer"] = entry.trueFalseAnswer;
+    out["editing_index"] = entry.editingIndex ? json(*entry.editingIndex) : json(nullptr);
+    return out;
+}
+
+std::optional<DraftEntry> entryFrom(const json &item, QString *error)
+{
+    static const char *const kKeys[5] = {"question", "option1", "option2", "option3", "option4"};
+    if (!item.is_object()) {
+        fail(error, QStringLiteral("\"entry\" must be a JSON object"));
+        return std::nullopt;
+    }
+    DraftEntry entry;
+    for (int field = 0; field < 5; ++field) {
+        if (!readText(item, kKeys[field], entry.inputs[field], error)) {
+            return std::nullopt;
+        }
+    }
+    if (!readBool(item, "is_true_false", entry.trueFalse, error) ||
+        !readBool(item, "true_false_answer", entry.trueFalseAnswer, error)) {
+        return std::nullopt;
+    }
+    const auto editing = item.find("editing_index");
+    if (editing != item.end() && !editing->is_null()) {
+        if (!editing->is_number_integer() || editing->get<qint64>() < 0 || editing->get<qint64>() > INT_MAX) {
+            fail(error, QStringLiteral("\"editing_index\" must be a position or null"));
+            return std::nullopt;
+        }
+        entry.editingIndex = int(editing->get<qint64>());
+    }
+    return entry;
+}
+
+// The moment a set-aside draft was set aside, from its name; none when the name is not one of ours.
+std::optional<QDateTime> setAsideAt(const QString &fileName)
+{
+    const qsizetype mark = fileName.indexOf(kSetAsideMark);
+    if (mark < 0) {
+        return std::nullopt;
+    }
+    const QString stamp = fileName.mid(mark + kSetAsideMark.size(), kStampFormat.size());
+    const QDateTime at = QDateTime::fromString(stamp, kStampFormat);
+    return at.isValid() ? std::optional(at) : std::nullopt;
+}
+
 } // namespace
 
 QString QuestionDraftStore::defaultFolder()
@@ -73,19 +152,54 @@ void QuestionDraftStore::setDefaultFolder(const QString &folder)
     folderOverride() = folder;
 }
 
-QuestionDraftStore::QuestionDraftStore(QString folder) : folder_(std::move(folder)) {}
+QString QuestionDraftStore::defaultServer()
+{
+    return serverSetting();
+}
+
+void QuestionDraftStore::setDefaultServer(const QString &server)
+{
+    serverSetting() = server;
+}
+
+QString QuestionDraftStore::serverKey(const QString &server)
+{
+    // One address however it is written: scheme and host in lower case, no default port, no
+    // trailing slash.
+    QUrl url(server.trimmed());
+    const QString scheme = url.scheme().toLower();
+    if ((scheme == u"https" && url.port() == 443) || (scheme == u"http" && url.port() == 80)) {
+        url.setPort(-1);
+    }
+    const QString normal = url.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments)
+                               .toString(QUrl::FullyEncoded);
+    return QString::fromLatin1(QCryptographicHash::hash(normal.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+}
+
+QuestionDraftStore::QuestionDraftStore(QString folder, QString server)
+    : folder_(std::move(folder)), server_(std::move(server))
+{
+}
 
 QString QuestionDraftStore::pathFor(qint64 teacherId) const
 {
-    // The name holds only the teacher's number: nothing from outside chooses a path.
+    // The name holds only a hash and the teacher's number: nothing from outside chooses a path.
+    return QDir(folder_).filePath(QStringLiteral("question-draft-%1-%2.json").arg(serverKey(server_)).arg(teacherId));
+}
+
+QString QuestionDraftStore::unkeyedPathFor(qint64 teacherId) const
+{
     return QDir(folder_).filePath(QStringLiteral("question-draft-%1.json").arg(teacherId));
 }
 
-QByteArray QuestionDraftStore::toJson(const QuestionDraft &draft)
+QByteArray QuestionDraftStore::toJson(const QuestionDraft &draft, const QString &server)
 {
     json out = json::object();
     out["version"] = kVersion;
     out["teacher_id"] = draft.teacherId;
+    if (!server.isEmpty()) {
+        out["server"] = toStd(server);
+    }
     out["class_number"] = toStd(draft.classNumber);
     out["subject"] = toStd(draft.subject);
     out["topic_id"] = draft.topicId ? json(*draft.topicId) : json(nullptr);
@@ -106,10 +220,13 @@ QByteArray QuestionDraftStore::toJson(const QuestionDraft &draft)
     if (draft.possiblySent) {
         out["possibly_sent"] = true;
     }
+    if (draft.entry) {
+        out["entry"] = entryJson(*draft.entry);
+    }
     return QByteArray::fromStdString(out.dump(2, ' ', false, json::error_handler_t::replace));
 }
 
-std::optional<QuestionDraft> QuestionDraftStore::fromJson(const QByteArray &bytes, QString *error)
+std::optional<QuestionDraft> QuestionDraftStore::fromJson(const QByteArray &bytes, QString *error, QString *server)
 {
     const json root = json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
@@ -128,6 +245,14 @@ std::optional<QuestionDraft> QuestionDraftStore::fromJson(const QByteArray &byte
         return std::nullopt;
     }
     draft.teacherId = teacher->get<qint64>();
+    // Drafts written before they were kept per server have no "server".
+    QString writtenFor;
+    if (root.contains("server") && !readText(root, "server", writtenFor, error)) {
+        return std::nullopt;
+    }
+    if (server) {
+        *server = writtenFor;
+    }
     if (!readText(root, "class_number", draft.classNumber, error) || !readText(root, "subject", draft.subject, error) ||
         !readText(root, "language", draft.language, error)) {
         return std::nullopt;
@@ -170,16 +295,45 @@ std::optional<QuestionDraft> QuestionDraftStore::fromJson(const QByteArray &byte
         }
         draft.questions.append(std::move(q));
     }
+    // Drafts written before the half-typed question was kept have no "entry".
+    if (const auto entry = root.find("entry"); entry != root.end() && !entry->is_null()) {
+        draft.entry = entryFrom(*entry, error);
+        if (!draft.entry) {
+            return std::nullopt;
+        }
+    }
     return draft;
+}
+
+bool DraftEntry::isEmpty() const
+{
+    // The true/false options are the form's own words, not the teacher's.
+    for (int field = 0; field < 5; ++field) {
+        if ((field == 0 || !trueFalse) && !inputs[field].trimmed().isEmpty()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 QuestionDraftStore::ReadResult QuestionDraftStore::read(qint64 teacherId, const QDateTime &now) const
 {
+    removeOldSetAside(now);
     ReadResult result;
     const QString path = pathFor(teacherId);
     QFile file(path);
     if (!file.exists()) {
-        return result;
+        // A draft from before drafts were kept per server belongs to the server that reads it first.
+        const QString unkeyed = unkeyedPathFor(teacherId);
+        if (!QFile::exists(unkeyed)) {
+            return result;
+        }
+        if (QFile::rename(unkeyed, path)) {
+            qCDebug(lcDraft) << "Draft moved to its name for this server";
+        } else {
+            // Read where it is; remove() takes it away with the new one.
+            file.setFileName(unkeyed);
+        }
     }
     if (!file.open(QIODevice::ReadOnly)) {
         // Left where it is: it may be readable next time, and a rename would likely fail too.
@@ -191,9 +345,13 @@ QuestionDraftStore::ReadResult QuestionDraftStore::read(qint64 teacherId, const 
     if (file.size() > kMaxBytes) {
         result.error = QStringLiteral("the file is larger than %1 bytes").arg(kMaxBytes);
     } else {
-        draft = fromJson(file.readAll(), &result.error);
+        QString writtenFor;
+        draft = fromJson(file.readAll(), &result.error, &writtenFor);
         if (draft && draft->teacherId != teacherId) {
             result.error = QStringLiteral("the draft belongs to another teacher");
+            draft.reset();
+        } else if (draft && !writtenFor.isEmpty() && serverKey(writtenFor) != serverKey(server_)) {
+            result.error = QStringLiteral("the draft belongs to another server");
             draft.reset();
         }
     }
@@ -204,9 +362,7 @@ QuestionDraftStore::ReadResult QuestionDraftStore::read(qint64 teacherId, const 
     }
 
     // Set aside under a name of its own, so that nothing written later replaces it.
-    const QString stem = QStringLiteral("question-draft-%1.unreadable-%2")
-                             .arg(teacherId)
-                             .arg(now.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString stem = QFileInfo(path).completeBaseName() + kSetAsideMark + now.toString(kStampFormat);
     QString target = QDir(folder_).filePath(stem + QStringLiteral(".json"));
     for (int n = 2; QFile::exists(target); ++n) {
         target = QDir(folder_).filePath(stem + QStringLiteral("-%1.json").arg(n));
@@ -234,7 +390,7 @@ bool QuestionDraftStore::write(const QuestionDraft &draft, QString *error) const
     }
     // Private before the first byte lands.
     file.setPermissions(kPrivateFile);
-    const QByteArray bytes = toJson(draft);
+    const QByteArray bytes = toJson(draft, server_);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         fail(error, file.errorString());
         file.cancelWriting();
@@ -245,10 +401,33 @@ bool QuestionDraftStore::write(const QuestionDraft &draft, QString *error) const
 
 bool QuestionDraftStore::remove(qint64 teacherId, QString *error) const
 {
-    QFile file(pathFor(teacherId));
-    if (!file.exists() || file.remove()) {
-        return true;
+    for (const QString &path : {pathFor(teacherId), unkeyedPathFor(teacherId)}) {
+        QFile file(path);
+        if (file.exists() && !file.remove()) {
+            fail(error, file.errorString());
+            return false;
+        }
     }
-    fail(error, file.errorString());
-    return false;
+    return true;
+}
+
+int QuestionDraftStore::removeOldSetAside(const QDateTime &now) const
+{
+    int removed = 0;
+    const QDir dir(folder_);
+    const QStringList names =
+        dir.entryList({QStringLiteral("question-draft-*") + kSetAsideMark + QStringLiteral("*.json")}, QDir::Files);
+    for (const QString &name : names) {
+        // The stamp is the clock's time as written; a day's difference in zones does not matter here.
+        const std::optional<QDateTime> at = setAsideAt(name);
+        if (!at) {
+            continue;
+        }
+        const QDateTime stamped(at->date(), at->time(), now.timeZone());
+        if (stamped.addDays(kSetAsideDays) < now && QFile::remove(dir.filePath(name))) {
+            qCDebug(lcDraft).noquote() << "Removed a draft set aside on" << at->toString(Qt::ISODate);
+            ++removed;
+        }
+    }
+    return removed;
 }

@@ -6,6 +6,7 @@ reach in the smallest window with large bold text."""
 import json
 import os
 import re
+import time
 
 from gi.repository import GLib
 
@@ -20,8 +21,9 @@ CONSENT = ("Above information and questions are correct and I consent to permane
 
 
 def write_draft(desktop, count, language="punjabi", topic_id=10101, teacher_id=DEMO_TEACHER_ID, possibly_sent=False):
-    """An unsent batch of `count` questions, as the program leaves it on disk between visits (marked
-    when it was sent once without an answer); none for 0."""
+    """An unsent batch of `count` questions, as earlier versions left it on disk between visits
+    (the program moves it to its name for this server at the first read), marked when it was sent
+    once without an answer; none for 0."""
     folder = os.path.join(desktop.env["XDG_DATA_HOME"], "Orvanta", "orvanta-teacher")
     os.makedirs(folder, mode=0o700, exist_ok=True)
     for name in os.listdir(folder):
@@ -341,6 +343,38 @@ class Contributions(DesktopTestCase):
         d.wait_for("dialog", "Import Summary", gone=True)
         self.assertTrue(d.focus_ring_drawn(d.focused(role="push button", name="Import…")), "no focus ring on Import…")
         d.wait_for("heading", "Questions (3)")
+
+    # ---- Nothing lost ----
+
+    def test_a_half_typed_question_survives_a_kill(self):
+        d = self.start(draft=2)
+        self.restore_draft()
+        d.type("How many metres are in 10 km?")
+        d.key("shift+Return")
+        d.type("Answer in full")
+        d.key("Tab")
+        d.focused(role="text", name="Option 1")
+        d.type("10000")
+        # Once typing has paused the program has saved it; then it ends with no chance to save more.
+        time.sleep(2)
+        d.app.kill()
+        d.app.wait()
+        d.launch()
+        d.sign_in()
+        d.click(d.wait_for("radio button", "Submit Questions"))
+        dialog = d.wait_for("dialog", "Restore your unsent questions?")
+        self.assertEqual(dialog.description, "You have 2 questions (class 10, Mathematics) and a half-typed one that "
+                                             "were not sent. Restore them to carry on where you left off, or discard "
+                                             "them for good.")
+        d.focused(role="push button", name="Restore")
+        d.key("Return")
+        d.focused(role="text", name="Question Text")
+        d.wait_for("heading", "Questions (2)")
+        tree = d.tree()
+        typed = tree.find("text", "Question Text").text.replace("\u2029", "\n").replace("\u2028", "\n")
+        self.assertEqual(typed, "How many metres are in 10 km?\nAnswer in full")
+        self.assertEqual(tree.find("text", "Option 1").text, "10000")
+        self.assertEqual(tree.find("text", "Option 2").text, "")
 
     # ---- A restored batch of ten: its confirmation and the dialogs of the entry stage ----
 

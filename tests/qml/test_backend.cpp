@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QCoroTask>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 
@@ -56,6 +57,11 @@ QString TestBackend::makeFolders(const QStringList &folders)
 QStringList TestBackend::draftFiles() const
 {
     return QDir(drafts_.path()).entryList(QDir::Files, QDir::Name);
+}
+
+QString TestBackend::draftFileName(int teacherId) const
+{
+    return QFileInfo(QuestionDraftStore(drafts_.path()).pathFor(teacherId)).fileName();
 }
 
 void TestBackend::writeDraftFile(const QString &name, const QString &text)

@@ -43,6 +43,8 @@ public:
     Q_INVOKABLE void setCatalogueSubjects(QObject *catalogue, const QStringList &subjects);
     // The unsent-question drafts: a private folder for this process, emptied by resetAll.
     Q_INVOKABLE QStringList draftFiles() const;
+    // The name of a teacher's draft for the server the tests use.
+    Q_INVOKABLE QString draftFileName(int teacherId) const;
     // Makes the given folders (relative paths) inside a private folder and gives its path.
     Q_INVOKABLE QString makeFolders(const QStringList &folders);
     Q_INVOKABLE void writeDraftFile(const QString &name, const QString &text);

@@ -61,6 +61,8 @@ Item {
             // The bar is laid out at the next frame: the buttons at its right end.
             waitForRendering(screen())
             tryVerify(() => item("importButton").mapToItem(screen(), 0, 0).x > screen().width / 2)
+            // The screen has settled its focus on the form (where it would move it from the bar).
+            tryVerify(() => item("questionTextFieldInput") !== null && item("questionTextFieldInput").activeFocus)
         }
 
         function picker(properties) {
@@ -104,13 +106,24 @@ Item {
             verify(importButton.activeFocus)
             verify(!importButton.visualFocus)
 
-            // The same file again from the keyboard: Space on "Import…", Enter on "Close".
+            // The same file again from the keyboard: Space on "Import…", Enter on "Close". Its
+            // questions are in the list already: skipped, and listed as duplicates.
             item("saveTemplateButton").forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Backtab)
             verify(importButton.visualFocus)
             keyClick(Qt.Key_Space)
             tryCompare(summary(), "opened", true)
-            compare(controller().questionCount, 5)
+            compare(controller().questionCount, 3)
+            compare(inDialog("importAddedText").text, "No questions were added.")
+            compare(inDialog("importRejectedTitle").text, "3 rows not added:")
+            compare(list.count, 3)
+            const spoken = []
+            for (let i = 0; i < 3; ++i) {
+                tryVerify(() => list.itemAtIndex(i) !== null)
+                spoken.push(list.itemAtIndex(i).spoken)
+            }
+            compare(spoken, ["Row 2: Duplicate of question 2 in the list", "Row 3: Duplicate of question 3 in the list",
+                             "Row 4: Please enter option 2"])
             tryVerify(() => inDialog("importSummaryClose").activeFocus)
             keyClick(Qt.Key_Return)
             tryCompare(summary(), "visible", false)
@@ -145,9 +158,30 @@ Item {
                 question: "ਸਵਾਲ 10", option1: "ਸਹੀ 10", option2: "ਗਲਤ a", option3: "ਗਲਤ b", option4: "ਗਲਤ c" }))
         }
 
+        // "Import…" has no spinner while the template's folder is asked for; neither button takes a
+        // press meanwhile.
+        function test_templateChooserLeavesImportStill() {
+            enterQuestions()
+            const importButton = item("importButton")
+            const templateButton = item("saveTemplateButton")
+            click(templateButton)
+            const picker = findChild(item("importActions"), "templateFolderPicker")
+            tryCompare(picker.dialog, "visible", true)
+            verify(screen().importer.savingTemplate)
+            verify(!importButton.busy)
+            verify(!importButton.enabled)
+            verify(!templateButton.busy)
+            picker.dialog.close()
+            tryVerify(() => !screen().importer.busy)
+            verify(importButton.enabled)
+            verify(!importButton.busy)
+        }
+
         function test_refusedOrCancelledImportAddsNothing_data() {
             return [
                 { tag: "empty file", content: "", cancel: false, note: "Import Failed | The file is empty." },
+                { tag: "one column", content: "Question|A|B\nWhat?|Yes|No\n", cancel: false,
+                  note: "Import Failed | Could not tell the columns apart: save as CSV with commas, or as .xlsx" },
                 { tag: "text named .xlsx", content: "Question,A\n", cancel: false, fileName: "q.xlsx",
                   note: "Import Failed | This file is not a spreadsheet. Choose an .xlsx or .csv file." },
                 { tag: "cancelled", content: sheet, cancel: true, note: "" },

@@ -216,6 +216,89 @@ Item {
             verify(!item("entryErrorAlert").visible)
         }
 
+        // Text goes out as typed: a no-break space stays one, Enter and Shift+Enter give "\n".
+        function test_textIsKeptAsTyped() {
+            enterQuestions("Mathematics", 10101, "English")
+            typeInto("questionTextField", "10\u00A0km")
+            keyClick(Qt.Key_Return, Qt.ShiftModifier)
+            TestBackend.commitText(item("questionTextFieldInput"), "in metres?")
+            keyClick(Qt.Key_Return)
+            TestBackend.commitText(item("questionTextFieldInput"), "Say\u00A0it")
+            compare(form().questionText, "10\u00A0km\nin metres?\nSay\u00A0it")
+            // Typing on after the no-break space leaves the cursor where it was.
+            compare(item("questionTextFieldInput").cursorPosition, item("questionTextFieldInput").length)
+            typeInto("option1Field", "10\u00A0000")
+            typeInto("option2Field", "1000")
+            typeInto("option3Field", "100")
+            typeInto("option4Field", "10")
+            click(item("saveQuestionButton"))
+            compare(controller().questionCount, 1)
+            compare(row(1).questionText, "10\u00A0km\nin metres?\nSay\u00A0it")
+            // Loaded back into the form as it was.
+            click(row(1))
+            compare(form().questionText, "10\u00A0km\nin metres?\nSay\u00A0it")
+            compare(form().option1, "10\u00A0000")
+        }
+
+        // What the server would refuse is refused in the form, in the form's words.
+        function test_formRefusesWhatTheServerWould() {
+            enterQuestions("Mathematics", 10101, "English")
+            typeInto("questionTextField", "   ")
+            typeInto("option1Field", "Delhi")
+            typeInto("option2Field", " DELHI ")
+            typeInto("option3Field", "   ")
+            typeInto("option4Field", "Mumbai")
+            click(item("saveQuestionButton"))
+            compare(controller().questionCount, 0)
+            compare(item("questionTextFieldError").text, "Please enter question text")
+            compare(item("option2FieldError").text, "Same as option 1: every option must be different")
+            verify(!shown("option3FieldError"))
+            verify(item("questionTextFieldInput").activeFocus)
+            compare(item("option2FieldInput").Accessible.description, "Same as option 1: every option must be different")
+            compare(item("entryErrorAlert").Accessible.name,
+                    "Please enter question text. Same as option 1: every option must be different.")
+        }
+
+        // Past the limit "Submit Questions" says why, and "Add Question" adds nothing.
+        function test_batchLimit() {
+            let questions = []
+            for (let i = 1; i <= 101; ++i)
+                questions.push({ question: "Question " + i, option1: "A", option2: "B", option3: "C", option4: "D",
+                                 is_true_false: false })
+            TestBackend.writeDraftFile(TestBackend.draftFileName(17), JSON.stringify({
+                version: 1, teacher_id: 17, class_number: "10", subject: "Mathematics", topic_id: 10101,
+                language: "english", questions: questions }))
+            openSection()
+            const dialog = findChild(screen(), "restoreDraftDialog")
+            tryCompare(dialog, "opened", true)
+            click(inDialog(dialog, "restoreDraftDialogConfirm"))
+            tryVerify(() => shown("questionEntryWidget"), 5000)
+            compare(controller().questionCount, 101)
+            const button = item("submitQuestionsButton")
+            verify(!button.enabled)
+            const reason = "Remove 1 question: one submission takes at most 100"
+            compare(findChild(item("submitArea"), "submitTooltip").text, reason)
+            compare(button.Accessible.description, reason)
+            compare(TestBackend.accessible(button).description, reason)
+
+            addQuestionRefused("The list is full: one submission takes at most 100 questions.")
+            form().deleteQuestion(100)
+            compare(controller().questionCount, 100)
+            verify(button.enabled)
+            compare(button.Accessible.description, "Submit 100 questions for review")
+            addQuestionRefused("The list is full: one submission takes at most 100 questions.")
+        }
+
+        function addQuestionRefused(words) {
+            form().questionText = "One more"
+            form().option1 = "A"; form().option2 = "B"; form().option3 = "C"; form().option4 = "D"
+            click(item("saveQuestionButton"))
+            tryVerify(() => shown("batchFullText"))
+            compare(item("batchFullText").text, words)
+            compare(item("entryErrorAlert").Accessible.name, words)
+            compare(form().questionText, "One more")
+        }
+
         // ---- Proceed ----
 
         // With a choice missing it stays, says which, and puts the focus on it.
@@ -278,7 +361,7 @@ Item {
         function test_unsavedChangesDialogTakesAnAnswer() {
             enterQuestions("Mathematics", 10101, "ਪੰਜਾਬੀ")
             addQuestions(1, "ਸਵਾਲ")
-            compare(TestBackend.draftFiles(), ["question-draft-17.json"])
+            compare(TestBackend.draftFiles(), [TestBackend.draftFileName(17)])
             click(item("resetButton"))
             const dialog = findChild(screen(), "unsavedChangesDialog")
             tryCompare(dialog, "opened", true)
@@ -382,7 +465,7 @@ Item {
         function test_draftComesBackAfterTheWindowClosed() {
             enterQuestions("Mathematics", 10103, "ਪੰਜਾਬੀ")
             addQuestions(3, "ਸਵਾਲ")
-            compare(TestBackend.draftFiles(), ["question-draft-17.json"])
+            compare(TestBackend.draftFiles(), [TestBackend.draftFileName(17)])
 
             // The window closes in the middle of the batch; the next run signs in again.
             shell.destroy()
@@ -406,6 +489,36 @@ Item {
             compare(row(3).questionText, "ਸਵਾਲ 3")
         }
 
+        // A question half typed when the program ended comes back in the form, as typed.
+        function test_halfTypedQuestionComesBack() {
+            enterQuestions("Mathematics", 10103, "ਪੰਜਾਬੀ")
+            addQuestions(2, "ਸਵਾਲ")
+            typeInto("questionTextField", "10\u00A0ਕਿਲੋਮੀਟਰ")
+            keyClick(Qt.Key_Return, Qt.ShiftModifier)
+            TestBackend.commitText(item("questionTextFieldInput"), "ਕਿੰਨੇ ਮੀਟਰ?")
+            typeInto("option1Field", "10\u00A0000")
+            // Saved after a pause in typing.
+            verify(controller().entrySavePending())
+            tryVerify(() => !controller().entrySavePending(), 3000)
+
+            shell.destroy()
+            wait(50)
+            shell = createTemporaryObject(shellComponent, root)
+            signInAs("demo.teacher@orvanta.test")
+            openSection()
+            const dialog = findChild(screen(), "restoreDraftDialog")
+            tryCompare(dialog, "opened", true)
+            compare(dialog.message, "You have 2 questions (class 10, Mathematics) and a half-typed one that were not "
+                                    + "sent. Restore them to carry on where you left off, or discard them for good.")
+            click(inDialog(dialog, "restoreDraftDialogConfirm"))
+            tryVerify(() => shown("questionEntryWidget"), 5000)
+            compare(controller().questionCount, 2)
+            compare(form().questionText, "10\u00A0ਕਿਲੋਮੀਟਰ\nਕਿੰਨੇ ਮੀਟਰ?")
+            compare(form().option1, "10\u00A0000")
+            compare(item("questionTextFieldInput").text, "10 ਕਿਲੋਮੀਟਰ\nਕਿੰਨੇ ਮੀਟਰ?")
+            compare(item("option1FieldInput").text, "10 000")
+        }
+
         function test_discardedAndUnreadableDrafts() {
             TestBackend.writeDraftFile("question-draft-17.json", "{ not a draft")
             openSection()
@@ -413,7 +526,8 @@ Item {
             verify(notifications()[0].startsWith("Draft Not Restored | Your unsent questions could not be read"))
             verify(!findChild(screen(), "restoreDraftDialog").opened)
             compare(TestBackend.draftFiles().length, 1)
-            verify(TestBackend.draftFiles()[0].startsWith("question-draft-17.unreadable-"))
+            // (Written under the name of earlier versions: moved to this server's name, then set aside.)
+            verify(TestBackend.draftFiles()[0].startsWith(TestBackend.draftFileName(17).replace(".json", ".unreadable-")))
 
             // A batch left behind, then discarded.
             chooseChapter("Mathematics", 10101, "English")

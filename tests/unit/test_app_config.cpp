@@ -194,6 +194,7 @@ private Q_SLOTS:
             "--ca-certificate <file>", "caCertificate", "ORVANTA_CA_CERTIFICATE",
             "--transfer-timeout <seconds>", "transferTimeout", "ORVANTA_TRANSFER_TIMEOUT",
             "--max-answer-size <MiB>", "maxAnswerSize", "ORVANTA_MAX_ANSWER_SIZE",
+            "--max-batch-size <questions>", "maxBatchSize", "ORVANTA_MAX_BATCH_SIZE",
             "ORVANTA_ASSETS_DIR", "ORVANTA_SELF_TEST_LOGIN", "QT_LOGGING_RULES",
             "Settings file: " + noSystemFile() + " (not present)",
             QDir::cleanPath(dir.filePath("elsewhere/etc/orvanta-teacher.ini")),
@@ -210,6 +211,46 @@ private Q_SLOTS:
         const AppConfig::Result result = AppConfig::load({"orvanta-teacher", "--config", ini, "--help"},
                                                          QProcessEnvironment(), dir.filePath("elsewhere/bin"), noSystemFile());
         QVERIFY2(result.help.contains("Settings file: " + ini + "\n"), qPrintable(result.help));
+    }
+
+    // The batch limit: the server's, 100 unless set; below the ten a submission needs, refused.
+    void batchLimit_data()
+    {
+        QTest::addColumn<QString>("iniValue");
+        QTest::addColumn<QString>("envValue");
+        QTest::addColumn<int>("expected"); // 0: refused
+        QTest::newRow("unset") << "" << "" << 100;
+        QTest::newRow("in the file") << "250" << "" << 250;
+        QTest::newRow("the environment over the file") << "250" << " 40 " << 40;
+        QTest::newRow("the smallest") << "10" << "" << 10;
+        QTest::newRow("fewer than a submission needs") << "9" << "" << 0;
+        QTest::newRow("too many") << "10001" << "" << 0;
+        QTest::newRow("not a number") << "lots" << "" << 0;
+    }
+
+    void batchLimit()
+    {
+        QFETCH(QString, iniValue);
+        QFETCH(QString, envValue);
+        QFETCH(int, expected);
+        QString text = "[General]\napiBaseUrl=https://quiz.example.org/api\npublicApiToken=" + token + "\n";
+        if (!iniValue.isEmpty()) {
+            text += "maxBatchSize=" + iniValue + "\n";
+        }
+        const QString ini = writeIni("batch.ini", text);
+        QProcessEnvironment env;
+        if (!envValue.isEmpty()) {
+            env.insert("ORVANTA_MAX_BATCH_SIZE", envValue);
+        }
+        const AppConfig::Result result =
+            AppConfig::load({"orvanta-teacher", "--config", ini}, env, dir.path(), noSystemFile());
+        if (expected == 0) {
+            QVERIFY(!result.config);
+            QCOMPARE(result.error, "The batch limit (maxBatchSize) must be a whole number of questions from 10 to 10000.");
+            return;
+        }
+        QVERIFY2(result.config, qPrintable(result.error));
+        QCOMPARE(result.config->maxBatchQuestions, expected);
     }
 
     void baseUrlRule_data()

@@ -194,17 +194,26 @@ private Q_SLOTS:
         QTest::newRow("a newline inside quotes stays in its field, CRLF ends records")
             << QByteArray("\"line 1\nline 2\",x\r\nnext,y\r\n") << Rows{row({"line 1\nline 2", "x"}), row({"next", "y"})};
         QTest::newRow("LF and CRLF mixed, no final line break")
-            << QByteArray("a\nb\r\nc") << Rows{row({"a"}), row({"b"}), row({"c"})};
+            << QByteArray("a,1\nb,2\r\nc,3") << Rows{row({"a", "1"}), row({"b", "2"}), row({"c", "3"})};
         QTest::newRow("a UTF-8 BOM is not part of the first cell")
             << QByteArray("\xEF\xBB\xBFQuestion,Option 1") << Rows{row({"Question", "Option 1"})};
         QTest::newRow("an empty line keeps its row number")
-            << QByteArray("a\n\nb\n") << Rows{row({"a"}), row({}), row({"b"})};
+            << QByteArray("a,1\n\nb\n") << Rows{row({"a", "1"}), row({}), row({"b"})};
         QTest::newRow("columns past the sixth are dropped")
             << QByteArray("1,2,3,4,5,6,7,8") << Rows{row({"1", "2", "3", "4", "5", "6"})};
         QTest::newRow("Gurmukhi and Devanagari exactly as written")
             << (kPunjabi + u',' + kHindi).toUtf8() << Rows{row({kPunjabi, kHindi})};
         QTest::newRow("blanks and an empty quoted field kept")
             << QByteArray(R"(  x  ,"",)") << Rows{row({"  x  ", "", ""})};
+        // What spreadsheets save in locales whose decimal mark is a comma, and as "Text (tab delimited)".
+        QTest::newRow("semicolons, told by the header")
+            << QByteArray("question;option 1;option 2\r\n2,5 + 1?;3,5;\"a;b\"\r\n")
+            << Rows{row({"question", "option 1", "option 2"}), row({"2,5 + 1?", "3,5", "a;b"})};
+        QTest::newRow("semicolons after an empty first line, with commas in the text")
+            << QByteArray("\nWhat, then?;A, B;C;D\n") << Rows{row({}), row({"What, then?", "A, B", "C", "D"})};
+        QTest::newRow("tabs") << QByteArray("Q\tA\tB\t\t\tMCQ\n\"x\ty\"\tz\n")
+                              << Rows{row({"Q", "A", "B", "", "", "MCQ"}), row({"x\ty", "z"})};
+        QTest::newRow("a tie goes to commas") << QByteArray("a;b,c\n") << Rows{row({"a;b", "c"})};
     }
 
     void csv()
@@ -236,7 +245,11 @@ private Q_SLOTS:
             << QByteArray("a,b\n\"open,c\nd") << "q.csv"
             << QStringLiteral("The CSV file ends inside a quoted field (row 2).");
         QTest::newRow("more rows than the bound")
-            << QByteArray("x\n").repeated(kMaxSheetRows + 1) << "q.csv" << kSheetTooManyRows;
+            << QByteArray("x,y\n").repeated(kMaxSheetRows + 1) << "q.csv" << kSheetTooManyRows;
+        QTest::newRow("one column: the separator was none of the three")
+            << QByteArray("question|option 1|option 2\nQ|A|B\n") << "q.csv" << kSheetOneColumn;
+        QTest::newRow("one column: the commas are all in quotes")
+            << QByteArray("\"Q, A, B\"\n\"R, C, D\"\n") << "q.csv" << kSheetOneColumn;
     }
 
     void refused()
@@ -409,7 +422,10 @@ private Q_SLOTS:
                     {"Both true?", "True", "True", "", "", "T/F"},
                     {"Essay", "A", "B", "C", "D", "Essay"},
                     {"", "A", "B", "C", "D", "MCQ"},
-                    {"  Blanks pass the form's checks  ", " A ", "B", "C", "   ", "mcq"}}
+                    {"  Blanks pass the form's checks  ", " A ", "B", "C", "   ", "mcq"},
+                    {"   ", "A", " ", "C", "D", "MCQ"},
+                    {"Same twice?", "Yes", "No", "yes ", "Maybe", "MCQ"},
+                    {QString(1001, u'q'), "A", "B", "C", "D", "MCQ"}}
             << QList<SubmissionQuestion>{punjabi,
                                          {"The sun rises in the east.", "TRUE", "false", std::nullopt, std::nullopt, true},
                                          {"Blanks pass the form's checks", "A", "B", "C", "", false}}
@@ -417,7 +433,10 @@ private Q_SLOTS:
                                   {6, tfRule},
                                   {7, tfRule},
                                   {8, QuestionImportController::kTypeRule},
-                                  {9, "Please enter question text"}};
+                                  {9, "Please enter question text"},
+                                  {11, "Please enter question text; Please enter option 2"},
+                                  {12, "Same as option 1: every option must be different"},
+                                  {13, "At most 1,000 characters (this has 1,001)"}};
         QTest::newRow("no header: the first row is a question")
             << Rows{{"Question?", "A", "B", "C", "D", "MCQ"}, {"Question", "Option 1", "Option 2", "", "", ""}}
             << QList<SubmissionQuestion>{mcq("Question?")}
@@ -444,6 +463,65 @@ private Q_SLOTS:
             QCOMPARE(found.rejected[i].row, rejected[i].row);
             QCOMPARE(found.rejected[i].reason, rejected[i].reason);
         }
+    }
+
+    // Duplicates of the batch and of earlier rows, the template's example, and the room left.
+    void rowsAgainstTheBatch_data()
+    {
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<QList<SubmissionQuestion>>("batch");
+        QTest::addColumn<int>("room");
+        QTest::addColumn<QList<SubmissionQuestion>>("questions");
+        QTest::addColumn<QList<RejectedRow>>("rejected");
+        QTest::addColumn<int>("leftOut");
+        QTest::addColumn<int>("firstLeftOutRow");
+
+        const QStringList example = questionTemplateExample();
+        QTest::newRow("the template's example, however written, and repeats")
+            << Rows{kHeader,
+                    {"  what is 7 × 8? ", "56", "54", "48", "64", "mcq"},
+                    {"Typed", "A", "B", "C", "D", "MCQ"},
+                    {"New", "A", "B", "C", "D", "MCQ"},
+                    {"  NEW ", "a", "b ", "c", "d", "MCQ"},
+                    {"New", "A", "B", "C", "D", "TF"},
+                    {"Is it?", "True", "False", "", "", "TF"},
+                    {"Is it?", "False", "True", "", "", "TF"}}
+            << QList<SubmissionQuestion>{mcq("Earlier"), mcq("typed ")} << 100
+            << QList<SubmissionQuestion>{mcq("New"), {"Is it?", "True", "False", std::nullopt, std::nullopt, true},
+                                         {"Is it?", "False", "True", std::nullopt, std::nullopt, true}}
+            << QList<RejectedRow>{{2, QuestionImportController::kExampleRow},
+                                  {3, "Duplicate of question 2 in the list"},
+                                  {5, "Duplicate of row 4"},
+                                  {6, QuestionsController::kTrueFalseRule}}
+            << 0 << 0;
+        QTest::newRow("room for two: the good rows after them are left out, faults still listed")
+            << Rows{{"Q1", "A", "B", "C", "D", "MCQ"},
+                    {"Q2", "A", "B", "C", "D", "MCQ"},
+                    {"Bad", "A", "", "C", "D", "MCQ"},
+                    {"Q3", "A", "B", "C", "D", "MCQ"},
+                    {"Q1", "A", "B", "C", "D", "MCQ"},
+                    {"Q4", "A", "B", "C", "D", "MCQ"}}
+            << QList<SubmissionQuestion>{} << 2 << QList<SubmissionQuestion>{mcq("Q1"), mcq("Q2")}
+            << QList<RejectedRow>{{3, "Please enter option 2"}, {5, "Duplicate of row 1"}} << 2 << 4;
+        QTest::newRow("no room at all") << Rows{{"Q1", "A", "B", "C", "D", "MCQ"}, example}
+                                        << QList<SubmissionQuestion>{mcq("X")} << 0 << QList<SubmissionQuestion>{}
+                                        << QList<RejectedRow>{{2, QuestionImportController::kExampleRow}} << 1 << 1;
+    }
+
+    void rowsAgainstTheBatch()
+    {
+        QFETCH(Rows, rows);
+        QFETCH(QList<SubmissionQuestion>, batch);
+        QFETCH(int, room);
+        QFETCH(QList<SubmissionQuestion>, questions);
+        QFETCH(QList<RejectedRow>, rejected);
+        QFETCH(int, leftOut);
+        QFETCH(int, firstLeftOutRow);
+        const SheetQuestions found = QuestionImportController::questionsFromRows(rows, batch, room);
+        QCOMPARE(found.questions, questions);
+        QCOMPARE(found.rejected, rejected);
+        QCOMPARE(found.leftOut, leftOut);
+        QCOMPARE(found.firstLeftOutRow, firstLeftOutRow);
     }
 
     // ---- The import ----
@@ -508,6 +586,7 @@ private Q_SLOTS:
         QTest::newRow("not UTF-8") << "q.csv" << QByteArray("Caf\xE9,A,B,C,D,MCQ\n") << kSheetNotUtf8;
         QTest::newRow("a header and nothing else") << "q.csv" << kHeader.join(u',').toUtf8()
                                                    << QuestionImportController::kNoQuestions;
+        QTest::newRow("one column") << "q.csv" << QByteArray("Question\nWhat?\n") << kSheetOneColumn;
         QTest::newRow("no such file") << "" << QByteArray()
                                       << "The file could not be read: No such file or directory";
     }
@@ -530,6 +609,52 @@ private Q_SLOTS:
         QCOMPARE(summary.size(), 0);
         QCOMPARE(shownNotifications(), QStringList{"Import Failed | " + message});
         QVERIFY(!importer.busy());
+    }
+
+    // The batch's limit: what fits is added, the rest counted in the summary.
+    void importStopsAtTheLimit_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("added");
+        QTest::addColumn<QString>("addedText");
+        QTest::addColumn<QString>("leftOutText");
+        QTest::newRow("room for all") << 100 << 4 << "4 questions added to the list. Review them before submitting."
+                                      << "";
+        QTest::newRow("room for one")
+            << 4 << 1 << "1 question added to the list. Review them before submitting."
+            << "3 questions were left out (from row 3 on): one submission takes at most 4 questions.";
+        QTest::newRow("room for three")
+            << 6 << 3 << "3 questions added to the list. Review them before submitting."
+            << "1 question was left out (row 5): one submission takes at most 6 questions.";
+        QTest::newRow("full") << 3 << 0 << "No questions were added."
+                              << "4 questions were left out (from row 2 on): one submission takes at most 3 questions.";
+    }
+
+    void importStopsAtTheLimit()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, added);
+        QFETCH(QString, addedText);
+        QFETCH(QString, leftOutText);
+        SubmissionBatchModel batch;
+        batch.setMaxSize(limit);
+        batch.replace({mcq("Typed 1"), mcq("Typed 2"), mcq("Typed 3")});
+        FakeFilePicker files;
+        files.file = fileWith(QStringLiteral("many.csv"),
+                              "question,option 1,option 2,option 3,option 4,type\n"
+                              "Q1,A,B,C,D,MCQ\nQ2,A,B,C,D,MCQ\nQ3,A,B,C,D,MCQ\nQ4,A,B,C,D,MCQ\n");
+        QuestionImportController importer(&batch, &files, nullptr);
+        QSignalSpy updated(&importer, &QuestionImportController::questionsUpdated);
+        QSignalSpy summary(&importer, &QuestionImportController::summaryReady);
+        QCOMPARE(QCoro::waitFor(importer.runImport()), added > 0);
+        QCOMPARE(summary.size(), 1);
+        QCOMPARE(updated.size(), added > 0 ? 1 : 0);
+        if (added > 0) {
+            QCOMPARE(updated.first().first().value<QList<SubmissionQuestion>>().size(), 3 + added);
+        }
+        QCOMPARE(importer.addedText(), addedText);
+        QCOMPARE(importer.leftOutText(), leftOutText);
+        QCOMPARE(importer.rejectedRows()->count(), 0);
     }
 
     void cancelledImportChangesNothing()
@@ -589,10 +714,11 @@ private Q_SLOTS:
         const QuestionSheet sheet = readQuestionSheetFile(path);
         QVERIFY2(sheet.ok(), qPrintable(sheet.error));
         QCOMPARE(sheet.rows.first(), kHeader);
+        QCOMPARE(sheet.rows.at(1), questionTemplateExample());
+        // Imported as it is, the example adds nothing.
         const SheetQuestions found = QuestionImportController::questionsFromRows(sheet.rows);
-        QCOMPARE(found.questions.size(), 1);
-        QVERIFY(found.rejected.isEmpty());
-        QCOMPARE(found.questions.first().option1, "56");
+        QVERIFY(found.questions.isEmpty());
+        QCOMPARE(found.rejected, (QList<RejectedRow>{{2, QuestionImportController::kExampleRow}}));
     }
 
     void templateNotWritten()

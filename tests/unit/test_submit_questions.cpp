@@ -1,6 +1,8 @@
 // The question contribution screen's rules: strikes, languages, the choices, the submit button, the
-// submission, and the draft that keeps an unsent batch on disk. Against the demo server over real
-// HTTP, with a fixed clock and a private draft folder.
+// submission, the checks of a question, and the draft that keeps an unsent batch and the question
+// being typed on disk. Against the demo server over real HTTP, with a fixed clock and a private
+// draft folder.
+#include "controllers/question_checks.h"
 #include "controllers/question_entry_form.h"
 #include "controllers/submit_questions_controller.h"
 #include "services/api_client.h"
@@ -11,8 +13,10 @@
 
 #include <QCoroTask>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -349,25 +353,34 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("count");
         QTest::addColumn<bool>("blocked");
+        QTest::addColumn<int>("limit");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<QString>("tooltip");
-        QTest::newRow("none") << 0 << false << false << "Add at least 10 questions to submit";
-        QTest::newRow("nine") << 9 << false << false << "Add at least 10 questions to submit";
-        QTest::newRow("ten") << 10 << false << true << "Submit 10 questions for review";
-        QTest::newRow("eleven") << 11 << false << true << "Submit 11 questions for review";
-        QTest::newRow("ten, blocked") << 10 << true << false << "Add at least 10 questions to submit";
+        QTest::newRow("none") << 0 << false << 100 << false << "Add at least 10 questions to submit";
+        QTest::newRow("nine") << 9 << false << 100 << false << "Add at least 10 questions to submit";
+        QTest::newRow("ten") << 10 << false << 100 << true << "Submit 10 questions for review";
+        QTest::newRow("eleven") << 11 << false << 100 << true << "Submit 11 questions for review";
+        QTest::newRow("ten, blocked") << 10 << true << 100 << false << "Add at least 10 questions to submit";
+        QTest::newRow("the limit") << 100 << false << 100 << true << "Submit 100 questions for review";
+        QTest::newRow("one past the limit")
+            << 101 << false << 100 << false << "Remove 1 question: one submission takes at most 100";
+        QTest::newRow("past a lowered limit")
+            << 15 << false << 12 << false << "Remove 3 questions: one submission takes at most 12";
     }
 
     void submitButton()
     {
         QFETCH(int, count);
         QFETCH(bool, blocked);
+        QFETCH(int, limit);
         QFETCH(bool, enabled);
         QFETCH(QString, tooltip);
         if (blocked) {
             storeTeacher({ago(1), ago(2), ago(3)});
         }
+        uploader->setMaxBatchSize(limit);
         auto s = screen();
+        QCOMPARE(s->maxBatchSize(), limit);
         s->setQuestions(batchOf(count));
         QCOMPARE(s->submitEnabled(), enabled);
         QCOMPARE(s->submitTooltip(), tooltip);
@@ -616,6 +629,16 @@ private Q_SLOTS:
         QuestionDraft marked = draft;
         marked.possiblySent = true;
         QCOMPARE(QuestionDraftStore::fromJson(QuestionDraftStore::toJson(marked)).value(), marked);
+        // The half-typed question, no-break space and line break as typed, editing the second one.
+        draft.entry = DraftEntry{{QStringLiteral("10\u00A0km in\nmetres?"), QStringLiteral("10000"), QString(),
+                                  QStringLiteral("  "), QString()},
+                                 false, true, 1};
+        QString server;
+        QCOMPARE(QuestionDraftStore::fromJson(QuestionDraftStore::toJson(draft, QStringLiteral("https://a.example/api")),
+                                              nullptr, &server)
+                     .value(),
+                 draft);
+        QCOMPARE(server, QStringLiteral("https://a.example/api"));
 
         // On disk: private, replaced whole, and read back the same.
         const QuestionDraftStore store(drafts->path() + QStringLiteral("/data"));
@@ -652,6 +675,12 @@ private Q_SLOTS:
         QTest::newRow("a mark that is not true or false")
             << QByteArray(R"({"version":1,"teacher_id":17,"class_number":"10","subject":"S","topic_id":1,)"
                           R"("language":"english","questions":[],"possibly_sent":"yes"})");
+        QTest::newRow("another server's")
+            << QByteArray(R"({"version":1,"teacher_id":17,"server":"https://elsewhere.example/api","class_number":"10",)"
+                          R"("subject":"S","topic_id":1,"language":"english","questions":[]})");
+        QTest::newRow("a half-typed question of the wrong shape")
+            << QByteArray(R"({"version":1,"teacher_id":17,"class_number":"10","subject":"S","topic_id":1,)"
+                          R"("language":"english","questions":[],"entry":{"question":"Q"}})");
         QTest::newRow("empty") << QByteArray();
     }
 
@@ -667,7 +696,8 @@ private Q_SLOTS:
         s->start();
         QVERIFY(!s->draftWaiting());
         QVERIFY(!QFile::exists(draftPath()));
-        const QStringList kept = QDir(drafts->path()).entryList({QStringLiteral("question-draft-17.unreadable-*")});
+        const QString setAsidePattern = QFileInfo(draftPath()).completeBaseName() + QStringLiteral(".unreadable-*");
+        const QStringList kept = QDir(drafts->path()).entryList({setAsidePattern});
         QCOMPARE(kept.size(), 1);
         QFile setAside(QDir(drafts->path()).filePath(kept.first()));
         QVERIFY(setAside.open(QIODevice::ReadOnly));
@@ -681,7 +711,7 @@ private Q_SLOTS:
         chooseRealNumbers(*s, QStringLiteral("English"));
         s->setQuestions(batchOf(2));
         QVERIFY(QFile::exists(draftPath()));
-        QCOMPARE(QDir(drafts->path()).entryList({QStringLiteral("question-draft-17.unreadable-*")}), kept);
+        QCOMPARE(QDir(drafts->path()).entryList({setAsidePattern}), kept);
     }
 
     void draftFollowsEveryChange()
@@ -802,6 +832,265 @@ private Q_SLOTS:
         QVERIFY2(shown.first().startsWith(QStringLiteral("Draft Not Saved | Your questions could not be saved")),
                  qPrintable(shown.first()));
         QCOMPARE(s.questionCount(), 2);
+    }
+
+
+    // ---- The checks of a question (the form's and the import's) ----
+
+    void fieldChecks_data()
+    {
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<bool>("trueFalse");
+        QTest::addColumn<QStringList>("checks");
+
+        const QString ok;
+        const QString tooLong = QStringLiteral("At most 1,000 characters (this has 1,001)");
+        // 1,000 characters of Gurmukhi are 3,000 bytes; of emoji, 2,000 UTF-16 units: all within.
+        const QString gurmukhi = QString(1000, QChar(0x0A15));
+        QString emoji;
+        for (int i = 0; i < 1000; ++i) {
+            emoji += QStringLiteral("\U0001F600");
+        }
+        QTest::newRow("a good question") << QStringList{"Q", "A", "B", "C", "D"} << false
+                                         << QStringList{ok, ok, ok, ok, ok};
+        QTest::newRow("blanks alone in the question and options 1 and 2 are empty")
+            << QStringList{"  ", " \t", "\u00A0", "C", "D"} << false
+            << QStringList{"Please enter question text", "Please enter correct answer", "Please enter option 2", ok, ok};
+        QTest::newRow("options 3 and 4: empty fails, blanks mean absent")
+            << QStringList{"Q", "A", "B", "", "   "} << false << QStringList{ok, ok, ok, "Please enter option 3", ok};
+        QTest::newRow("two absent options are not the same option")
+            << QStringList{"Q", "A", "B", " ", "  "} << false << QStringList{ok, ok, ok, ok, ok};
+        QTest::newRow("options compared trimmed and without letter case, said at the later one")
+            << QStringList{"Q", "Delhi", " delhi ", "Mumbai", "MUMBAI"} << false
+            << QStringList{ok, ok, "Same as option 1: every option must be different", ok,
+                           "Same as option 3: every option must be different"};
+        QTest::newRow("1,000 characters pass, whatever their bytes")
+            << QStringList{gurmukhi, emoji, "B" + QString(999, u'b'), "C", "D"} << false
+            << QStringList{ok, ok, ok, ok, ok};
+        QTest::newRow("1,001 characters fail; blanks at the ends do not count")
+            << QStringList{QString(1001, u'q'), "A", "B", "  " + QString(1000, u'c') + "  ", emoji + "x"} << false
+            << QStringList{tooLong, ok, ok, ok, tooLong};
+        QTest::newRow("true/false: only the question is checked")
+            << QStringList{QString(1001, u'q'), "True", "True", "", ""} << true << QStringList{tooLong, ok, ok, ok, ok};
+        QTest::newRow("true/false: a blank question")
+            << QStringList{" ", "True", "False", "", ""} << true
+            << QStringList{"Please enter question text", ok, ok, ok, ok};
+    }
+
+    void fieldChecks()
+    {
+        QFETCH(QStringList, inputs);
+        QFETCH(bool, trueFalse);
+        QFETCH(QStringList, checks);
+        const QuestionChecks::Inputs fields{inputs[0], inputs[1], inputs[2], inputs[3], inputs[4]};
+        const QuestionChecks::Inputs found = QuestionChecks::fieldChecks(fields, trueFalse);
+        QCOMPARE(QStringList(found.cbegin(), found.cend()), checks);
+    }
+
+    // Text goes out as typed: a no-break space inside stays one, line breaks stay "\n".
+    void questionKeepsItsText()
+    {
+        const SubmissionQuestion q = QuestionChecks::questionFrom(
+            {QStringLiteral(" 10\u00A0km\nin metres? "), QStringLiteral("10\u00A0000"), QStringLiteral("1000"),
+             QStringLiteral("100"), QStringLiteral("   ")},
+            false);
+        QCOMPARE(q.question, QStringLiteral("10\u00A0km\nin metres?"));
+        QCOMPARE(q.option1, QStringLiteral("10\u00A0000"));
+        QCOMPARE(q.option4.value(), QString());
+        const json sent = q.toJson();
+        QCOMPARE(sent.dump(), std::string("{\"question\":\"10\u00A0km\\nin metres?\",\"option1\":\"10\u00A0000\","
+                                          "\"option2\":\"1000\",\"option3\":\"100\"}"));
+    }
+
+    // "Add Question" on a full batch adds nothing and says why; editing still works.
+    void formRefusesAFullBatch()
+    {
+        uploader->setMaxBatchSize(12);
+        auto s = opened();
+        chooseRealNumbers(*s, QStringLiteral("English"));
+        s->setQuestions(batchOf(12));
+        QuestionEntryForm &form = *s->entryForm();
+        form.setQuestionText(QStringLiteral("One more"));
+        form.setOption1(QStringLiteral("A"));
+        form.setOption2(QStringLiteral("B"));
+        form.setOption3(QStringLiteral("C"));
+        form.setOption4(QStringLiteral("D"));
+        QVERIFY(!form.saveOrUpdateQuestion());
+        const QString full = QStringLiteral("The list is full: one submission takes at most 12 questions.");
+        QCOMPARE(form.batchError(), full);
+        QCOMPARE(form.errorSummary(), full);
+        QCOMPARE(form.firstErrorField(), -1);
+        QCOMPARE(s->questionCount(), 12);
+        QCOMPARE(form.questionText(), QStringLiteral("One more"));
+
+        form.loadQuestion(0);
+        QVERIFY(form.batchError().isEmpty());
+        form.setQuestionText(QStringLiteral("Edited"));
+        QVERIFY(form.saveOrUpdateQuestion());
+        QCOMPARE(s->questions().first().question, QStringLiteral("Edited"));
+        QCOMPARE(s->questionCount(), 12);
+    }
+
+    // ---- The question being typed ----
+
+    static DraftEntry typeHalfAQuestion(QuestionEntryForm &form)
+    {
+        form.setQuestionText(QStringLiteral("10\u00A0km is how many metres?\nSay it in full"));
+        form.setOption1(QStringLiteral("10\u00A0000"));
+        form.setOption2(QStringLiteral("1000"));
+        return form.entry();
+    }
+
+    void halfTypedQuestionWaitsForAPause()
+    {
+        auto s = opened();
+        chooseRealNumbers(*s, QStringLiteral("ਪੰਜਾਬੀ"));
+        s->setQuestions(batchOf(2));
+        const QuestionDraftStore store(drafts->path());
+        QElapsedTimer typing;
+        typing.start();
+        const DraftEntry typed = typeHalfAQuestion(*s->entryForm());
+        // Not on every key: the draft still holds the batch alone.
+        QVERIFY(s->entrySavePending());
+        QVERIFY(!store.read(17).draft->entry);
+        QTRY_VERIFY(!s->entrySavePending());
+        QVERIFY(typing.elapsed() >= SubmitQuestionsController::kEntrySaveDelayMs - 50);
+        QCOMPARE(store.read(17).draft->entry.value(), typed);
+
+        // Adding the question saves at once, with the form empty again.
+        s->entryForm()->setOption3(QStringLiteral("100"));
+        s->entryForm()->setOption4(QStringLiteral("1"));
+        QVERIFY(s->entryForm()->saveOrUpdateQuestion());
+        QVERIFY(!s->entrySavePending());
+        const QuestionDraft stored = store.read(17).draft.value();
+        QCOMPARE(stored.questions.size(), 3);
+        QCOMPARE(stored.questions.last().question, QStringLiteral("10\u00A0km is how many metres?\nSay it in full"));
+        QVERIFY(!stored.entry);
+
+        // A question opened for editing is kept only once it is changed.
+        s->entryForm()->loadQuestion(2);
+        s->flushDraft();
+        QVERIFY(!store.read(17).draft->entry);
+        s->entryForm()->setOption4(QStringLiteral("10"));
+        s->flushDraft();
+        QCOMPARE(store.read(17).draft->entry->editingIndex.value_or(-1), 2);
+    }
+
+    void halfTypedQuestionComesBack_data()
+    {
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("with the batch")
+            << 2 << false
+            << "You have 2 questions (class 10, Mathematics) and a half-typed one that were not sent. Restore them to "
+               "carry on where you left off, or discard them for good.";
+        QTest::newRow("alone")
+            << 0 << false
+            << "You have a half-typed question (class 10, Mathematics) that was not sent. Restore it to carry on where "
+               "you left off, or discard it for good.";
+        QTest::newRow("changes to a question of the batch")
+            << 3 << true
+            << "You have 3 questions (class 10, Mathematics) and a half-typed one that were not sent. Restore them to "
+               "carry on where you left off, or discard them for good.";
+    }
+
+    // The screen goes (the section left, the window closed) before the pause: the save is made then.
+    void halfTypedQuestionComesBack()
+    {
+        QFETCH(int, questions);
+        QFETCH(bool, editing);
+        QFETCH(QString, message);
+        DraftEntry typed;
+        {
+            auto first = opened();
+            chooseRealNumbers(*first, QStringLiteral("ਪੰਜਾਬੀ"));
+            first->setQuestions(batchOf(questions));
+            if (editing) {
+                first->entryForm()->loadQuestion(1);
+            }
+            typed = typeHalfAQuestion(*first->entryForm());
+            QVERIFY(first->entrySavePending());
+        }
+        QCOMPARE(typed.editingIndex.has_value(), editing);
+
+        auto s = opened();
+        QVERIFY(s->draftWaiting());
+        QCOMPARE(s->draftMessage(), message);
+        s->restoreDraft();
+        QTRY_VERIFY(s->enteringQuestions());
+        QCOMPARE(s->questions(), batchOf(questions));
+        QCOMPARE(s->entryForm()->entry(), typed);
+        QCOMPARE(s->entryForm()->title(), editing ? QStringLiteral("Edit Question 2") : QStringLiteral("Add New Question"));
+        // Restoring writes nothing until the teacher changes something.
+        QVERIFY(!s->entrySavePending());
+    }
+
+    void restoredEntryOutsideTheBatchIsANewQuestion()
+    {
+        QuestionDraft draft{17, QStringLiteral("10"), QStringLiteral("Mathematics"), 10101, QStringLiteral("english"),
+                            batchOf(2)};
+        draft.entry = DraftEntry{{QStringLiteral("Q"), QStringLiteral("A"), {}, {}, {}}, false, true, 5};
+        QVERIFY(QuestionDraftStore(drafts->path()).write(draft));
+        auto s = opened();
+        s->restoreDraft();
+        QTRY_VERIFY(s->enteringQuestions());
+        QVERIFY(!s->entryForm()->isEditing());
+        QCOMPARE(s->entryForm()->questionText(), QStringLiteral("Q"));
+    }
+
+    // ---- Where drafts are kept ----
+
+    void draftsAreKeptPerServer()
+    {
+        const QString a = QStringLiteral("https://a.example/api");
+        const QuestionDraftStore storeA(drafts->path(), a);
+        const QuestionDraftStore storeB(drafts->path(), QStringLiteral("https://b.example/api"));
+        // One server however its address is written.
+        QCOMPARE(QuestionDraftStore::serverKey(QStringLiteral("HTTPS://A.example:443/api/")),
+                 QuestionDraftStore::serverKey(a));
+        QVERIFY(storeA.pathFor(17) != storeB.pathFor(17));
+        QVERIFY(storeA.write({17, QStringLiteral("10"), QStringLiteral("Mathematics"), 10101, QString(), batchOf(2)}));
+        QVERIFY(!storeB.read(17).draft);
+        QCOMPARE(storeA.read(17).draft->questions, batchOf(2));
+
+        // A draft under the name of earlier versions (no "server", no "entry") is the first reader's.
+        QVERIFY(QFile::rename(storeA.pathFor(17), storeA.unkeyedPathFor(17)));
+        QFile old(storeA.unkeyedPathFor(17));
+        QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write(R"({"version":1,"teacher_id":17,"class_number":"10","subject":"Mathematics","topic_id":10101,)"
+                  R"("language":"english","questions":[{"question":"Old","option1":"A","option2":"B",)"
+                  R"("option3":"C","option4":"D","is_true_false":false}]})");
+        old.close();
+        const QuestionDraftStore::ReadResult moved = storeB.read(17);
+        QCOMPARE(moved.draft->questions, QList<SubmissionQuestion>{mcq(QStringLiteral("Old"))});
+        QVERIFY(!QFile::exists(storeA.unkeyedPathFor(17)));
+        QVERIFY(QFile::exists(storeB.pathFor(17)));
+        QVERIFY(!storeA.read(17).draft);
+        QVERIFY(storeB.remove(17));
+        QVERIFY(!QFile::exists(storeB.pathFor(17)));
+    }
+
+    void setAsideDraftsGoAfterThirtyDays()
+    {
+        const QuestionDraftStore store(drafts->path());
+        QDir(drafts->path()).mkpath(QStringLiteral("."));
+        const auto stamp = [](int daysAgo) { return kNow.addDays(-daysAgo).toString(QStringLiteral("yyyyMMdd-HHmmss")); };
+        const QStringList old = {QStringLiteral("question-draft-17.unreadable-%1.json").arg(stamp(31)),
+                                 QStringLiteral("question-draft-0123456789abcdef-17.unreadable-%1-2.json").arg(stamp(45))};
+        const QStringList kept = {QStringLiteral("question-draft-0123456789abcdef-17.unreadable-%1.json").arg(stamp(29)),
+                                  QStringLiteral("question-draft-17.unreadable-notadate.json"),
+                                  QStringLiteral("other-%1.unreadable-%2.json").arg(17).arg(stamp(90))};
+        for (const QString &name : old + kept) {
+            QFile file(QDir(drafts->path()).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(!store.read(17, kNow).draft);
+        QStringList left = QDir(drafts->path()).entryList(QDir::Files);
+        QStringList expected = kept;
+        left.sort();
+        expected.sort();
+        QCOMPARE(left, expected);
     }
 
     // ---- The entry form ----

@@ -158,9 +158,9 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 questions: screen.controller.batch
+                form: screen.controller.entryForm
                 // Locked while an upload runs: what is sent is what the list shows.
                 enabled: !screen.controller.isSubmitting
-                onQuestionsUpdated: (list) => screen.controller.onQuestionsUpdated(list)
             }
         }
 

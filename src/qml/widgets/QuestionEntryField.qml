@@ -9,7 +9,8 @@ import Orvanta
 // qmllint disable deferred-property-id
 
 // A field of the question entry form: labelled, multi-line, growing with its text; its check shows
-// below it and is the field's accessible description.
+// below it and is the field's accessible description. What it hands on is the text as typed
+// (TypedText): no-break spaces kept, line breaks as "\n".
 ColumnLayout {
     id: entry
 
@@ -19,6 +20,15 @@ ColumnLayout {
     property string errorText
     property bool isCorrect: false
     signal edited(string value)
+
+    // The form's text goes into the field only where it differs from what the field holds as typed
+    // (loading a question, clearing): a binding would write it back after every key, and where a
+    // no-break space was typed Qt Quick would take it for a new text and move the cursor.
+    function show(value: string) {
+        if (TypedText.of(area.textDocument) !== value)
+            area.text = value
+    }
+    onTextChanged: show(text)
 
     Layout.fillWidth: true
     spacing: 6
@@ -40,7 +50,6 @@ ColumnLayout {
 
         objectName: entry.objectName + "Input"
         Layout.fillWidth: true
-        text: entry.text
         wrapMode: TextEdit.Wrap
         hoverEnabled: true
         selectByMouse: true
@@ -54,7 +63,12 @@ ColumnLayout {
         color: AppTheme.textPrimary
         Accessible.name: entry.label
         Accessible.description: entry.errorText
-        onTextChanged: if (text !== entry.text) entry.edited(text)
+        Component.onCompleted: entry.show(entry.text)
+        onTextChanged: {
+            const typed = TypedText.of(textDocument)
+            if (typed !== entry.text)
+                entry.edited(typed)
+        }
         // Tab moves on, as in every other field; a tab character is not a question's.
         Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
         Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)

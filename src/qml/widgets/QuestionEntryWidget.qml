@@ -9,18 +9,15 @@ import Orvanta
 // qmllint disable deferred-property-id
 
 // The two panels in which a teacher builds a batch: the questions so far on the left, the form for
-// adding or editing one on the right. The batch belongs to the caller; every change comes back as
-// a new list through questionsUpdated.
+// adding or editing one on the right. The batch and the form's state belong to the caller (so that
+// the half-typed question outlives the widget); every change of the batch reaches the caller from
+// the form as a new list.
 Item {
     id: widget
 
     required property SubmissionBatchModel questions
-    signal questionsUpdated(var questions)
+    required property QuestionEntryForm form
     objectName: "questionEntryWidget"
-    property QuestionEntryForm form: QuestionEntryForm {
-        questions: widget.questions
-        onQuestionsUpdated: (list) => widget.questionsUpdated(list)
-    }
 
     // Field 0 is the question, 1 to 4 the options.
     function focusField(field: int, reason: int) {
@@ -228,6 +225,20 @@ Item {
                                 color: AppTheme.error
                                 text: widget.form.answerError
                             }
+                        }
+                    }
+
+                    // "Add Question" on a full list: why nothing was added (made when shown).
+                    Repeater {
+                        model: widget.form.batchError.length > 0 ? 1 : 0
+
+                        StyledText {
+                            objectName: "batchFullText"
+                            Layout.fillWidth: true
+                            textStyle: AppTheme.body
+                            color: AppTheme.error
+                            text: widget.form.batchError
+                            wrapMode: Text.WordWrap
                         }
                     }
 

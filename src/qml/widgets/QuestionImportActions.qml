@@ -81,8 +81,9 @@ Item {
                 id: importButton
 
                 objectName: "importButton"
-                enabled: !actions.controller.isSubmitting
-                busy: actions.importer.busy
+                // Its spinner turns while the file is read, not while a chooser is open.
+                enabled: !actions.controller.isSubmitting && !actions.importer.savingTemplate
+                busy: actions.importer.reading
                 caption: actions.importer.importCaption
                 Accessible.description: actions.importer.importHint
                 iconName: "file_upload"
@@ -95,7 +96,7 @@ Item {
                 id: templateButton
 
                 objectName: "saveTemplateButton"
-                enabled: !actions.controller.isSubmitting && !actions.importer.busy
+                enabled: !actions.controller.isSubmitting && !actions.importer.importing
                 caption: actions.importer.templateCaption
                 Accessible.description: actions.importer.templateHint
                 iconName: "file_download"

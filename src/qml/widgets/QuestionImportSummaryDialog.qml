@@ -20,7 +20,9 @@ Dialog {
     title: importer.summaryTitle
     // Read as the dialog opens, after its title (by the accessibility factory: QML cannot attach
     // `Accessible` to a popup).
-    readonly property string accessibleDescription: importer.addedText
+    readonly property string accessibleDescription: importer.leftOutText.length > 0
+                                                    ? importer.addedText + " " + importer.leftOutText
+                                                    : importer.addedText
     parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(560, parent ? parent.width - 48 : 560)
@@ -56,6 +58,15 @@ Dialog {
             Layout.fillWidth: true
             textStyle: AppTheme.body
             text: dialog.importer.addedText
+            wrapMode: Text.Wrap
+        }
+        StyledText {
+            objectName: "importLeftOutText"
+            Layout.fillWidth: true
+            visible: text.length > 0
+            textStyle: AppTheme.body
+            fixedWeight: 600
+            text: dialog.importer.leftOutText
             wrapMode: Text.Wrap
         }
         StyledText {
