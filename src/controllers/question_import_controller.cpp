@@ -219,13 +219,14 @@ SheetQuestions QuestionImportController::questionsFromRows(const QList<QStringLi
             result.rejected.append({number, *earlier});
             continue;
         }
+        // A repeat of a row left out is a duplicate too: it is not counted twice.
+        seen.insert(key, QStringLiteral("Duplicate of row %1").arg(number));
         if (result.questions.size() >= room) {
             if (result.leftOut++ == 0) {
                 result.firstLeftOutRow = number;
             }
             continue;
         }
-        seen.insert(key, QStringLiteral("Duplicate of row %1").arg(number));
         result.questions.append(question);
     }
     return result;

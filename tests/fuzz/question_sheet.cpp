@@ -1,7 +1,8 @@
 // A teacher's question spreadsheet, read as the import reads it: the first byte names the file
 // (.xlsx or .csv; a zip archive is read as a workbook whatever its name), the rest is the file.
 // Whatever the bytes, the reader gives rows of six cells within the bound or a message, never
-// both, and the rows become questions and numbered rejections that account for every row.
+// both, and the rows become questions and numbered rejections that account for every row; the
+// batch's room is kept, and rows already in the batch are never added again.
 
 #include "fuzz_support.h"
 
@@ -46,6 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // What is added would pass the upload's own true/false check.
     if (!QuestionsController::prepareQuestions(found.questions)) {
         fuzz::fail("an added true/false question the upload refuses");
+    }
+    // With room for a few, the good rows are split between added and left out.
+    const int room = int(size % 5);
+    const SheetQuestions some = QuestionImportController::questionsFromRows(sheet.rows, {}, room);
+    if (some.questions.size() > room || some.questions.size() + some.leftOut != found.questions.size() ||
+        some.questions != found.questions.mid(0, some.questions.size())) {
+        fuzz::fail("the room was not kept:", QString::number(room));
+    }
+    // The same rows again, into the list they filled: nothing is new.
+    const SheetQuestions again = QuestionImportController::questionsFromRows(sheet.rows, found.questions);
+    if (!again.questions.isEmpty() || again.leftOut != 0) {
+        fuzz::fail("a question added twice");
     }
     return 0;
 }

@@ -494,15 +494,17 @@ private Q_SLOTS:
                                   {5, "Duplicate of row 4"},
                                   {6, QuestionsController::kTrueFalseRule}}
             << 0 << 0;
-        QTest::newRow("room for two: the good rows after them are left out, faults still listed")
+        QTest::newRow("room for two: the good rows after them are left out, faults and repeats still listed")
             << Rows{{"Q1", "A", "B", "C", "D", "MCQ"},
                     {"Q2", "A", "B", "C", "D", "MCQ"},
                     {"Bad", "A", "", "C", "D", "MCQ"},
                     {"Q3", "A", "B", "C", "D", "MCQ"},
                     {"Q1", "A", "B", "C", "D", "MCQ"},
-                    {"Q4", "A", "B", "C", "D", "MCQ"}}
+                    {"Q4", "A", "B", "C", "D", "MCQ"},
+                    {"q3", "a", "b", "c", "d", "MCQ"}}
             << QList<SubmissionQuestion>{} << 2 << QList<SubmissionQuestion>{mcq("Q1"), mcq("Q2")}
-            << QList<RejectedRow>{{3, "Please enter option 2"}, {5, "Duplicate of row 1"}} << 2 << 4;
+            << QList<RejectedRow>{{3, "Please enter option 2"}, {5, "Duplicate of row 1"}, {7, "Duplicate of row 4"}}
+            << 2 << 4;
         QTest::newRow("no room at all") << Rows{{"Q1", "A", "B", "C", "D", "MCQ"}, example}
                                         << QList<SubmissionQuestion>{mcq("X")} << 0 << QList<SubmissionQuestion>{}
                                         << QList<RejectedRow>{{2, QuestionImportController::kExampleRow}} << 1 << 1;
