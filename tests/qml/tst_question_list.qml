@@ -192,7 +192,7 @@ Item {
         // "Remove all" empties the batch after one question and keeps the chapter; the draft goes too.
         function test_removeAll() {
             enterQuestions(3)
-            compare(TestBackend.draftFiles(), ["question-draft-17.json"])
+            compare(TestBackend.draftFiles(), [TestBackend.draftFileName(17)])
             const button = item("removeAllButton")
             verify(button.enabled)
             const dialog = findChild(screen(), "removeAllDialog")
@@ -234,7 +234,7 @@ Item {
             click(findChild(note, "signInAgainButton"))
             tryVerify(() => findChild(shell, "teacherLogin") !== null, 5000)
             compare(TestBackend.storedToken(), "")
-            compare(TestBackend.draftFiles(), ["question-draft-17.json"])
+            compare(TestBackend.draftFiles(), [TestBackend.draftFileName(17)])
             const login = findChild(shell, "teacherLogin")
             compare(login.form.email, "demo.teacher@orvanta.test")
             compare(login.form.password, "")

@@ -98,7 +98,7 @@ Item {
                 form.option4 = "Never"
                 verify(form.saveOrUpdateQuestion())
             }
-            compare(TestBackend.draftFiles(), ["question-draft-17.json"])
+            compare(TestBackend.draftFiles(), [TestBackend.draftFileName(17)])
         }
 
         // "Submit Questions", then "Confirm & Submit".
@@ -181,7 +181,7 @@ Item {
             compare(item("possiblySentText").text,
                     "The server did not answer. Check My Submissions before sending again.")
             compare(item("possiblySentText").Accessible.role, Accessible.AlertMessage)
-            verify(JSON.parse(TestBackend.draftText("question-draft-17.json")).possibly_sent)
+            verify(JSON.parse(TestBackend.draftText(TestBackend.draftFileName(17))).possibly_sent)
             compare(unreadTexts(screen()), [])
 
             // Asked once more; the safe answer has the keyboard, and cancelling sends nothing.
@@ -234,7 +234,7 @@ Item {
             form.option4 = "Never"
             verify(form.saveOrUpdateQuestion())
             tryVerify(() => item("possiblySentText") === null)
-            verify(JSON.parse(TestBackend.draftText("question-draft-17.json")).possibly_sent === undefined)
+            verify(JSON.parse(TestBackend.draftText(TestBackend.draftFileName(17))).possibly_sent === undefined)
         }
 
         // ---- Blocked ----
@@ -246,7 +246,7 @@ Item {
                                  option4: "Never", is_true_false: false })
             const draft = JSON.stringify({ version: 1, teacher_id: 23, class_number: "10", subject: "Mathematics",
                                            topic_id: 10101, language: "english", questions: questions })
-            TestBackend.writeDraftFile("question-draft-23.json", draft)
+            TestBackend.writeDraftFile(TestBackend.draftFileName(23), draft)
             shell.destroy()
             shell = createTemporaryObject(shellComponent, root)
             signInAs("blocked.teacher@orvanta.test")
@@ -260,9 +260,9 @@ Item {
             verify(item("selectionForm") === null)
             compare(item("keptQuestionsNote").text,
                     "Your 10 unsent questions are kept on this computer for when the block ends.")
-            compare(TestBackend.draftText("question-draft-23.json"), draft)
+            compare(TestBackend.draftText(TestBackend.draftFileName(23)), draft)
             leaveSection()
-            compare(TestBackend.draftText("question-draft-23.json"), draft)
+            compare(TestBackend.draftText(TestBackend.draftFileName(23)), draft)
         }
     }
 }
