@@ -16,6 +16,7 @@
 #include <numeric>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -129,6 +130,34 @@ QString writeExportFile(const QString &folder, const QString &fileName, const QB
     return path;
 }
 
+namespace {
+
+// The mode a new document gets, as any program would make it: 0666 less the user's umask. Read from
+// /proc, since umask(2) can only be read by changing it, which other threads would see.
+mode_t documentMode()
+{
+    static const mode_t mode = [] {
+        mode_t mask = 022;
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("Umask:")) {
+                    bool ok = false;
+                    const uint value = line.mid(6).trimmed().toUInt(&ok, 8);
+                    if (ok) {
+                        mask = mode_t(value & 0777);
+                    }
+                    break;
+                }
+            }
+        }
+        return mode_t(0666 & ~mask);
+    }();
+    return mode;
+}
+
+} // namespace
+
 SavedFiles writeExportFiles(const QString &folder, const QList<std::pair<QString, QByteArray>> &files)
 {
     auto fail = [](const QString &reason) { return SavedFiles{{}, reason}; };
@@ -141,8 +170,9 @@ SavedFiles writeExportFiles(const QString &folder, const QList<std::pair<QString
     std::vector<std::unique_ptr<QTemporaryFile>> written;
     for (const auto &[name, bytes] : files) {
         auto file = std::make_unique<QTemporaryFile>(dir.filePath(QStringLiteral(".orvanta-XXXXXX.part")));
-        if (!file->open() || file->write(bytes) != bytes.size() || !file->flush() ||
-            ::fsync(file->handle()) != 0) {
+        // A temporary file is private (0600); the document it becomes is not.
+        if (!file->open() || ::fchmod(file->handle(), documentMode()) != 0 || file->write(bytes) != bytes.size() ||
+            !file->flush() || ::fsync(file->handle()) != 0) {
             return fail(QStringLiteral("Could not write %1: %2").arg(dir.filePath(name), file->errorString()));
         }
         file->close();

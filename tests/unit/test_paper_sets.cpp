@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Reader
@@ -581,6 +583,14 @@ private Q_SLOTS:
                                                 UnicodeFonts::assetFiles(), again.path(), kNow)
                                       .result();
         QCOMPARE(Reader::pagesOfFile(second.paths[1]), Reader::pagesOfFile(saved.paths[1]));
+        // Documents, readable as any other the teacher saves: the user's umask, not a private mode.
+        const mode_t mask = ::umask(022);
+        ::umask(mask);
+        for (const QString &path : saved.paths) {
+            struct stat info{};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+            QCOMPARE(info.st_mode & 0777, 0666 & ~mask);
+        }
     }
 
     // A failure part way leaves none of the files, and no temporary one; a paper of the same name
