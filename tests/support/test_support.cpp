@@ -4,6 +4,7 @@
 #include "app/application_root.h"
 #include "services/api_client.h"
 #include "services/auth_storage.h"
+#include "services/notification_service.h"
 #include "services/preference_store.h"
 
 #include <QLoggingCategory>
@@ -129,4 +130,16 @@ ApiHeaders currentHeaders(AuthMode mode)
 void signInDemoTeacher(demo::DemoServer &server)
 {
     StorageAuth::setTeacherAuthToken(QString::fromStdString(server.issueTeacherToken("demo.teacher@orvanta.test")));
+}
+
+QStringList shownNotifications()
+{
+    QStringList shown;
+    NotificationModel *model = NotificationService::instance()->notifications();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row);
+        shown << model->data(index, NotificationModel::TitleRole).toString() + QStringLiteral(" | ") +
+                     model->data(index, NotificationModel::MessageRole).toString();
+    }
+    return shown;
 }

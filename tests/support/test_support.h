@@ -22,6 +22,9 @@ public:
     void clear();
 };
 
+// The notifications on show, "title | message" each, oldest first.
+QStringList shownNotifications();
+
 // Test-mode preference store (never the developer's own), emptied.
 void useCleanPreferenceStore();
 

@@ -123,18 +123,6 @@ const QStringList kHeader = questionSheetHeader();
 const QString kPunjabi = QStringLiteral("ਖ\u0A3Cਾਲਸਾ ਕਿਸ ਨੇ ਸਾਜਿਆ?");
 const QString kHindi = QStringLiteral("भारत की राजधानी क्या है?");
 
-QStringList shownNotifications()
-{
-    QStringList shown;
-    NotificationModel *model = NotificationService::instance()->notifications();
-    for (int r = 0; r < model->rowCount(); ++r) {
-        const QModelIndex index = model->index(r);
-        shown << model->data(index, NotificationModel::TitleRole).toString() + QStringLiteral(" | ") +
-                     model->data(index, NotificationModel::MessageRole).toString();
-    }
-    return shown;
-}
-
 // Gives a fixed file, or none as if the teacher cancelled.
 class FakeFilePicker final : public FilePicker
 {

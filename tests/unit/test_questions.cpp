@@ -43,18 +43,6 @@ SubmissionBatch realNumbers(int count = 10)
             QStringLiteral("english"), batchOf(count)};
 }
 
-QStringList shownNotifications()
-{
-    QStringList shown;
-    NotificationModel *model = NotificationService::instance()->notifications();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row);
-        shown << model->data(index, NotificationModel::TitleRole).toString() + QStringLiteral(" | ") +
-                     model->data(index, NotificationModel::MessageRole).toString();
-    }
-    return shown;
-}
-
 } // namespace
 
 

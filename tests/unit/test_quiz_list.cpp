@@ -62,18 +62,6 @@ const char *kTrilingualQuestions = R"([
   {"question_id":3,"question_text":"भारत की राजधानी क्या है?","options":[{"text":"नई दिल्ली","is_correct":true},
    {"text":"मुंबई","is_correct":false}]}])";
 
-QStringList shownNotifications()
-{
-    QStringList shown;
-    NotificationModel *model = NotificationService::instance()->notifications();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row);
-        shown << model->data(index, NotificationModel::TitleRole).toString() + QStringLiteral(" | ") +
-                     model->data(index, NotificationModel::MessageRole).toString();
-    }
-    return shown;
-}
-
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);

@@ -75,18 +75,6 @@ QStringList filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
-QStringList shownNotifications()
-{
-    QStringList shown;
-    NotificationModel *model = NotificationService::instance()->notifications();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row);
-        shown << model->data(index, NotificationModel::TitleRole).toString() + QStringLiteral(" | ") +
-                     model->data(index, NotificationModel::MessageRole).toString();
-    }
-    return shown;
-}
-
 QVariantMap quizMap(QVariant className, int quizSize, QVariant topics, QVariant subject = QStringLiteral("Science"))
 {
     return {{"quizId", 2105},          {"quizSize", quizSize}, {"quizTitle", subject},

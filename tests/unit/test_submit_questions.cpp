@@ -53,18 +53,6 @@ void storeTeacher(const QStringList &strikes, qint64 id = 17)
     StorageAuth::setTeacherObject(teacher);
 }
 
-QStringList shownNotifications()
-{
-    QStringList shown;
-    NotificationModel *model = NotificationService::instance()->notifications();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row);
-        shown << model->data(index, NotificationModel::TitleRole).toString() + QStringLiteral(" | ") +
-                     model->data(index, NotificationModel::MessageRole).toString();
-    }
-    return shown;
-}
-
 Topic topicWith(std::optional<QString> alt1, std::optional<QString> alt2)
 {
     Topic topic;
