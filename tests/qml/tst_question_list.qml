@@ -173,6 +173,8 @@ Item {
             keyClick(Qt.Key_Return)
             tryCompare(dialog, "visible", false)
             compare(controller().questionCount, 3)
+            // The list's rows follow the model at its next update.
+            tryVerify(() => row(2) !== null && row(2).questionText === "Question 3")
             compare([row(1).questionText, row(2).questionText, row(3).questionText],
                     ["Question 1", "Question 3", "Question 5"])
             compare(item("questionFormTitle").text, "Edit Question 3")
