@@ -1,7 +1,6 @@
 #include "services/accessibility_settings_service.h"
 #include "app/app_config.h"
 #include "app/application_root.h"
-#include "app/platform_theme.h"
 #include "app/desktop_identity.h"
 #include "app/export_command.h"
 #include "utils/assets.h"
@@ -52,7 +51,6 @@ int main(int argc, char *argv[])
     }
 
     // 1. The toolkit's binding, before any platform service is used.
-    preferPortalDialogs();
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Orvanta"));
     QGuiApplication::setApplicationName(QStringLiteral("orvanta-teacher"));

@@ -319,12 +319,15 @@ QCoro::Task<bool> QuestionImportController::runSaveTemplate()
         co_return false;
     }
     QString error;
-    const QByteArray bytes = encodeQuestionTemplate(&error);
-    const QString path = bytes.isEmpty() ? QString() : writeExportFile(*folder, kTemplateFileName, bytes, &error);
+    QString words = folderWriteProblem(*folder);
+    const QByteArray bytes = words.isEmpty() ? encodeQuestionTemplate(&error) : QByteArray();
+    const QString path =
+        bytes.isEmpty() ? QString() : writeExportFile(*folder, kTemplateFileName, bytes, &error, &words);
     setActivity(Activity::None);
     if (path.isEmpty()) {
-        qCDebug(lcQuestionImport).noquote() << "Template not written:" << error;
-        NotificationService::error(QStringLiteral("Failed to save the template. Please try again."),
+        qCDebug(lcQuestionImport).noquote() << "Template not written:" << (words.isEmpty() ? error : words);
+        NotificationService::error(words.isEmpty() ? QStringLiteral("Failed to save the template. Please try again.")
+                                                   : words,
                                    QStringLiteral("Save Failed"));
         co_return false;
     }

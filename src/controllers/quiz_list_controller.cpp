@@ -512,6 +512,12 @@ QCoro::Task<PaperDownload> QuizListController::downloadQuizPDF(QuestionPaperDeta
     if (!folder) {
         co_return end(PaperDownload::Cancelled);
     }
+    // Said before anything is fetched or drawn: trying again cannot mend it.
+    if (QString words = folderWriteProblem(*folder); !words.isEmpty()) {
+        PaperDownload refused = end(PaperDownload::Failed, QStringLiteral("The folder cannot be written"));
+        refused.words = std::move(words);
+        co_return refused;
+    }
 
     const PaperQuestionRecords records = co_await fetchPaperQuestions(quizId);
     if (!self) {
@@ -523,7 +529,9 @@ QCoro::Task<PaperDownload> QuizListController::downloadQuizPDF(QuestionPaperDeta
     }
     const SavedFile saved = co_await savePaper(std::move(details), *records.questions, *folder);
     if (saved.path.isEmpty()) {
-        co_return end(PaperDownload::Failed, saved.error);
+        PaperDownload failed = end(PaperDownload::Failed, saved.error);
+        failed.words = saved.words;
+        co_return failed;
     }
     const QString path = saved.path;
     FolderPicker::rememberExportFolder(*folder);
@@ -609,7 +617,8 @@ QCoro::Task<> QuizListController::handleDownloadPDF(int group, int index)
         break;
     case PaperDownload::Failed:
         qCDebug(lcQuizList).noquote() << "Question paper not produced:" << download.error;
-        NotificationService::error(QStringLiteral("Failed to generate PDF. Please try again."),
+        NotificationService::error(download.words.isEmpty() ? QStringLiteral("Failed to generate PDF. Please try again.")
+                                                            : download.words,
                                    QStringLiteral("PDF Generation Failed"));
         break;
     }
@@ -788,6 +797,11 @@ QCoro::Task<PaperPrint> QuizListController::printQuizSets(QuestionPaperDetails d
     if (!folder) {
         co_return end(PaperDownload::Cancelled);
     }
+    if (QString words = folderWriteProblem(*folder); !words.isEmpty()) {
+        PaperPrint refused = end(PaperDownload::Failed, {}, QStringLiteral("The folder cannot be written"));
+        refused.words = std::move(words);
+        co_return refused;
+    }
     const FetchedQuestions fetched = co_await fetchPreparedQuestions(quizId);
     if (!self || !fetched.questions) {
         co_return end(PaperDownload::Failed, {}, fetched.error);
@@ -798,7 +812,9 @@ QCoro::Task<PaperPrint> QuizListController::printQuizSets(QuestionPaperDetails d
                                             *folder, clock_->now());
     const SavedFiles saved = co_await job;
     if (saved.paths.isEmpty()) {
-        co_return end(PaperDownload::Failed, {}, saved.error);
+        PaperPrint failed = end(PaperDownload::Failed, {}, saved.error);
+        failed.words = saved.words;
+        co_return failed;
     }
     const QStringList paths = saved.paths;
     FolderPicker::rememberExportFolder(*folder);
@@ -845,7 +861,8 @@ QCoro::Task<> QuizListController::handlePrintSets(int group, int index, PaperPri
         break;
     case PaperDownload::Failed:
         qCDebug(lcQuizList).noquote() << "Question paper sets not produced:" << printed.error;
-        NotificationService::error(QStringLiteral("Failed to generate PDF. Please try again."),
+        NotificationService::error(printed.words.isEmpty() ? QStringLiteral("Failed to generate PDF. Please try again.")
+                                                           : printed.words,
                                    QStringLiteral("PDF Generation Failed"));
         break;
     }

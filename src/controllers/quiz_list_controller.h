@@ -95,6 +95,7 @@ struct PaperDownload
     Outcome outcome = Failed;
     QString path;  // Saved: the written file
     QString error; // Failed: why, for the debug console
+    QString words; // Failed: what the teacher can mend, when that is why
 };
 
 // The question records of one quiz's details answer, or why there are none.
@@ -110,6 +111,7 @@ struct PaperPrint
     PaperDownload::Outcome outcome = PaperDownload::Failed;
     QStringList paths; // Saved: every written file
     QString error;     // Failed: why, for the debug console
+    QString words;     // Failed: what the teacher can mend, when that is why
 };
 
 // The teacher's quizzes grouped by class and section, which groups are open, and the question paper

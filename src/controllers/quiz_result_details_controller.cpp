@@ -283,10 +283,17 @@ QCoro::Task<WorkbookExport> QuizResultDetailsController::exportToExcel(ResultsWo
     if (!folder) {
         co_return end(WorkbookExport::Cancelled);
     }
+    if (QString words = folderWriteProblem(*folder); !words.isEmpty()) {
+        WorkbookExport refused = end(WorkbookExport::Failed, QStringLiteral("The folder cannot be written"));
+        refused.words = std::move(words);
+        co_return refused;
+    }
 
     const SavedFile saved = co_await saveWorkbook(std::move(details), *folder);
     if (saved.path.isEmpty()) {
-        co_return end(WorkbookExport::Failed, saved.error);
+        WorkbookExport failed = end(WorkbookExport::Failed, saved.error);
+        failed.words = saved.words;
+        co_return failed;
     }
     const QString path = saved.path;
     FolderPicker::rememberExportFolder(*folder);
@@ -326,7 +333,8 @@ QCoro::Task<> QuizResultDetailsController::handleExport()
         break;
     case WorkbookExport::Failed:
         qCDebug(lcQuizResults).noquote() << "Workbook not written:" << result.error;
-        NotificationService::error(QStringLiteral("Failed to export results. Please try again."),
+        NotificationService::error(result.words.isEmpty() ? QStringLiteral("Failed to export results. Please try again.")
+                                                          : result.words,
                                    QStringLiteral("Export Failed"));
         break;
     }

@@ -56,6 +56,7 @@ struct WorkbookExport
     Outcome outcome = Failed;
     QString path;  // Saved: the written file
     QString error; // Failed: why, for the debug console
+    QString words; // Failed: what the teacher can mend, when that is why
 };
 
 // The results of one quiz: who attempted it (by score, highest first) and who did not (by name),

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTextBoundaryFinder>
 
@@ -109,61 +108,90 @@ QString fileTimestamp(const QDateTime &now)
     return now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd'T'HH-mm-ss"));
 }
 
-QString writeExportFile(const QString &folder, const QString &fileName, const QByteArray &bytes,
-                        QString *error)
-{
-    auto fail = [error](const QString &reason) {
-        if (error) {
-            *error = reason;
-        }
-        return QString();
-    };
-    const QDir dir(folder);
-    if (!dir.exists() && !QDir().mkpath(folder)) {
-        return fail(QStringLiteral("Could not create the folder %1").arg(folder));
-    }
-    const QString path = dir.filePath(fileName);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        return fail(QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
-    }
-    return path;
-}
-
 namespace {
 
-// The mode a new document gets, as any program would make it: 0666 less the user's umask. Read from
-// /proc, since umask(2) can only be read by changing it, which other threads would see.
-mode_t documentMode()
+bool isPermissionError(int error)
 {
-    static const mode_t mode = [] {
-        mode_t mask = 022;
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (status.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : status.readAll().split('\n')) {
-                if (line.startsWith("Umask:")) {
-                    bool ok = false;
-                    const uint value = line.mid(6).trimmed().toUInt(&ok, 8);
-                    if (ok) {
-                        mask = mode_t(value & 0777);
-                    }
-                    break;
-                }
-            }
-        }
-        return mode_t(0666 & ~mask);
-    }();
-    return mode;
+    return error == EACCES || error == EPERM || error == EROFS;
 }
 
 } // namespace
 
+unsigned documentMode()
+{
+    // Read from /proc, since umask(2) can only be read by changing it, which other threads would see.
+    mode_t mask = 022;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint value = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok) {
+                    mask = mode_t(value & 0777);
+                }
+                break;
+            }
+        }
+    }
+    return 0666 & ~mask;
+}
+
+QString noPermissionWords(const QString &folder)
+{
+    return QStringLiteral("Cannot save in %1: you do not have permission to write there.")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+QString folderWriteProblem(const QString &folder)
+{
+    const QString wanted = QDir::cleanPath(QDir(folder).absolutePath());
+    // The write makes the folders that are missing: what counts is the nearest one that exists.
+    QString existing = wanted;
+    while (!QFileInfo::exists(existing) && !QFileInfo(existing).isSymLink()) {
+        const QString parent = QFileInfo(existing).absolutePath();
+        if (parent == existing) {
+            break;
+        }
+        existing = parent;
+    }
+    if (!QFileInfo(existing).isDir()) {
+        return QStringLiteral("Cannot save in %1: %2 is a file, not a folder.")
+            .arg(QDir::toNativeSeparators(wanted), QDir::toNativeSeparators(existing));
+    }
+    QByteArray probe = QFile::encodeName(QDir(existing).filePath(QStringLiteral(".orvanta-probe-XXXXXX")));
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+        return isPermissionError(errno) ? noPermissionWords(wanted) : QString();
+    }
+    ::close(fd);
+    ::unlink(probe.constData());
+    return {};
+}
+
+QString writeExportFile(const QString &folder, const QString &fileName, const QByteArray &bytes,
+                        QString *error, QString *words)
+{
+    // One way to save: the several-file writer with one file.
+    const SavedFiles saved = writeExportFiles(folder, {{fileName, bytes}});
+    if (error) {
+        *error = saved.error;
+    }
+    if (words) {
+        *words = saved.words;
+    }
+    return saved.paths.isEmpty() ? QString() : saved.paths.front();
+}
+
 SavedFiles writeExportFiles(const QString &folder, const QList<std::pair<QString, QByteArray>> &files)
 {
-    auto fail = [](const QString &reason) { return SavedFiles{{}, reason}; };
+    // A refusal the teacher can mend gets words of its own; anything else is the caller's to say.
+    auto fail = [&folder](const QString &reason, int error = 0) {
+        return SavedFiles{{}, reason, isPermissionError(error) ? noPermissionWords(folder) : QString()};
+    };
     const QDir dir(folder);
     if (!dir.exists() && !QDir().mkpath(folder)) {
-        return fail(QStringLiteral("Could not create the folder %1").arg(folder));
+        return SavedFiles{{}, QStringLiteral("Could not create the folder %1").arg(folder), folderWriteProblem(folder)};
     }
     // Every file is written in full under a short hidden temporary name (a file's own name may
     // already take the 255 bytes a name can have) before any of them takes its own name.
@@ -171,9 +199,11 @@ SavedFiles writeExportFiles(const QString &folder, const QList<std::pair<QString
     for (const auto &[name, bytes] : files) {
         auto file = std::make_unique<QTemporaryFile>(dir.filePath(QStringLiteral(".orvanta-XXXXXX.part")));
         // A temporary file is private (0600); the document it becomes is not.
-        if (!file->open() || ::fchmod(file->handle(), documentMode()) != 0 || file->write(bytes) != bytes.size() ||
-            !file->flush() || ::fsync(file->handle()) != 0) {
-            return fail(QStringLiteral("Could not write %1: %2").arg(dir.filePath(name), file->errorString()));
+        errno = 0;
+        if (!file->open() || ::fchmod(file->handle(), mode_t(documentMode())) != 0 ||
+            file->write(bytes) != bytes.size() || !file->flush() || ::fsync(file->handle()) != 0) {
+            const int error = errno;
+            return fail(QStringLiteral("Could not write %1: %2").arg(dir.filePath(name), file->errorString()), error);
         }
         file->close();
         written.push_back(std::move(file));
@@ -208,12 +238,13 @@ SavedFiles writeExportFiles(const QString &folder, const QList<std::pair<QString
         }
         // rename(2) puts the whole file in place in one step, replacing a file of that name.
         if (::rename(QFile::encodeName(written[i]->fileName()).constData(), target.constData()) != 0) {
-            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            const int error = errno;
+            const QString reason = QString::fromLocal8Bit(std::strerror(error));
             if (!place.kept.isEmpty()) {
                 ::unlink(place.kept.constData());
             }
             undo();
-            return fail(QStringLiteral("Could not write %1: %2").arg(path, reason));
+            return fail(QStringLiteral("Could not write %1: %2").arg(path, reason), error);
         }
         written[i]->setAutoRemove(false);
         placed.push_back(place);

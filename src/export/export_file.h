@@ -29,28 +29,43 @@ QString fitFileName(const QStringList &parts, const std::function<QString(const 
 // "yyyy-MM-ddTHH-mm-ss": the local date-time in ISO 8601 without fractions, ":" replaced by "-".
 QString fileTimestamp(const QDateTime &now);
 
-// What a write on a worker gives back: the file's path, or an empty path and the reason.
+// Why no new file can be saved in folder, in the teacher's words; empty when one can. A file is
+// made and removed there (in the nearest folder that exists, when the write would make the rest),
+// so a read-only mount or a folder without write permission is found even for root.
+QString folderWriteProblem(const QString &folder);
+
+// The words for a folder the teacher may not write to.
+QString noPermissionWords(const QString &folder);
+
+// The mode a new document gets, as any program makes it: 0666 less the user's umask (read afresh).
+unsigned documentMode();
+
+// What a write on a worker gives back: the file's path, or an empty path and the reason. words:
+// what to tell the teacher when the reason is one they can mend (a folder they may not write to).
 struct SavedFile
 {
     QString path;
     QString error;
+    QString words;
 };
 
 // Writes the whole file at once (all or nothing), creating the folder with its parents when needed
-// and replacing a file of the same name. Gives the file's path, or an empty text and the reason.
+// and replacing a file of the same name; the file gets documentMode(). Gives the file's path, or an
+// empty text and the reason (and in words, when given, what to tell the teacher, if anything).
 // Safe to call from a worker thread.
 QString writeExportFile(const QString &folder, const QString &fileName, const QByteArray &bytes,
-                        QString *error = nullptr);
+                        QString *error = nullptr, QString *words = nullptr);
 
 // What a write of several files gives back: every file's path, or no path and the reason.
 struct SavedFiles
 {
     QStringList paths;
     QString error;
+    QString words; // as SavedFile's
 };
 
 // Writes several files into folder all at once: each goes to a temporary file beside its place
 // first, and only when every one is written are they renamed into place. On any failure nothing
-// of this write is left in the folder and a file it replaced is put back. Safe to call from a
-// worker thread.
+// of this write is left in the folder and a file it replaced is put back. Every file gets
+// documentMode(). Safe to call from a worker thread.
 SavedFiles writeExportFiles(const QString &folder, const QList<std::pair<QString, QByteArray>> &files);

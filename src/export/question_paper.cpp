@@ -815,7 +815,7 @@ QFuture<SavedFile> saveQuestionPaper(QuestionPaperDetails details, QList<PaperQu
             return SavedFile{{}, paper.error};
         }
         SavedFile saved;
-        saved.path = writeExportFile(folder, fileName, paper.pdf, &saved.error);
+        saved.path = writeExportFile(folder, fileName, paper.pdf, &saved.error, &saved.words);
         return saved;
     });
 }

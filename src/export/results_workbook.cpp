@@ -75,7 +75,7 @@ QFuture<SavedFile> saveResultsWorkbook(ResultsWorkbookDetails details, QList<Stu
             return SavedFile{{}, workbook.error};
         }
         SavedFile saved;
-        saved.path = writeExportFile(folder, fileName, workbook.xlsx, &saved.error);
+        saved.path = writeExportFile(folder, fileName, workbook.xlsx, &saved.error, &saved.words);
         return saved;
     });
 }

@@ -25,9 +25,11 @@ public:
     virtual QCoro::Task<std::optional<QString>> chooseFile(QString title, QStringList nameFilters) = 0;
 };
 
-// The production picker: a bridge to a file dialog in QML (widgets/FilePickerDialog.qml), which
-// opens on openRequested, in the folder of the last export (else home), and answers with accept or
-// reject.
+class PortalFileChooser;
+
+// The production picker: the desktop's portal where the session bus has one (asked at each
+// question), else the program's own dialog in file mode (widgets/FilePickerDialog.qml), which opens
+// on openRequested, in the folder of the last export (else home), and answers with accept or reject.
 class DialogFilePicker : public FilePicker
 {
     Q_OBJECT
@@ -35,6 +37,7 @@ class DialogFilePicker : public FilePicker
     Q_PROPERTY(QString title READ title NOTIFY questionChanged)
     Q_PROPERTY(QStringList nameFilters READ nameFilters NOTIFY questionChanged)
     Q_PROPERTY(bool waiting READ waiting NOTIFY questionChanged)
+    Q_PROPERTY(bool portalOpen READ portalOpen NOTIFY questionChanged)
     Q_PROPERTY(QUrl startFolder READ startFolderUrl NOTIFY questionChanged)
 public:
     using FilePicker::FilePicker;
@@ -42,11 +45,13 @@ public:
 
     QString title() const { return title_; }
     QStringList nameFilters() const { return nameFilters_; }
-    bool waiting() const { return pending_.waiting(); }
+    bool waiting() const { return asking_; }
+    bool portalOpen() const { return portalOpen_; }
     QUrl startFolderUrl() const;
 
     Q_INVOKABLE void accept(const QUrl &chosen);
     Q_INVOKABLE void reject();
+    Q_INVOKABLE void cancelPortal();
 
 Q_SIGNALS:
     void openRequested();
@@ -54,9 +59,13 @@ Q_SIGNALS:
 
 private:
     void answer(std::optional<QString> file);
+    void setState(bool asking, bool portalOpen);
 
     QString title_;
     QStringList nameFilters_;
+    bool asking_ = false;
+    bool portalOpen_ = false;
+    PortalFileChooser *portal_ = nullptr; // made at the first question: no bus at start-up
     // A question still open is answered "cancelled" once control is back in the event loop.
     PendingAnswer pending_;
 };

@@ -1,14 +1,14 @@
 #include "services/folder_picker.h"
 
+#include "services/desktop_portal.h"
 #include "services/preference_store.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <qpa/qplatformdialoghelper.h>
-#include <qpa/qplatformtheme.h>
-#include <private/qguiapplication_p.h>
+#include <QLoggingCategory>
+#include <QPointer>
 
-#include <memory>
+Q_LOGGING_CATEGORY(lcFolderPicker, "orvanta.picker", QtInfoMsg)
 
 QString FolderPicker::startFolder()
 {
@@ -24,34 +24,45 @@ void FolderPicker::rememberExportFolder(const QString &folder)
     PreferenceStore::settings().setValue(QLatin1String(kLastExportFolderKey), QDir(folder).absolutePath());
 }
 
-bool DialogFolderPicker::desktopHasFolderDialog()
+void DialogFolderPicker::setState(bool asking, bool portalOpen)
 {
-    // The portal theme says it has a file dialog even when no portal runs, and then makes none: Qt
-    // Quick would fall back to its own, which cannot choose an empty folder. Only a helper the theme
-    // really makes counts.
-    const QPlatformTheme *theme = QGuiApplicationPrivate::platformTheme();
-    if (!theme || !theme->usePlatformNativeDialog(QPlatformTheme::FileDialog)) {
-        return false;
+    if (asking_ != asking || portalOpen_ != portalOpen) {
+        asking_ = asking;
+        portalOpen_ = portalOpen;
+        Q_EMIT questionChanged();
     }
-    const std::unique_ptr<QPlatformDialogHelper> helper(theme->createPlatformDialogHelper(QPlatformTheme::FileDialog));
-    return helper != nullptr;
 }
 
 QCoro::Task<std::optional<QString>> DialogFolderPicker::chooseFolder(QString title)
 {
-    if (pending_.waiting()) {
+    if (asking_) {
         // One question at a time.
         co_return std::nullopt;
     }
+    QPointer<DialogFolderPicker> self(this);
     title_ = std::move(title);
-    platformDialog_ = desktopHasFolderDialog();
+    setState(true, false);
+    if (!portal_) {
+        portal_ = new PortalFileChooser(QDBusConnection::sessionBus(), this);
+    }
+    PortalQuestion question{title_, true, startFolder(), {}, DesktopPortal::parentWindow(), QStringLiteral("Choose")};
+    const PortalChoice choice = co_await portal_->askIfPresent(question, [this] { setState(true, true); });
+    if (!self) {
+        co_return std::nullopt;
+    }
+    setState(true, false);
+    if (choice.outcome == PortalChoice::Chosen || choice.outcome == PortalChoice::Cancelled) {
+        setState(false, false);
+        co_return choice.outcome == PortalChoice::Chosen ? std::optional(choice.path) : std::nullopt;
+    }
+    if (choice.outcome == PortalChoice::Failed) {
+        qCDebug(lcFolderPicker).noquote() << "The desktop's folder chooser failed, the program's own asks:"
+                                          << choice.error;
+    }
     std::optional<QString> folder;
     // A named awaiter: GCC 12 mishandles temporaries inside a co_await expression.
-    PendingAnswer::Awaiter question = pending_.wait(&folder, [this] {
-        Q_EMIT questionChanged();
-        Q_EMIT openRequested();
-    });
-    co_await question;
+    PendingAnswer::Awaiter asked = pending_.wait(&folder, [this] { Q_EMIT openRequested(); });
+    co_await asked;
     co_return folder;
 }
 
@@ -68,7 +79,14 @@ void DialogFolderPicker::reject()
     answer(std::nullopt);
 }
 
+void DialogFolderPicker::cancelPortal()
+{
+    if (portalOpen_ && portal_) {
+        portal_->close();
+    }
+}
+
 void DialogFolderPicker::answer(std::optional<QString> folder)
 {
-    pending_.answer(std::move(folder), [this] { Q_EMIT questionChanged(); });
+    pending_.answer(std::move(folder), [this] { setState(false, false); });
 }

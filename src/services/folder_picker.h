@@ -30,30 +30,34 @@ public:
     static void rememberExportFolder(const QString &folder);
 };
 
-// The production picker: a bridge to a folder dialog in QML (widgets/FolderPickerDialog.qml), which
-// opens on openRequested and answers with accept or reject.
+class PortalFileChooser;
+
+// The production picker. Where the desktop has a portal on the session bus (asked at each question:
+// a portal may come later), its folder chooser asks; everywhere else the program's own dialog
+// (widgets/FolderPickerDialog.qml), which opens on openRequested and answers with accept or reject.
+// While the portal's chooser is open, portalOpen holds a modal scrim over the window.
 class DialogFolderPicker : public FolderPicker
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString title READ title NOTIFY questionChanged)
     Q_PROPERTY(bool waiting READ waiting NOTIFY questionChanged)
+    Q_PROPERTY(bool portalOpen READ portalOpen NOTIFY questionChanged)
     Q_PROPERTY(QUrl startFolder READ startFolderUrl NOTIFY questionChanged)
-    Q_PROPERTY(bool platformDialog READ platformDialog NOTIFY questionChanged)
 public:
     using FolderPicker::FolderPicker;
     QCoro::Task<std::optional<QString>> chooseFolder(QString title) override;
 
     QString title() const { return title_; }
-    bool waiting() const { return pending_.waiting(); }
+    // A question is open, in whichever dialog: a second one is refused.
+    bool waiting() const { return asking_; }
+    bool portalOpen() const { return portalOpen_; }
     QUrl startFolderUrl() const { return QUrl::fromLocalFile(startFolder()); }
-    // Whether the desktop has a folder chooser of its own (a portal, a desktop theme); otherwise the
-    // program's own dialog asks. Read again for every question: a portal may come or go.
-    bool platformDialog() const { return platformDialog_; }
-    static bool desktopHasFolderDialog();
 
     Q_INVOKABLE void accept(const QUrl &chosen, const QUrl &shown = {});
     Q_INVOKABLE void reject();
+    // Closes the portal's chooser from the program's window.
+    Q_INVOKABLE void cancelPortal();
 
 Q_SIGNALS:
     void openRequested();
@@ -61,9 +65,12 @@ Q_SIGNALS:
 
 private:
     void answer(std::optional<QString> folder);
+    void setState(bool asking, bool portalOpen);
 
     QString title_;
-    bool platformDialog_ = desktopHasFolderDialog();
+    bool asking_ = false;
+    bool portalOpen_ = false;
+    PortalFileChooser *portal_ = nullptr; // made at the first question: no bus at start-up
     // A question still open is answered "cancelled" once control is back in the event loop, when
     // whoever asked has usually gone too.
     PendingAnswer pending_;

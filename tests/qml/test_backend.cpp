@@ -54,6 +54,19 @@ QString TestBackend::makeFolders(const QStringList &folders)
     return folders_.path();
 }
 
+QString TestBackend::makeFiles(const QStringList &files)
+{
+    for (const QString &name : files) {
+        const QString path = QDir(folders_.path()).filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            qWarning("could not make %s", qPrintable(path));
+        }
+    }
+    return folders_.path();
+}
+
 QStringList TestBackend::draftFiles() const
 {
     return QDir(drafts_.path()).entryList(QDir::Files, QDir::Name);

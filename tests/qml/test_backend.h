@@ -47,6 +47,8 @@ public:
     Q_INVOKABLE QString draftFileName(int teacherId) const;
     // Makes the given folders (relative paths) inside a private folder and gives its path.
     Q_INVOKABLE QString makeFolders(const QStringList &folders);
+    // Empty files (with their folders) beside the folders of makeFolders; gives the same top.
+    Q_INVOKABLE QString makeFiles(const QStringList &files);
     Q_INVOKABLE void writeDraftFile(const QString &name, const QString &text);
     Q_INVOKABLE QString draftText(const QString &name) const;
     // Text as an input method commits it into the item that has the focus.

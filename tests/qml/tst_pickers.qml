@@ -42,6 +42,15 @@ Item {
         }
     }
     Component {
+        id: fileBrowserComponent
+        FolderBrowserDialog {
+            objectName: "browser"
+            title: "Import questions"
+            fileMode: true
+            nameFilters: ["Spreadsheets (*.xlsx *.csv)"]
+        }
+    }
+    Component {
         id: scrolledButtonsComponent
         Flickable {
             width: 300
@@ -516,6 +525,70 @@ Item {
             compare(chosen.count, 2)
             verify(asker.activeFocus)
             verify(asker.visualFocus)
+        }
+
+        function rowNames(dialog) {
+            const list = findChild(dialog.contentItem, "browserFolders")
+            const names = []
+            for (let i = 0; i < list.count; ++i)
+                names.push(list.itemAtIndex(i).name)
+            return names
+        }
+
+        // File mode: folders, then the files the filters take (any case); Enter on a folder opens
+        // it and on a file chooses it; a click selects a file for "Open", a double click chooses it.
+        function test_fileBrowser() {
+            const top = TestBackend.makeFiles(["Sheets/class 9.csv", "Sheets/notes.txt", "b.XLSX", "a.pdf"])
+            const dialog = createTemporaryObject(fileBrowserComponent, root)
+            const chosen = spyOn(dialog, "chosen")
+            const list = findChild(dialog.contentItem, "browserFolders")
+            const open = findChild(dialog.contentItem, "browserChoose")
+
+            dialog.openAt("file://" + top)
+            tryVerify(() => list.activeFocus)
+            compare(rowNames(dialog), ["Sheets", "b.XLSX"])
+            compare(open.caption, "Open")
+            compare(TestBackend.accessible(list).name, "Files and folders in " + top)
+            compare(TestBackend.accessible(folderRow(dialog, "Sheets")).description, "Folder")
+            compare(TestBackend.accessible(folderRow(dialog, "b.XLSX")).description, "File")
+            // On a folder "Open" has nothing to open.
+            verify(!open.enabled)
+
+            // By keyboard: into the folder, Enter on its file.
+            keyClick(Qt.Key_Return)
+            compare(rowNames(dialog), ["class 9.csv"])
+            verify(open.enabled)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !dialog.visible)
+            compare(chosen.count, 1)
+            compare(String(chosen.signalArguments[0][0]), "file://" + top + "/Sheets/class%209.csv")
+
+            // By mouse: a click selects, "Open" chooses.
+            dialog.openAt("file://" + top)
+            tryVerify(() => dialog.opened)
+            click(folderRow(dialog, "b.XLSX"))
+            verify(dialog.visible)
+            verify(open.enabled)
+            click(open)
+            tryVerify(() => !dialog.visible)
+            compare(String(chosen.signalArguments[1][0]), "file://" + top + "/b.XLSX")
+
+            // A double click chooses at once; a typed path to a file is chosen with Enter.
+            dialog.openAt("file://" + top)
+            tryVerify(() => dialog.opened)
+            mouseDoubleClickSequence(folderRow(dialog, "b.XLSX"))
+            tryVerify(() => !dialog.visible)
+            compare(chosen.count, 3)
+            dialog.openAt("file://" + top)
+            tryVerify(() => dialog.opened)
+            const path = findChild(dialog.contentItem, "browserPath")
+            path.forceActiveFocus()
+            path.selectAll()
+            TestBackend.commitText(path, "Sheets/class 9.csv")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !dialog.visible)
+            compare(chosen.count, 4)
+            compare(String(chosen.signalArguments[3][0]), "file://" + top + "/Sheets/class%209.csv")
         }
     }
 }

@@ -201,6 +201,20 @@ Item {
             compare(visibleState(), "quizResultsContent")
         }
 
+        // A folder that cannot take the workbook is said as such, in words a retry would not change.
+        function test_aFolderThatCannotTakeTheWorkbook() {
+            TestBackend.enqueue("GET", "/teacher/quiz/77/results", 200, nineSevenSeven)
+            openResults(77)
+            waitForState("quizResultsContent")
+            click(findChild(screen(), "downloadExcelButton"))
+            const picker = findChild(screen(), "resultsFolderPicker")
+            tryCompare(picker.dialog, "visible", true)
+            picker.dialog.selectedFolder = "file:///dev/null"
+            picker.dialog.accept()
+            tryVerify(() => !controller().isExporting, 5000)
+            tryCompare(test, "shownMessages", "Export Failed | Cannot save in /dev/null: /dev/null is a file, not a folder.", 2000)
+        }
+
         function test_resultsToAStudentAndBackTwice() {
             click(findChild(shell, "entry-quiz-results"))
             tryVerify(() => findChild(shell, "quizListScreen") !== null)

@@ -32,8 +32,11 @@ private Q_SLOTS:
         for (const char *folder : {"b", "A", "a10", "a9", ".hidden", "empty", "with space/inner"}) {
             QVERIFY(dir.mkpath(QString::fromUtf8(folder)));
         }
-        QFile file(dir.filePath(QStringLiteral("notes.txt")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (const char *name : {"notes.txt", "with space/a.CSV", "with space/b.xlsx", "with space/c.pdf",
+                                 "with space/.hidden.csv"}) {
+            QFile file(dir.filePath(QString::fromUtf8(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
     }
 
     // Folders only, no hidden ones, in the order a person sorts them.
@@ -95,6 +98,42 @@ private Q_SLOTS:
         QVERIFY(browser.open(root.filePath("empty")));
         QCOMPARE(browser.rowCount(), 0);
         QVERIFY(!browser.emptyText().isEmpty());
+    }
+
+    // File mode: the folders, then the files the filters take (any case, no hidden ones).
+    void fileMode_data()
+    {
+        QTest::addColumn<QStringList>("filters");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("spreadsheets") << QStringList{"Spreadsheets (*.xlsx *.csv)"} << QStringList{"a.CSV", "b.xlsx"};
+        QTest::newRow("two filters") << QStringList{"Workbooks (*.xlsx)", "*.pdf"} << QStringList{"b.xlsx", "c.pdf"};
+        QTest::newRow("no filter") << QStringList{} << QStringList{"a.CSV", "b.xlsx", "c.pdf"};
+        QTest::newRow("nothing matches") << QStringList{"Text (*.odt)"} << QStringList{};
+    }
+    void fileMode()
+    {
+        QFETCH(QStringList, filters);
+        QFETCH(QStringList, files);
+        FolderBrowser browser;
+        QVERIFY(browser.open(root.filePath("with space")));
+        QCOMPARE(names(browser), QStringList{"inner"});
+        QVERIFY(browser.fileAtPath(QStringLiteral("a.CSV")).isEmpty()); // not in folder mode
+        browser.setNameFilters(filters);
+        browser.setFileMode(true);
+        QCOMPARE(names(browser), QStringList{"inner"} + files);
+        QCOMPARE(browser.fileAt(0), QUrl());
+        QVERIFY(browser.data(browser.index(0), FolderBrowser::IsFolderRole).toBool());
+        for (int row = 1; row <= files.size(); ++row) {
+            QVERIFY(!browser.data(browser.index(row), FolderBrowser::IsFolderRole).toBool());
+            QCOMPARE(browser.fileAt(row), QUrl::fromLocalFile(root.filePath("with space/" + files[row - 1])));
+        }
+        // Opening a file's row opens nothing; a typed path to a file is that file.
+        browser.openRow(1);
+        QCOMPARE(browser.folder(), root.filePath("with space"));
+        QCOMPARE(browser.fileAtPath(QStringLiteral("c.pdf")), QUrl::fromLocalFile(root.filePath("with space/c.pdf")));
+        QCOMPARE(browser.fileAtPath(QStringLiteral("inner")), QUrl());
+        QVERIFY(browser.open(QStringLiteral("inner")));
+        QCOMPARE(browser.emptyText(), QStringLiteral("No folders or matching files inside."));
     }
 
     void upStopsAtTheTop()

@@ -1,25 +1,31 @@
 import QtQuick
-import QtQuick.Dialogs
 import Orvanta
 
-// The platform's file dialog behind the FilePicker interface: a controller that asks through
-// `picker` gets the chosen file, or none when the teacher cancels.
+// The file question behind the FilePicker interface: a controller that asks through `picker` gets
+// the chosen file, or none when the teacher cancels. The desktop's own chooser where its portal
+// answers, else the program's dialog in file mode.
 Item {
     id: root
 
     readonly property DialogFilePicker picker: DialogFilePicker {
-        onOpenRequested: dialog.open()
+        onOpenRequested: browser.openAt(root.picker.startFolder)
     }
-    readonly property alias dialog: dialog
+    readonly property FolderBrowserDialog dialog: browser
 
-    FileDialog {
-        id: dialog
+    FolderBrowserDialog {
+        id: browser
 
+        objectName: root.objectName + "Browser"
         title: root.picker.title
-        fileMode: FileDialog.OpenFile
+        fileMode: true
         nameFilters: root.picker.nameFilters
-        currentFolder: root.picker.startFolder
-        onAccepted: root.picker.accept(selectedFile)
-        onRejected: root.picker.reject()
+        onChosen: file => root.picker.accept(file)
+        onCancelled: root.picker.reject()
+    }
+    PortalWaitDialog {
+        objectName: root.objectName + "PortalWait"
+        title: root.picker.title
+        waiting: root.picker.portalOpen
+        onCancelRequested: root.picker.cancelPortal()
     }
 }

@@ -10,24 +10,43 @@ import Orvanta
 // qmllint disable deferred-property-id
 
 // The program's own folder dialog: the folder on show is the one chosen, a folder inside is opened
-// with a click or Enter, and a path can be typed. Closing it any other way is a cancel.
+// with a click or Enter, and a path can be typed. Closing it any other way is a cancel. In file mode
+// it chooses a file matching nameFilters instead: Enter or a double click on a file, or "Open".
 Dialog {
     id: dialog
 
     // What "Choose" answers; follows the folder on show.
     property url selectedFolder
+    property bool fileMode: false
+    property list<string> nameFilters
+    // File mode: the file under the keyboard, empty on a folder.
+    property url currentFile
     readonly property FolderBrowser browser: FolderBrowser {
+        fileMode: dialog.fileMode
+        nameFilters: dialog.nameFilters
         onFolderChanged: {
             dialog.selectedFolder = folderUrl
             // A new folder starts with its first entry under the keyboard.
             folders.currentIndex = 0
             folders.positionViewAtBeginning()
+            dialog.currentFile = fileAt(folders.currentIndex)
         }
     }
     property bool answered: true
 
     signal chosen(url folder)
     signal cancelled()
+
+    // A folder opens; in file mode a file is chosen.
+    function activateRow(row) {
+        const file = browser.fileAt(row)
+        if (file.toString().length > 0) {
+            currentFile = file
+            accept()
+        } else {
+            browser.openRow(row)
+        }
+    }
 
     function openAt(folder) {
         if (!browser.open(String(folder)))
@@ -47,7 +66,7 @@ Dialog {
     padding: 24
     closePolicy: Popup.CloseOnEscape
     onOpened: folders.forceActiveFocus(Qt.TabFocusReason)
-    onAccepted: { answered = true; chosen(selectedFolder) }
+    onAccepted: { answered = true; chosen(fileMode ? currentFile : selectedFolder) }
     onRejected: { answered = true; cancelled() }
     // Closed by Escape or by whoever opened it: the question still needs its answer.
     onClosed: if (!answered) { answered = true; cancelled() }
@@ -113,10 +132,15 @@ Dialog {
                 onTextEdited: dialog.browser.clearError()
                 // Enter opens the typed folder; Enter again chooses it.
                 onAccepted: {
-                    if (text === dialog.browser.folder)
+                    const file = dialog.fileMode ? dialog.browser.fileAtPath(text) : ""
+                    if (file.toString().length > 0) {
+                        dialog.currentFile = file
                         dialog.accept()
-                    else if (dialog.browser.open(text))
+                    } else if (text === dialog.browser.folder && !dialog.fileMode) {
+                        dialog.accept()
+                    } else if (dialog.browser.open(text)) {
                         text = Qt.binding(() => dialog.browser.folder)
+                    }
                 }
                 Keys.onEscapePressed: event => {
                     if (text !== dialog.browser.folder) {
@@ -164,10 +188,11 @@ Dialog {
             keyNavigationEnabled: true
             boundsBehavior: Flickable.StopAtBounds
             Accessible.role: Accessible.List
-            Accessible.name: "Folders in " + dialog.browser.folder
-            Keys.onReturnPressed: dialog.browser.openRow(currentIndex)
-            Keys.onEnterPressed: dialog.browser.openRow(currentIndex)
-            Keys.onSpacePressed: dialog.browser.openRow(currentIndex)
+            Accessible.name: (dialog.fileMode ? "Files and folders in " : "Folders in ") + dialog.browser.folder
+            onCurrentIndexChanged: dialog.currentFile = dialog.browser.fileAt(currentIndex)
+            Keys.onReturnPressed: dialog.activateRow(currentIndex)
+            Keys.onEnterPressed: dialog.activateRow(currentIndex)
+            Keys.onSpacePressed: dialog.activateRow(currentIndex)
             Keys.onPressed: event => {
                 if (event.key === Qt.Key_Backspace) {
                     dialog.browser.up()
@@ -200,6 +225,7 @@ Dialog {
 
                 required property int index
                 required property string name
+                required property bool isFolder
 
                 width: ListView.view.width
                 hoverEnabled: true
@@ -207,7 +233,17 @@ Dialog {
                 highlighted: ListView.isCurrentItem && ListView.view.activeFocus
                 Accessible.role: Accessible.ListItem
                 Accessible.name: name
-                onClicked: dialog.browser.openRow(index)
+                Accessible.description: dialog.fileMode ? (isFolder ? "Folder" : "File") : ""
+                // A file is chosen by a second click (or "Open"); a folder opens at once.
+                onClicked: {
+                    if (isFolder) {
+                        dialog.browser.openRow(index)
+                    } else {
+                        ListView.view.currentIndex = index
+                        ListView.view.forceActiveFocus(Qt.MouseFocusReason)
+                    }
+                }
+                onDoubleClicked: if (!isFolder) dialog.activateRow(index)
 
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
                 background: Rectangle {
@@ -220,7 +256,7 @@ Dialog {
                 contentItem: RowLayout {
                     spacing: 10
                     Icon {
-                        name: "folder"
+                        name: row.isFolder ? "folder" : "description"
                         size: 20
                         color: AppTheme.textSecondary
                     }
@@ -245,9 +281,11 @@ Dialog {
             }
             DialogButton {
                 objectName: dialog.objectName + "Choose"
-                caption: "Choose"
+                caption: dialog.fileMode ? "Open" : "Choose"
                 primary: true
-                Accessible.description: "Save into " + dialog.browser.folder
+                enabled: !dialog.fileMode || dialog.currentFile.toString().length > 0
+                Accessible.description: dialog.fileMode ? "Open a file: choose one in the list"
+                                                        : "Save into " + dialog.browser.folder
                 onActivated: dialog.accept()
             }
         }

@@ -1,26 +1,17 @@
 import QtQuick
-import QtQuick.Dialogs
 import Orvanta
 
-// The folder dialog behind the FolderPicker interface: a controller that asks through `picker` gets
-// the chosen folder, or none when the teacher cancels. The desktop's own chooser where it has one,
-// else the program's.
+// The folder question behind the FolderPicker interface: a controller that asks through `picker`
+// gets the chosen folder, or none when the teacher cancels. The desktop's own chooser where its
+// portal answers (the window waits behind a scrim meanwhile), else the program's dialog.
 Item {
     id: root
 
     readonly property DialogFolderPicker picker: DialogFolderPicker {
-        onOpenRequested: root.picker.platformDialog ? platform.open() : browser.openAt(root.picker.startFolder)
+        onOpenRequested: browser.openAt(root.picker.startFolder)
     }
-    readonly property var dialog: picker.platformDialog ? platform : browser
+    readonly property FolderBrowserDialog dialog: browser
 
-    FolderDialog {
-        id: platform
-
-        title: root.picker.title
-        currentFolder: root.picker.startFolder
-        onAccepted: root.picker.accept(selectedFolder, currentFolder)
-        onRejected: root.picker.reject()
-    }
     FolderBrowserDialog {
         id: browser
 
@@ -28,5 +19,11 @@ Item {
         title: root.picker.title
         onChosen: folder => root.picker.accept(folder)
         onCancelled: root.picker.reject()
+    }
+    PortalWaitDialog {
+        objectName: root.objectName + "PortalWait"
+        title: root.picker.title
+        waiting: root.picker.portalOpen
+        onCancelRequested: root.picker.cancelPortal()
     }
 }
