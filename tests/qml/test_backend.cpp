@@ -57,14 +57,14 @@ QString TestBackend::makeFolders(const QStringList &folders)
 QString TestBackend::makeFiles(const QStringList &files)
 {
     for (const QString &name : files) {
-        const QString path = QDir(folders_.path()).filePath(name);
+        const QString path = QDir(files_.path()).filePath(name);
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly)) {
             qWarning("could not make %s", qPrintable(path));
         }
     }
-    return folders_.path();
+    return files_.path();
 }
 
 QStringList TestBackend::draftFiles() const

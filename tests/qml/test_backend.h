@@ -47,7 +47,7 @@ public:
     Q_INVOKABLE QString draftFileName(int teacherId) const;
     // Makes the given folders (relative paths) inside a private folder and gives its path.
     Q_INVOKABLE QString makeFolders(const QStringList &folders);
-    // Empty files (with their folders) beside the folders of makeFolders; gives the same top.
+    // Empty files (with their folders) in a folder of their own; gives that folder.
     Q_INVOKABLE QString makeFiles(const QStringList &files);
     Q_INVOKABLE void writeDraftFile(const QString &name, const QString &text);
     Q_INVOKABLE QString draftText(const QString &name) const;
@@ -72,5 +72,6 @@ private:
     std::unique_ptr<demo::DemoServer> server_;
     QTemporaryDir drafts_;
     QTemporaryDir folders_;
+    QTemporaryDir files_;
     QTemporaryDir exports_;
 };

@@ -561,7 +561,7 @@ Item {
             keyClick(Qt.Key_Return)
             tryVerify(() => !dialog.visible)
             compare(chosen.count, 1)
-            compare(String(chosen.signalArguments[0][0]), "file://" + top + "/Sheets/class%209.csv")
+            compare(String(chosen.signalArguments[0][0]), "file://" + top + "/Sheets/class 9.csv")
 
             // By mouse: a click selects, "Open" chooses.
             dialog.openAt("file://" + top)
@@ -588,7 +588,7 @@ Item {
             keyClick(Qt.Key_Return)
             tryVerify(() => !dialog.visible)
             compare(chosen.count, 4)
-            compare(String(chosen.signalArguments[3][0]), "file://" + top + "/Sheets/class%209.csv")
+            compare(String(chosen.signalArguments[3][0]), "file://" + top + "/Sheets/class 9.csv")
         }
     }
 }

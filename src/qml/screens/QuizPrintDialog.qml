@@ -26,7 +26,11 @@ Dialog {
     focus: true
     height: Math.min(implicitHeight, parent ? parent.height - 16 : implicitHeight)
     padding: 20
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // The second press of a double click on "Print…" lands beside the dialog it has just opened:
+    // not a dismissal.
+    closePolicy: settling.running ? Popup.CloseOnEscape : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onAboutToShow: settling.restart()
+    readonly property Timer settling: Timer { interval: 500 } // longer than a double click takes
     title: words.title
 
     // Shown while the controller has a quiz to print; closing by Escape or outside cancels it.

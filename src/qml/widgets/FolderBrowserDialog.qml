@@ -18,7 +18,7 @@ Dialog {
     // What "Choose" answers; follows the folder on show.
     property url selectedFolder
     property bool fileMode: false
-    property list<string> nameFilters
+    property var nameFilters: []
     // File mode: the file under the keyboard, empty on a folder.
     property url currentFile
     readonly property FolderBrowser browser: FolderBrowser {
@@ -40,7 +40,7 @@ Dialog {
     // A folder opens; in file mode a file is chosen.
     function activateRow(row) {
         const file = browser.fileAt(row)
-        if (file.toString().length > 0) {
+        if (String(file).length > 0) {
             currentFile = file
             accept()
         } else {
@@ -133,7 +133,7 @@ Dialog {
                 // Enter opens the typed folder; Enter again chooses it.
                 onAccepted: {
                     const file = dialog.fileMode ? dialog.browser.fileAtPath(text) : ""
-                    if (file.toString().length > 0) {
+                    if (String(file).length > 0) {
                         dialog.currentFile = file
                         dialog.accept()
                     } else if (text === dialog.browser.folder && !dialog.fileMode) {
@@ -283,7 +283,7 @@ Dialog {
                 objectName: dialog.objectName + "Choose"
                 caption: dialog.fileMode ? "Open" : "Choose"
                 primary: true
-                enabled: !dialog.fileMode || dialog.currentFile.toString().length > 0
+                enabled: !dialog.fileMode || String(dialog.currentFile).length > 0
                 Accessible.description: dialog.fileMode ? "Open a file: choose one in the list"
                                                         : "Save into " + dialog.browser.folder
                 onActivated: dialog.accept()
