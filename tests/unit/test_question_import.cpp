@@ -719,7 +719,9 @@ private Q_SLOTS:
         folders.folder = blocker + QStringLiteral("/inside");
         QuestionImportController importer(nullptr, nullptr, &folders);
         QVERIFY(!QCoro::waitFor(importer.runSaveTemplate()));
-        QCOMPARE(shownNotifications(), QStringList{"Save Failed | Failed to save the template. Please try again."});
+        QCOMPARE(shownNotifications(),
+                 QStringList{QStringLiteral("Save Failed | Cannot save in %1: %2 is a file, not a folder.")
+                                 .arg(*folders.folder, blocker)});
         QVERIFY(!importer.busy());
     }
 };

@@ -649,8 +649,10 @@ private Q_SLOTS:
         auto list = listOf(json::array({socialScienceQuiz()}), &picker);
         server->enqueue("GET", "/teacher/quiz/2201/details", {200, details("[]").toStdString()});
         QCoro::waitFor(list->handleDownloadPDF(0, 0));
-        QCOMPARE(shownNotifications(),
-                 QStringList{"PDF Generation Failed | Failed to generate PDF. Please try again."});
+        // Words that say what is wrong: trying again would not mend it.
+        QCOMPARE(shownNotifications(), QStringList{QStringLiteral("PDF Generation Failed | Cannot save in %1: %2 is a "
+                                                                  "file, not a folder.")
+                                                       .arg(*picker.folder, blocker.fileName())});
         QCOMPARE(filesIn(dir.path()), QStringList{"taken"});
     }
 
@@ -684,8 +686,11 @@ private Q_SLOTS:
             QCoro::waitFor(list->handleDownloadPDF(0, 0));
         }
         QVERIFY(!list->isDownloading());
+        // A file where the folder was is said as such; a full disk is not the folder's fault.
         QCOMPARE(shownNotifications(),
-                 QStringList{"PDF Generation Failed | Failed to generate PDF. Please try again."});
+                 QStringList{vanished ? QStringLiteral("PDF Generation Failed | Cannot save in %1: %1 is a file, not a "
+                                                       "folder.").arg(folder)
+                                      : QStringLiteral("PDF Generation Failed | Failed to generate PDF. Please try again.")});
         const auto all = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
         QCOMPARE(QDir(dir.path()).entryList(all), QStringList{"papers"});
         if (!vanished) {

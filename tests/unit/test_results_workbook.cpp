@@ -344,7 +344,12 @@ private Q_SLOTS:
             }
             QCoro::waitFor(results->handleExport());
         }
-        QCOMPARE(shownNotifications(), QStringList{"Export Failed | Failed to export results. Please try again."});
+        // A file in the folder's way is said as such; a full disk is not the folder's fault.
+        const QString blocked = fault == "vanished" ? vanishing.folder : blocker.fileName();
+        QCOMPARE(shownNotifications(),
+                 QStringList{fault == "full" ? QStringLiteral("Export Failed | Failed to export results. Please try again.")
+                                             : QStringLiteral("Export Failed | Cannot save in %1: %2 is a file, not a folder.")
+                                                   .arg(fault == "vanished" ? vanishing.folder : *picker.folder, blocked)});
         QStringList left{"taken"};
         if (fault == "vanished")
             left.prepend("chosen"); // the file that took the folder's name
