@@ -68,7 +68,7 @@ class WithPortal(DesktopTestCase):
         # own folder list never shows.
         d.wait_for("dialog", FOLDER_TITLE)
         tree = d.tree()
-        self.assertIsNone(tree.find("list", re.compile("^Folders in ")))
+        self.assertEqual(tree.find_all("list", re.compile("^Folders in ")), [])
         self.assertEqual(audit(tree), [])
         d.wait_for("alert", re.compile("^PDF Downloaded: Quiz PDF saved successfully: Quiz_"), timeout=30)
         self.assertEqual(len(glob.glob(os.path.join(self.folder, "Quiz_*.pdf"))), 1)
@@ -120,9 +120,9 @@ class WithoutPortal(DesktopTestCase):
         download_first_paper(d)
         d.wait_for("dialog", FOLDER_TITLE)
         folders = d.wait_for("list", re.compile("^Folders in "))
+        # A new run with no paper saved yet: it opens at home, its rows named for a screen reader.
         tree = d.tree()
-        rows = [n.name for n in tree.find_all("list item", within=folders)]
-        self.assertIn("Own dialog", rows)
+        self.assertEqual(folders.name, "Folders in " + d.env["HOME"])
         self.assertEqual(audit(tree), [])
         d.tab_to("text", "Folder path")
         d.key("ctrl+a")
