@@ -1046,6 +1046,35 @@ void renderQuestionImport(const QString &suffix)
         std::exit(1);
     }
     shot(QStringLiteral("import-entering") + suffix);
+    {
+        // The program's own chooser in file mode, in a folder with a subfolder, a spreadsheet, a
+        // CSV file and a file the filters leave out; then the scrim held while a desktop's chooser asks.
+        QTemporaryDir files;
+        QDir(files.path()).mkpath(QStringLiteral("Term 2"));
+        for (const char *name : {"questions.xlsx", "ਪ੍ਰਸ਼ਨ.csv", "notes.txt"}) {
+            QFile file(QDir(files.path()).filePath(QString::fromUtf8(name)));
+            (void)file.open(QIODevice::WriteOnly);
+        }
+        // The bar is a repeater's item: outside the window's object tree, so looked up from its importer.
+        QObject *bar = importer->parent();
+        QObject *pickerDialog = bar->findChild<QObject *>(QStringLiteral("importFilePicker"));
+        QObject *browser = pickerDialog ? pickerDialog->property("dialog").value<QObject *>() : nullptr;
+        QObject *wait = bar->findChild<QObject *>(QStringLiteral("importFilePickerPortalWait"));
+        if (!browser || !wait) {
+            std::fprintf(stderr, "the import has no file chooser\n");
+            std::exit(1);
+        }
+        browser->setProperty("title", QStringLiteral("Import questions"));
+        browser->setProperty("nameFilters", QStringList{QStringLiteral("Spreadsheets (*.xlsx *.csv)")});
+        QMetaObject::invokeMethod(browser, "openAt", Q_ARG(QVariant, files.path()));
+        shot(QStringLiteral("import-file-dialog") + suffix);
+        QMetaObject::invokeMethod(browser, "close");
+        wait->setProperty("title", QStringLiteral("Import questions"));
+        wait->setProperty("waiting", true);
+        shot(QStringLiteral("import-portal-wait") + suffix);
+        wait->setProperty("waiting", false);
+        settle();
+    }
 
     ScreenshotFilePicker picker;
     picker.content = QStringLiteral(
@@ -1197,6 +1226,12 @@ void renderAll(demo::DemoServer &server, const QString &suffix, bool everyResult
     // ORVANTA_SCREENSHOTS=marks renders that set alone (a quicker look while working on it).
     if (qEnvironmentVariable("ORVANTA_SCREENSHOTS") == QLatin1String("marks")) {
         renderBatchMarksAndSession(server, suffix);
+        return;
+    }
+    if (qEnvironmentVariable("ORVANTA_SCREENSHOTS") == QLatin1String("import")) {
+        renderSubmitQuestions(server, suffix);
+        renderQuestionImport(suffix);
+        renderSet(suffix);
         return;
     }
     renderQuizSetup(server, suffix);
