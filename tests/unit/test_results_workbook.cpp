@@ -277,9 +277,10 @@ private Q_SLOTS:
         auto results = resultsOf(nineSevenSeven(), quizMap("10 A", 10, QVariant()), &picker);
         QCoro::waitFor(results->handleExport());
         QCOMPARE(filesIn(*picker.folder), QStringList{"Quiz_Results_10 A_2025-05-02T14-30-05.xlsx"});
+        // The folder the teacher picked, in full, not "Downloads".
         QCOMPARE(shownNotifications(),
-                 QStringList{"Export Successful | File saved to Downloads folder: "
-                             "Quiz_Results_10 A_2025-05-02T14-30-05.xlsx"});
+                 QStringList{"Export Successful | File saved in " + *picker.folder +
+                             ": Quiz_Results_10 A_2025-05-02T14-30-05.xlsx"});
         QVERIFY(!results->isExporting());
         // The lists are untouched.
         QCOMPARE(results->attemptedCount(), 3);
