@@ -171,7 +171,8 @@ private Q_SLOTS:
         // Every cell is text; labels bold, values plain, both left and vertically centred; the
         // table has no style; nothing else is set on the sheet.
         for (const auto &[ref, cell] : book["cells"].items()) {
-            QVERIFY2(cell["type"] == "s", ref.c_str());
+            // Written row by row in constant memory: text inline in its cell, never a number.
+            QVERIFY2(cell["type"] == "inlineStr", ref.c_str());
             const auto text = [&](const char *key) { return toQString(cell[key].get<std::string>()); };
             const int row = std::stoi(ref.substr(1));
             const bool summary = row < headerRow;
