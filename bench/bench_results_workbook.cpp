@@ -212,12 +212,58 @@ void besideOpenpyxl()
                       QStringLiteral(">= 20x"));
 }
 
+// A figure of /proc/self/status in kB ("VmHWM", "VmRSS"); -1 where there is none.
+qint64 statusKb(const QByteArray &key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key + ':')) {
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return -1;
+}
+
+// How far one encoding raises the process's resident memory above where it stood: the peak is reset
+// first (clear_refs 5), so only the encoding's own high-water mark counts.
+void encodePeakMemory()
+{
+    const json records = fiveThousandResults();
+    QuizResultDetailsController results(nullptr, nullptr, Clock::system());
+    results.setQuizData(kQuiz);
+    results.organizeStudentsByAttemptStatus(records);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) {
+        std::printf("encode memory: not measured (no /proc/self/clear_refs)\n");
+        return;
+    }
+    clear.close();
+    const qint64 before = statusKb("VmRSS");
+    const ResultsWorkbookResult workbook =
+        encodeResultsWorkbook(results.quiz(), results.attemptedStudents(), results.notAttemptedStudents(),
+                              results.averageScore(), QDate(2025, 5, 2));
+    const qint64 peak = statusKb("VmHWM");
+    if (before < 0 || peak < 0 || !workbook.ok()) {
+        std::printf("encode memory: not measured\n");
+        return;
+    }
+    const double grownMb = double(peak - before) / 1024;
+    std::printf("Results workbook, %d students, encoded: resident memory %.1f MB above the start at its peak\n",
+                kStudents, grownMb);
+    BenchFigures::add(QStringLiteral("results workbook, 5,000 students, encoding's peak memory"),
+                      QStringLiteral("%1 MB").arg(grownMb, 0, 'f', 1), QStringLiteral("-"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    encodePeakMemory(); // first, before the timed runs leave freed memory behind to reuse
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     besideOpenpyxl();

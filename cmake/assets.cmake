@@ -13,6 +13,9 @@ set(ORVANTA_FONT_FILES
   /usr/share/fonts/truetype/noto/NotoSansGurmukhi-Bold.ttf
   /usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf
   /usr/share/fonts/truetype/noto/NotoSansDevanagari-Bold.ttf
+  /usr/share/fonts/truetype/noto/NotoSansMath-Regular.ttf
+  /usr/share/fonts/truetype/noto/NotoSansSymbols-Regular.ttf
+  /usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf
   /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
   /usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf
 )

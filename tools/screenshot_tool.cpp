@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -648,6 +649,12 @@ void renderResults(demo::DemoServer &server, const QString &suffix, bool everySt
     QObject *results = openResults(tenA);
     waitForState(results, Content);
     shot(QStringLiteral("quiz-results") + suffix);
+    // Scrolled to its end: the two lists fill the page.
+    if (QQuickItem *page = findItem(window->contentItem(), QStringLiteral("quizResultsContent"))) {
+        page->setProperty("contentY", std::max(0.0, page->property("contentHeight").toDouble() - page->height()));
+        shot(QStringLiteral("quiz-results-scrolled") + suffix);
+        page->setProperty("contentY", 0.0);
+    }
 
     if (everyState) {
         // A card under the pointer with its action's tooltip.
@@ -1228,10 +1235,16 @@ void renderAll(demo::DemoServer &server, const QString &suffix, bool everyResult
         renderBatchMarksAndSession(server, suffix);
         return;
     }
+    // ORVANTA_SCREENSHOTS=import: the contribution screen's import alone.
     if (qEnvironmentVariable("ORVANTA_SCREENSHOTS") == QLatin1String("import")) {
         renderSubmitQuestions(server, suffix);
         renderQuestionImport(suffix);
         renderSet(suffix);
+        return;
+    }
+    // ORVANTA_SCREENSHOTS=results: the results screen alone.
+    if (qEnvironmentVariable("ORVANTA_SCREENSHOTS") == QLatin1String("results")) {
+        renderResults(server, suffix, everyResultsState);
         return;
     }
     renderQuizSetup(server, suffix);

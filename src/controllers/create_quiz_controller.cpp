@@ -40,6 +40,8 @@ ListAnswer readListAnswer(const ApiResult &response, const char *listKey, const 
 {
     if (response.answered() && response.status != 200)
         return {std::nullopt, statusFailure};
+    if (!response.answered())
+        return {std::nullopt, noAnswerText(response)};
     const EnvelopeResult envelope = readEnvelope(response, {});
     if (!envelope.data)
         return {std::nullopt, envelope.error == kNetworkError ? kNetworkError : QString()};
@@ -449,7 +451,7 @@ QCoro::Task<bool> TeacherCreateQuizController::createQuiz()
     bool created = false;
     QString error;
     if (!response.answered()) {
-        error = kNetworkError;
+        error = noAnswerText(response);
     } else if (response.status == 201) {
         created = true;
     } else {

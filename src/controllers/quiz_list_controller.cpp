@@ -22,6 +22,7 @@ Q_LOGGING_CATEGORY(lcQuizList, "orvanta.quizlist", QtInfoMsg)
 namespace {
 
 const QString kUnknown = QStringLiteral("Unknown");
+const QString kPaperFailed = QStringLiteral("Failed to generate PDF. Please try again.");
 
 // A present value as text, the way it came; absent when missing or null.
 QString asText(const json *value, const QString &absent = QString())
@@ -481,7 +482,7 @@ QCoro::Task<QuizListController::FetchedQuestions> QuizListController::fetchPrepa
 {
     const PaperQuestionRecords records = co_await fetchPaperQuestions(quizId);
     if (!records.questions) {
-        co_return FetchedQuestions{std::nullopt, records.error};
+        co_return FetchedQuestions{std::nullopt, records.error, records.words};
     }
     QString error;
     std::optional<QList<PaperQuestion>> prepared = preparePaperQuestions(*records.questions, *random_, &error);
@@ -525,7 +526,9 @@ QCoro::Task<PaperDownload> QuizListController::downloadQuizPDF(QuestionPaperDeta
         co_return end(PaperDownload::Failed, QStringLiteral("The quiz list has gone"));
     }
     if (!records.questions) {
-        co_return end(PaperDownload::Failed, records.error);
+        PaperDownload failed = end(PaperDownload::Failed, records.error);
+        failed.words = records.words;
+        co_return failed;
     }
     const SavedFile saved = co_await savePaper(std::move(details), *records.questions, *folder);
     if (saved.path.isEmpty()) {
@@ -548,6 +551,9 @@ QCoro::Task<PaperQuestionRecords> QuizListController::fetchPaperQuestions(qint64
     }
     if (!self) {
         co_return PaperQuestionRecords{std::nullopt, QStringLiteral("The quiz list has gone")};
+    }
+    if (response.tooLarge) {
+        co_return PaperQuestionRecords{std::nullopt, response.error, response.error};
     }
     if (response.status != 200) {
         co_return PaperQuestionRecords{std::nullopt, QStringLiteral("Failed to fetch quiz details")};
@@ -617,8 +623,7 @@ QCoro::Task<> QuizListController::handleDownloadPDF(int group, int index)
         break;
     case PaperDownload::Failed:
         qCDebug(lcQuizList).noquote() << "Question paper not produced:" << download.error;
-        NotificationService::error(download.words.isEmpty() ? QStringLiteral("Failed to generate PDF. Please try again.")
-                                                            : download.words,
+        NotificationService::error(download.words.isEmpty() ? kPaperFailed : download.words,
                                    QStringLiteral("PDF Generation Failed"));
         break;
     }
@@ -804,7 +809,9 @@ QCoro::Task<PaperPrint> QuizListController::printQuizSets(QuestionPaperDetails d
     }
     const FetchedQuestions fetched = co_await fetchPreparedQuestions(quizId);
     if (!self || !fetched.questions) {
-        co_return end(PaperDownload::Failed, {}, fetched.error);
+        PaperPrint failed = end(PaperDownload::Failed, {}, fetched.error);
+        failed.words = fetched.words;
+        co_return failed;
     }
     // Each set's order comes from this seed, so a fixed random source fixes every set.
     const quint32 seed = quint32(random_->bounded(std::numeric_limits<int>::max()));
@@ -861,8 +868,7 @@ QCoro::Task<> QuizListController::handlePrintSets(int group, int index, PaperPri
         break;
     case PaperDownload::Failed:
         qCDebug(lcQuizList).noquote() << "Question paper sets not produced:" << printed.error;
-        NotificationService::error(printed.words.isEmpty() ? QStringLiteral("Failed to generate PDF. Please try again.")
-                                                           : printed.words,
+        NotificationService::error(printed.words.isEmpty() ? kPaperFailed : printed.words,
                                    QStringLiteral("PDF Generation Failed"));
         break;
     }

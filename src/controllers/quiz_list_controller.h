@@ -95,7 +95,7 @@ struct PaperDownload
     Outcome outcome = Failed;
     QString path;  // Saved: the written file
     QString error; // Failed: why, for the debug console
-    QString words; // Failed: what the teacher can mend, when that is why
+    QString words; // Failed: what the teacher is told when retrying cannot mend it; empty: the general words
 };
 
 // The question records of one quiz's details answer, or why there are none.
@@ -103,6 +103,7 @@ struct PaperQuestionRecords
 {
     std::optional<json> questions; // the details' "questions" (an empty list when absent)
     QString error;
+    QString words; // the teacher's words for a failure retrying cannot mend (an answer too large)
 };
 
 // How one "Print…" of paper sets ended.
@@ -111,7 +112,7 @@ struct PaperPrint
     PaperDownload::Outcome outcome = PaperDownload::Failed;
     QStringList paths; // Saved: every written file
     QString error;     // Failed: why, for the debug console
-    QString words;     // Failed: what the teacher can mend, when that is why
+    QString words;     // Failed: as PaperDownload::words
 };
 
 // The teacher's quizzes grouped by class and section, which groups are open, and the question paper
@@ -241,6 +242,7 @@ private:
     {
         std::optional<QList<PaperQuestion>> questions; // none: failed, or the list has gone
         QString error;
+        QString words; // as PaperQuestionRecords::words
     };
     // The quiz's questions from the server, prepared for the paper.
     QCoro::Task<FetchedQuestions> fetchPreparedQuestions(qint64 quizId);

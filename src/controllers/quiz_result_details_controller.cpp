@@ -5,6 +5,7 @@
 #include "utils/clock.h"
 
 #include <QCoroFuture>
+#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QQmlEngine>
@@ -324,10 +325,11 @@ QCoro::Task<> QuizResultDetailsController::handleExport()
     }
     switch (result.outcome) {
     case WorkbookExport::Saved:
-        // "Downloads folder" whatever folder was picked: these are the screen's words.
-        NotificationService::success(
-            QStringLiteral("File saved to Downloads folder: %1").arg(QFileInfo(result.path).fileName()),
-            QStringLiteral("Export Successful"));
+        // The folder in full: the teacher may have picked any folder, and must find the file there.
+        NotificationService::success(QStringLiteral("File saved in %1: %2")
+                                         .arg(QDir::toNativeSeparators(QFileInfo(result.path).absolutePath()),
+                                              QFileInfo(result.path).fileName()),
+                                     QStringLiteral("Export Successful"));
         break;
     case WorkbookExport::Cancelled:
         break;

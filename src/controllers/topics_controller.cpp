@@ -59,7 +59,7 @@ QString TopicsController::applyTopics(const ApiResult &result)
     if (result.answered() && result.status != 200)
         return serverErrorText(result.status);
     if (!result.answered())
-        return kNetworkError;
+        return noAnswerText(result);
     QString why = result.error;
     if (result.body) {
         if (auto parsed = topicsFromJson(*result.body, &why)) {

@@ -157,6 +157,11 @@ public:
         pango_layout_set_alignment(layout.get(), alignment);
         const QByteArray utf8 = withBreakOpportunities(text).toUtf8();
         pango_layout_set_text(layout.get(), utf8.constData(), int(utf8.size()));
+        if (lcPaper().isDebugEnabled()) {
+            if (const int unknown = pango_layout_get_unknown_glyphs_count(layout.get()); unknown > 0) {
+                qCDebug(lcPaper) << unknown << "characters have no glyph in the paper's fonts";
+            }
+        }
         return layout;
     }
 
@@ -561,7 +566,19 @@ QMap<QString, QString> UnicodeFonts::assetFiles()
     return {
         {QStringLiteral("latin"), Assets::path(QStringLiteral("fonts/NotoSans-Regular.ttf"))},
         {QStringLiteral("gurmukhi"), Assets::path(QStringLiteral("fonts/NotoSansGurmukhi-Regular.ttf"))},
-        {QStringLiteral("devanagari"), Assets::path(QStringLiteral("fonts/NotoSansDevanagari-Regular.ttf"))}};
+        {QStringLiteral("devanagari"), Assets::path(QStringLiteral("fonts/NotoSansDevanagari-Regular.ttf"))},
+        {QStringLiteral("math"), Assets::path(QStringLiteral("fonts/NotoSansMath-Regular.ttf"))},
+        {QStringLiteral("symbols"), Assets::path(QStringLiteral("fonts/NotoSansSymbols-Regular.ttf"))},
+        {QStringLiteral("symbols2"), Assets::path(QStringLiteral("fonts/NotoSansSymbols2-Regular.ttf"))}};
+}
+
+const QStringList &UnicodeFonts::roles()
+{
+    // The three scripts' faces first, then the faces of the signs a question may hold (→, ⇌, ∛, ∈).
+    static const QStringList roles{QStringLiteral("latin"),    QStringLiteral("gurmukhi"),
+                                   QStringLiteral("devanagari"), QStringLiteral("math"),
+                                   QStringLiteral("symbols"),  QStringLiteral("symbols2")};
+    return roles;
 }
 
 std::optional<UnicodeFonts> UnicodeFonts::load(const QMap<QString, QString> &files)
@@ -571,8 +588,7 @@ std::optional<UnicodeFonts> UnicodeFonts::load(const QMap<QString, QString> &fil
     if (!fonts.config_) {
         return std::nullopt;
     }
-    for (const QString &role :
-         {QStringLiteral("latin"), QStringLiteral("gurmukhi"), QStringLiteral("devanagari")}) {
+    for (const QString &role : roles()) {
         const QString file = files.value(role);
         const QByteArray path = QFile::encodeName(file);
         FcFontSet *before = FcConfigGetFonts(fonts.config_.get(), FcSetApplication);
@@ -597,9 +613,11 @@ std::optional<UnicodeFonts> UnicodeFonts::load(const QMap<QString, QString> &fil
 
 QString UnicodeFonts::fallbackChain() const
 {
-    return QStringList{families_.value(QStringLiteral("latin")), families_.value(QStringLiteral("gurmukhi")),
-                       families_.value(QStringLiteral("devanagari"))}
-        .join(u',');
+    QStringList chain;
+    for (const QString &role : roles()) {
+        chain << families_.value(role);
+    }
+    return chain.join(u',');
 }
 
 // ---- The paper ----
@@ -674,6 +692,16 @@ QuestionPaperResult renderQuestionPaper(const QuestionPaperDetails &details,
                               PaperWriter paper(cr, context, families);
                               drawPaper(paper, details, questions, {});
                           });
+}
+
+int paperUnknownGlyphs(const QString &text, const UnicodeFonts &fonts)
+{
+    int unknown = -1;
+    renderDocument(QString(), fonts, [&](cairo_t *cr, PangoContext *context, const QByteArray &families) {
+        const PaperWriter paper(cr, context, families);
+        unknown = pango_layout_get_unknown_glyphs_count(paper.layout(text, kBody, kContentWidth).get());
+    });
+    return unknown;
 }
 
 // ---- Paper sets ----

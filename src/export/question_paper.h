@@ -44,19 +44,21 @@ struct PaperQuestion
 std::optional<QList<PaperQuestion>> preparePaperQuestions(const json &questions, RandomSource &random,
                                                           QString *error = nullptr);
 
-// The paper's three faces from the application's assets, in a font configuration of their own (the
+// The paper's faces from the application's assets, in a font configuration of their own (the
 // interface's fontconfig is never touched). Loaded anew for every paper.
 class UnicodeFonts
 {
 public:
-    // Role names "latin", "gurmukhi" and "devanagari".
+    // Role names "latin", "gurmukhi", "devanagari", "math", "symbols" and "symbols2", in the order of
+    // the fallback chain.
+    static const QStringList &roles();
     static QMap<QString, QString> assetFiles();
     // None when any file cannot be loaded.
     static std::optional<UnicodeFonts> load(const QMap<QString, QString> &files = assetFiles());
 
     _FcConfig *config() const { return config_.get(); }
-    // The family names by role; the paper asks for them in the order latin, gurmukhi, devanagari,
-    // and each character comes from the first of them that has it.
+    // The family names by role; the paper asks for them in the order of roles(), and each character
+    // comes from the first of them that has it.
     QMap<QString, QString> families() const { return families_; }
     QString fallbackChain() const;
 
@@ -78,6 +80,10 @@ struct QuestionPaperResult
 // The whole paper: A4 question pages with the header block, then the answer key from a new page.
 QuestionPaperResult renderQuestionPaper(const QuestionPaperDetails &details,
                                         const QList<PaperQuestion> &questions, const UnicodeFonts &fonts);
+
+// How many glyphs of text the paper's fonts cannot draw (Pango's unknown glyphs), laid out as the
+// paper lays out a question.
+int paperUnknownGlyphs(const QString &text, const UnicodeFonts &fonts);
 
 // Loads the fonts, prepares the questions and renders the paper.
 QuestionPaperResult generateQuestionPaper(const QuestionPaperDetails &details, const json &questions,

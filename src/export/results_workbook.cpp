@@ -104,6 +104,10 @@ ResultsWorkbookResult encodeResultsWorkbook(const ResultsWorkbookDetails &detail
     QByteArray tmpdir = QFile::encodeName(scratch.path());
     lxw_workbook_options options{};
     options.tmpdir = tmpdir.data();
+    // Each row goes straight to the sheet's file as it is written, its texts inline rather than in a
+    // table of shared strings: a large class costs no memory per cell. Rows must come in order, as
+    // they do below.
+    options.constant_memory = LXW_TRUE;
 
     lxw_workbook *workbook = workbook_new_opt(pathBytes.constData(), &options);
     if (!workbook) {

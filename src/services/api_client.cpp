@@ -82,6 +82,15 @@ void refuseWhenTooLarge(QNetworkReply *reply, qint64 size, qint64 limit)
 
 } // namespace
 
+QString answerTooLargeText(qint64 limitBytes)
+{
+    // The settings give the limit in MiB; a limit set in bytes (tests) is said in bytes.
+    constexpr qint64 kMiB = 1024 * 1024;
+    const QString limit = limitBytes % kMiB == 0 ? QStringLiteral("%1 MiB").arg(limitBytes / kMiB)
+                                                 : QStringLiteral("%1 bytes").arg(limitBytes);
+    return QStringLiteral("The server's answer is larger than the %1 limit.").arg(limit);
+}
+
 void ExchangeLog::writeFailure(const QString &error) const
 {
     if (category().isDebugEnabled()) {
@@ -177,6 +186,9 @@ QCoro::Task<ApiResult> ApiClient::send(ApiRequest request, QObject *requester)
     const int timeoutMs = options_.transferTimeoutMs;
     const qint64 limit = options_.maxAnswerBytes;
     networkRequest.setTransferTimeout(timeoutMs);
+    // The size limit counts the bytes as decompressed, so it bounds a compressed answer too; Qt's own
+    // check of the compression ratio would fail such an answer as undecodable instead of too large.
+    networkRequest.setDecompressedSafetyCheckThreshold(-1);
 
     // A POST without a body still says so (Content-Length: 0), or servers wait for one.
     const bool withBody = request.body || request.method == "POST";
@@ -211,7 +223,8 @@ QCoro::Task<ApiResult> ApiClient::send(ApiRequest request, QObject *requester)
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
     if (reply->property(kTooLarge).toBool()) {
-        result.error = QStringLiteral("the answer is larger than %1 bytes").arg(limit);
+        result.error = answerTooLargeText(limit);
+        result.tooLarge = true;
     } else if (!status.isValid() || !isHttpAnswer(status.toInt(), error)) {
         result.error = error == QNetworkReply::OperationCanceledError
                            ? QStringLiteral("no answer within %1 s").arg(timeoutMs / 1000.0)
@@ -226,7 +239,8 @@ QCoro::Task<ApiResult> ApiClient::send(ApiRequest request, QObject *requester)
                                .arg(body.size())
                                .arg(declared.toLongLong());
         } else if (body.size() > limit) {
-            result.error = QStringLiteral("the answer is larger than %1 bytes").arg(limit);
+            result.error = answerTooLargeText(limit);
+            result.tooLarge = true;
         } else {
             result.status = status.toInt();
             json decoded = json::parse(body.constBegin(), body.constEnd(), nullptr, false);

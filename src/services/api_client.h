@@ -20,9 +20,13 @@ struct ApiResult
     int status = 0;            // the HTTP status; 0 when no whole answer arrived
     std::optional<json> body;  // the body as JSON, when it is JSON
     QString error;             // no answer: why; an answer whose body is not JSON: why not
+    bool tooLarge = false;     // no answer: it passed the size limit (error says so in the teacher's words)
 
     bool answered() const { return status != 0; }
 };
+
+// "The server's answer is larger than the 32 MiB limit."
+QString answerTooLargeText(qint64 limitBytes);
 
 // What one component writes to its debug log about its exchanges, in its own words. Placeholders:
 // {method} {url} {headers} {body} before sending, {status} {response} after an answer, {error} when

@@ -5,6 +5,11 @@ QString serverErrorText(int statusCode)
     return QStringLiteral("Server error (Code: %1)").arg(statusCode);
 }
 
+QString noAnswerText(const ApiResult &result)
+{
+    return result.tooLarge ? result.error : kNetworkError;
+}
+
 namespace {
 
 // The envelope's rules. On success, data points at the payload (null when the envelope has none).
@@ -18,7 +23,7 @@ struct Opened
 Opened open(const ApiResult &result, const LoadWords &words)
 {
     if (!result.answered()) {
-        return {false, nullptr, kNetworkError};
+        return {false, nullptr, noAnswerText(result)};
     }
     if (result.status != words.successStatus) {
         if (const auto named = words.statusWords.constFind(result.status); named != words.statusWords.cend()) {

@@ -11,6 +11,9 @@
 inline const QString kNetworkError = QStringLiteral("Network error occurred");
 // "Server error (Code: {statusCode})"
 QString serverErrorText(int statusCode);
+// The words for an exchange that brought no answer: the size limit's when the answer was refused for
+// its size (retrying cannot mend that), else the network words.
+QString noAnswerText(const ApiResult &result);
 
 // The words one controller shows for the ways an envelope answer can fail.
 struct LoadWords
@@ -29,8 +32,8 @@ struct EnvelopeResult
 
 // Reads an answer in the platform's envelope {"success", "data", "message"}: the success status with
 // "success" true gives "data"; "success" false gives "message" or the fallback; a named status its
-// words; another status "Server error (Code: N)"; no answer, a body that is not an envelope, or an
-// envelope of the wrong types "Network error occurred".
+// words; another status "Server error (Code: N)"; no answer the words of noAnswerText; a body that
+// is not an envelope, or an envelope of the wrong types "Network error occurred".
 EnvelopeResult readEnvelope(const ApiResult &result, const LoadWords &words);
 // The same, taking the payload out of the answer rather than copying it (a large list is not copied).
 EnvelopeResult readEnvelope(ApiResult &&result, const LoadWords &words);

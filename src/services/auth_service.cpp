@@ -117,7 +117,9 @@ QCoro::Task<LoginAnswer> AuthService::requestLogin(ApiClient *api, QString email
                                                   &kLoginLog);
     if (!response.answered()) {
         // The path has written the failure lines.
-        co_return LoginAnswer{{false, QStringLiteral("Network error: %1").arg(response.error), std::nullopt}, {}, {}};
+        const QString words =
+            response.tooLarge ? response.error : QStringLiteral("Network error: %1").arg(response.error);
+        co_return LoginAnswer{{false, words, std::nullopt}, {}, {}};
     }
     if (!response.body) {
         co_return failure(QStringLiteral("the server's answer (HTTP %1) is not JSON").arg(response.status));

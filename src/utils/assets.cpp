@@ -68,9 +68,18 @@ QStringList registerFaces(bool interfaceFaces)
 
 QStringList registerInterfaceFonts()
 {
+    // Inter has neither Gurmukhi nor Devanagari nor many of the signs of mathematics and science
+    // (⇌, ∛, ∈, ∠): each falls to the first bundled face that has it, not to whatever the system has.
+    const QStringList signs{QStringLiteral("Noto Sans Math"), QStringLiteral("Noto Sans Symbols"),
+                            QStringLiteral("Noto Sans Symbols 2")};
     QFont::insertSubstitutions(QStringLiteral("Inter"),
-                               {QStringLiteral("Noto Sans Gurmukhi"), QStringLiteral("Noto Sans Devanagari"),
-                                QStringLiteral("Noto Sans")});
+                               QStringList{QStringLiteral("Noto Sans Gurmukhi"), QStringLiteral("Noto Sans Devanagari"),
+                                           QStringLiteral("Noto Sans")} +
+                                   signs);
+    for (const QString &face :
+         {QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Gurmukhi"), QStringLiteral("Noto Sans Devanagari")}) {
+        QFont::insertSubstitutions(face, signs);
+    }
     return registerFaces(true);
 }
 

@@ -36,6 +36,8 @@ Item {
             signIn(shell)
         }
 
+        function cleanup() { AccessibilitySettingsService.resetToDefaults() }
+
         function dashboard() { return findChild(shell, "teacherDashboard").controller }
         function screen() { return findChild(shell, "quizResultDetailsScreen") }
         function controller() { return screen().controller }
@@ -279,6 +281,40 @@ Item {
             compare(dashboard().studentData.studentId, "1")
             compare(dashboard().studentData.studentName, "amrit KAUR")
             compare(dashboard().studentData.className, "Class 10 A")
+        }
+
+        // At the window's first size, at the default text and at 150 % bold, both lists have room:
+        // the page scrolls to them, and there each shows several whole cards.
+        function test_bothListsHaveRoom_data() {
+            return [{ tag: "default text", scale: 1.0, bold: false }, { tag: "150 % bold", scale: 1.5, bold: true }]
+        }
+        function test_bothListsHaveRoom(data) {
+            const changed = AccessibilitySettingsService.fontScale !== data.scale
+                            || AccessibilitySettingsService.boldText !== data.bold
+            AccessibilitySettingsService.setFontScale(data.scale)
+            AccessibilitySettingsService.setBoldText(data.bold)
+            if (changed) { // the shell is rebuilt from the login
+                tryVerify(() => findChild(shell, "teacherDashboard") === null, 5000, "the shell rebuilt")
+                signIn(shell)
+            }
+            const students = []
+            for (let i = 1; i <= 24; ++i)
+                students.push({ student_id: i, student_name: "Student " + i, has_attempted: i <= 12, score: i % 11 })
+            TestBackend.enqueue("GET", "/teacher/quiz/77/results", 200, JSON.stringify({ success: true, data: students }))
+            openResults(77)
+            waitForState("quizResultsContent")
+            const page = findChild(screen(), "quizResultsContent")
+            page.contentY = Math.max(0, page.contentHeight - page.height)
+            for (const [name, prefix] of [["attemptedColumn", "attemptedCard-"], ["notAttemptedColumn", "notAttemptedCard-"]]) {
+                const list = findAll(column(name), "studentList")[0]
+                const whole = cards(name, prefix).filter(card => {
+                    const inList = card.mapToItem(list, 0, 0).y
+                    const inPage = card.mapToItem(page, 0, 0).y
+                    return inList >= 0 && inList + card.height <= list.height
+                           && inPage >= 0 && inPage + card.height <= page.height
+                })
+                verify(whole.length >= 5, name + ": " + whole.length + " whole cards in sight")
+            }
         }
 
         // Forty students: the keys move through a list far longer than its view, and the student in

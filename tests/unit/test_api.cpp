@@ -209,7 +209,8 @@ private Q_SLOTS:
         QTest::newRow("empty body") << QByteArray("GET") << 200 << "" << json << false << 0 << 200 << false
                                     << "empty";
         QTest::newRow("oversized body") << QByteArray("GET") << 200 << QString(3000, u'x') << json << false << 0
-                                        << 0 << false << "larger than";
+                                        << 0 << false
+                                        << "The server's answer is larger than the 2048 bytes limit.";
         QTest::newRow("dropped connection") << QByteArray("GET") << 200 << R"({"success":true})" << json << true
                                             << 0 << 0 << false << "closed";
         QTest::newRow("deadline passed") << QByteArray("GET") << 200 << R"({"success":true})" << json << false
@@ -246,11 +247,30 @@ private Q_SLOTS:
         QCOMPARE(result.body.has_value(), expectJson);
         QVERIFY2(errorPart.isEmpty() ? result.error.isEmpty() : result.error.contains(errorPart),
                  qPrintable(result.error));
+        QCOMPARE(result.tooLarge, errorPart.contains(QStringLiteral("larger than")));
         if (delayMs > 0) {
             QVERIFY2(clock.elapsed() < delayMs, "the deadline ends the wait, not the server");
         }
         // Nothing is sent twice, and a redirect leads nowhere.
         QCOMPARE(server->requests().size(), size_t(1));
+    }
+
+    // The size limit as the teacher reads it, in the unit the settings give it.
+    void tooLargeWords_data()
+    {
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("the default") << qint64(32) * 1024 * 1024
+                                     << "The server's answer is larger than the 32 MiB limit.";
+        QTest::newRow("one MiB") << qint64(1024) * 1024 << "The server's answer is larger than the 1 MiB limit.";
+        QTest::newRow("bytes") << qint64(2048) << "The server's answer is larger than the 2048 bytes limit.";
+    }
+
+    void tooLargeWords()
+    {
+        QFETCH(qint64, limit);
+        QFETCH(QString, words);
+        QCOMPARE(answerTooLargeText(limit), words);
     }
 
     void stalledAnswerEndsInNetworkWordsAndARetrySucceeds()

@@ -58,6 +58,8 @@ const char *faultName(int fault)
 }
 
 const QString kNetwork = QStringLiteral("Network error occurred");
+// An answer over the size limit is said as such on every screen: retrying cannot mend it.
+const QString kTooLarge = QStringLiteral("The server's answer is larger than the 32 MiB limit.");
 const std::string kValidation = "Fix the marked fields";
 
 // Every string becomes a nested array, every number a string, every boolean null: valid JSON of the
@@ -160,7 +162,7 @@ QString envelopeWords(int fault, const QHash<int, QString> &named, const QString
     }
     if (fault == WrongTypes || fault == DataNull)
         return shapeWords;
-    return kNetwork;
+    return fault == HugeBody ? kTooLarge : kNetwork;
 }
 
 } // namespace
@@ -297,6 +299,8 @@ private:
                 return QStringLiteral("Login Failed | ") + QString::fromStdString(kValidation);
             case DataNull:
                 return noProfile; // an answer without a token or a teacher
+            case HugeBody:
+                return QStringLiteral("Login Failed | ") + kTooLarge;
             default:
                 return QStringLiteral("Login Failed | Network error: *");
             }
@@ -400,6 +404,8 @@ private:
         op.words = [](int fault) -> QString {
             if (fault <= ServerError)
                 return QStringLiteral("Failed to load school classes");
+            if (fault == HugeBody)
+                return kTooLarge;
             return fault == WrongTypes ? QString() : kNetwork;
         };
         op.completes = [](int fault) { return fault == WrongTypes; };
@@ -440,6 +446,8 @@ private:
             return screen;
         };
         op.words = [](int fault) {
+            if (fault == HugeBody)
+                return kTooLarge;
             return fault <= ServerError ? QStringLiteral("Failed to load question bank") : kNetwork;
         };
         return op;
@@ -486,6 +494,8 @@ private:
             case WrongTypes:
             case DataNull:
                 return QStringLiteral("Failed to create quiz");
+            case HugeBody:
+                return kTooLarge;
             default:
                 return kNetwork;
             }
@@ -565,6 +575,8 @@ private:
         };
         // "data" null is a quiz without questions: its paper is written, with the header and an empty key.
         op.words = [](int fault) {
+            if (fault == HugeBody)
+                return QStringLiteral("PDF Generation Failed | ") + kTooLarge;
             return fault == DataNull ? QStringLiteral("PDF Downloaded | Quiz PDF saved successfully: *")
                                      : QStringLiteral("PDF Generation Failed | Failed to generate PDF. Please try again.");
         };
@@ -703,6 +715,8 @@ private:
             case TruncatedJson:
             case WrongTypes:
                 return QStringLiteral("Failed to submit questions. Status: 200");
+            case HugeBody:
+                return kTooLarge;
             default:
                 return QStringLiteral("An unexpected error occurred: *");
             }
@@ -736,6 +750,8 @@ private:
                 return QStringLiteral("Failed to load submission logs: %1").arg(statuses[fault]);
             if (fault == DataNull)
                 return QStringLiteral("Invalid response format from submissions API.");
+            if (fault == HugeBody)
+                return kTooLarge;
             return QStringLiteral("An error occurred: *");
         };
         return op;

@@ -171,7 +171,8 @@ private Q_SLOTS:
         // Every cell is text; labels bold, values plain, both left and vertically centred; the
         // table has no style; nothing else is set on the sheet.
         for (const auto &[ref, cell] : book["cells"].items()) {
-            QVERIFY2(cell["type"] == "s", ref.c_str());
+            // Written row by row in constant memory: text inline in its cell, never a number.
+            QVERIFY2(cell["type"] == "inlineStr", ref.c_str());
             const auto text = [&](const char *key) { return toQString(cell[key].get<std::string>()); };
             const int row = std::stoi(ref.substr(1));
             const bool summary = row < headerRow;
@@ -277,9 +278,10 @@ private Q_SLOTS:
         auto results = resultsOf(nineSevenSeven(), quizMap("10 A", 10, QVariant()), &picker);
         QCoro::waitFor(results->handleExport());
         QCOMPARE(filesIn(*picker.folder), QStringList{"Quiz_Results_10 A_2025-05-02T14-30-05.xlsx"});
+        // The folder the teacher picked, in full, not "Downloads".
         QCOMPARE(shownNotifications(),
-                 QStringList{"Export Successful | File saved to Downloads folder: "
-                             "Quiz_Results_10 A_2025-05-02T14-30-05.xlsx"});
+                 QStringList{"Export Successful | File saved in " + *picker.folder +
+                             ": Quiz_Results_10 A_2025-05-02T14-30-05.xlsx"});
         QVERIFY(!results->isExporting());
         // The lists are untouched.
         QCOMPARE(results->attemptedCount(), 3);

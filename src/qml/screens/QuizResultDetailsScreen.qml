@@ -181,13 +181,16 @@ Item {
                     controller: screen.controller
                 }
 
-                // The two lists side by side, each scrolling by itself.
+                // The two lists side by side, each scrolling by itself. They take what the window
+                // leaves below the chart, and never less than six cards (a name on two lines and its
+                // score under it) or the whole page where that is less: where the window is short the
+                // page scrolls, and scrolled to its end the lists fill it.
                 RowLayout {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    // A card of a name on two lines and its score under it, three times over.
-                    Layout.minimumHeight: Math.round(AppTheme.heading3.size * AppTheme.heading3.lineHeight) + 12
-                                          + 3 * (Math.max(60, 3 * Math.round(AppTheme.body.size * AppTheme.body.lineHeight) + 16) + 8)
+                    Layout.minimumHeight: Math.min(page.height - 40,
+                                                   Math.round(AppTheme.heading3.size * AppTheme.heading3.lineHeight) + 12
+                                                   + 6 * (Math.max(60, 3 * Math.round(AppTheme.body.size * AppTheme.body.lineHeight) + 16) + 8))
                     Layout.margins: 20
                     spacing: 20
 
