@@ -315,6 +315,10 @@ Item {
                 })
                 verify(whole.length >= 5, name + ": " + whole.length + " whole cards in sight")
             }
+            // Scores of one and two digits: each card puts its score where the others do.
+            const stacked = cards("attemptedColumn", "attemptedCard-").map(card => card.stacked)
+            verify(stacked.length > 1)
+            compare(stacked.filter(each => each !== stacked[0]).length, 0, "the cards arrange their scores alike")
         }
 
         // Forty students: the keys move through a list far longer than its view, and the student in

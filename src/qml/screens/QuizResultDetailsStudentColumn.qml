@@ -116,9 +116,19 @@ ColumnLayout {
                                       : band === PerformanceBand.Good ? AppTheme.warning : AppTheme.error
         readonly property bool hovered: cardHover.hovered
         // The score goes under the name where beside it would leave the name less than about ten
-        // letters' room.
+        // letters' room. Measured on full marks, so that every card of the list decides alike.
         readonly property bool stacked: width - 24 - rankBadge.implicitWidth - actionButton.implicitWidth
-                                        - scoreLabel.implicitWidth - 3 * cardRow.spacing < AppTheme.body.size * 10
+                                        - fullMarks.advanceWidth - 3 * cardRow.spacing < AppTheme.body.size * 10
+
+        TextMetrics {
+            id: fullMarks
+
+            font: scoreLabel.font
+            text: {
+                const outOf = card.scoreText.split("/")
+                return outOf.length === 2 ? outOf[1] + "/" + outOf[1] : card.scoreText
+            }
+        }
 
         // Its list wants the keyboard on it: its action takes the focus, for that reason.
         property bool wanted: false
