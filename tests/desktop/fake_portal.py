@@ -2,8 +2,8 @@
 """A desktop portal's FileChooser for the desktop tests, started by the private bus on demand.
 
 Usage: fake_portal.py ANSWER_FILE LOG_FILE. Each OpenFile is written to LOG_FILE as a JSON line;
-a second later the request is answered with the folder named in ANSWER_FILE ("cancel": the
-teacher cancelled). A Close on the request ends it without an answer, as a portal does.
+the request is answered with the folder named in ANSWER_FILE ("cancel": the teacher cancelled)
+as soon as that file says one (the test writes it when it has seen the window wait). A Close on the request ends it without an answer, as a portal does.
 """
 
 import json
@@ -49,9 +49,14 @@ def on_open_file(conn, sender, path, iface, method, params, invocation):
     def respond():
         if handle not in open_requests:
             return False
+        try:
+            with open(answer_file) as f:
+                answer = f.read().strip()
+        except FileNotFoundError:
+            answer = ""
+        if not answer:
+            return True  # the teacher is still choosing
         conn.unregister_object(open_requests.pop(handle))
-        with open(answer_file) as f:
-            answer = f.read().strip()
         if answer == "cancel":
             reply = GLib.Variant("(ua{sv})", (1, {}))
         else:
@@ -60,7 +65,7 @@ def on_open_file(conn, sender, path, iface, method, params, invocation):
         conn.emit_signal(None, handle, "org.freedesktop.portal.Request", "Response", reply)
         return False
 
-    GLib.timeout_add(1000, respond)
+    GLib.timeout_add(100, respond)
 
 
 def main():

@@ -55,14 +55,18 @@ class WithPortal(DesktopTestCase):
             os.kill(int(m.group(1)), signal.SIGTERM)
         super().tearDownClass()
 
+    def choose(self, answer):
+        """What the portal's dialog answers: a folder, "cancel", or nothing yet ("")."""
+        with open(self.answer, "w") as f:
+            f.write(answer)
+
     def asked(self):
         with open(self.log) as f:
             return [json.loads(line) for line in f if "title" in line]
 
     def test_download_through_the_portal(self):
         d = self.desktop
-        with open(self.answer, "w") as f:
-            f.write(self.folder)
+        self.choose("")
         download_first_paper(d)
         # The window waits behind its note while the desktop's chooser is open; the program's
         # own folder list never shows.
@@ -70,6 +74,7 @@ class WithPortal(DesktopTestCase):
         tree = d.tree()
         self.assertEqual(tree.find_all("list", re.compile("^Folders in ")), [])
         self.assertEqual(audit(tree), [])
+        self.choose(self.folder)
         d.wait_for("alert", re.compile("^PDF Downloaded: Quiz PDF saved successfully: Quiz_"), timeout=30)
         self.assertEqual(len(glob.glob(os.path.join(self.folder, "Quiz_*.pdf"))), 1)
         d.wait_for("dialog", gone=True)
@@ -83,16 +88,14 @@ class WithPortal(DesktopTestCase):
 
     def test_cancelled_in_the_portal(self):
         d = self.desktop
-        with open(self.answer, "w") as f:
-            f.write("cancel")
+        self.choose("cancel")
         download_first_paper(d)
         d.wait_for("alert", re.compile("^Cancelled: PDF download cancelled"), timeout=15)
         d.wait_for("dialog", gone=True)
 
     def test_cancelled_from_the_window(self):
         d = self.desktop
-        with open(self.answer, "w") as f:
-            f.write(self.folder)
+        self.choose("")
         before = len(glob.glob(os.path.join(self.folder, "Quiz_*.pdf")))
         download_first_paper(d)
         d.wait_for("dialog", FOLDER_TITLE)
