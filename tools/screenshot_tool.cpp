@@ -376,6 +376,25 @@ void renderPaperSets(demo::DemoServer &server, const QString &suffix)
         QTest::keyClick(window, Qt::Key_Right);
     }
     shot(QStringLiteral("quiz-print-dialog-file-per-set") + suffix);
+    // "Reprint from code…": the empty form, then a code that is no code, said in the form.
+    if (QQuickItem *reprint = findItem(window->contentItem(), QStringLiteral("printReprint"))) {
+        reprint->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Space);
+        settle();
+        shot(QStringLiteral("quiz-reprint-dialog") + suffix);
+        for (const char c : QByteArray("80r3 kfq")) {
+            QTest::keyClick(window, c);
+        }
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTest::keyClick(window, Qt::Key_Right); // the keys
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTest::keyClick(window, Qt::Key_Return);
+        settle();
+        shot(QStringLiteral("quiz-reprint-dialog-bad-code") + suffix);
+        QMetaObject::invokeMethod(list, "cancelReprint");
+        settle();
+    }
     if (!suffix.isEmpty()) {
         QMetaObject::invokeMethod(list, "cancelPrint");
         leave();
@@ -1245,6 +1264,11 @@ void renderAll(demo::DemoServer &server, const QString &suffix, bool everyResult
     // ORVANTA_SCREENSHOTS=results: the results screen alone.
     if (qEnvironmentVariable("ORVANTA_SCREENSHOTS") == QLatin1String("results")) {
         renderResults(server, suffix, everyResultsState);
+        return;
+    }
+    // ORVANTA_SCREENSHOTS=print: the print dialog, the reprint form and the printed papers alone.
+    if (qEnvironmentVariable("ORVANTA_SCREENSHOTS") == QLatin1String("print")) {
+        renderPaperSets(server, suffix);
         return;
     }
     renderQuizSetup(server, suffix);

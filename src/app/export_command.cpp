@@ -4,6 +4,7 @@
 #include "app/application_root.h"
 #include "controllers/quiz_result_details_controller.h"
 #include "export/export_file.h"
+#include "export/print_code.h"
 #include "export/question_paper.h"
 #include "export/results_workbook.h"
 #include "services/auth_service.h"
@@ -104,7 +105,8 @@ QString exportCommandHelp()
         "\n"
         "Papers only:\n"
         "  --sets N           How many sets (A, B, ...), 1 to 6; default 1.\n"
-        "  --copy KIND        teacher (default) or student.\n"
+        "  --copy KIND        teacher (default) or student; student copies also write the keys of\n"
+        "                     the same sets, one more PDF.\n"
         "  --one-file         All sets in one PDF (the default).\n"
         "  --file-per-set     One PDF per set.\n"
         "\n"
@@ -288,21 +290,25 @@ std::optional<QString> readPasswordFromStandardInput(QTextStream &err)
 }
 
 // ---- Paper sets ----
-// The print choices other than the Download's paper come here and nowhere else. Until the paper
-// can be printed in sets, they are refused with a clear message and nothing is written.
+// The print choices other than the Download's paper come here and nowhere else: the sets as
+// "Print…" makes them, each with its print code, and for student copies the keys of the same sets.
 QFuture<SavedFiles> savePaperSetsFor(const QuestionPaperDetails &details, const json &questions,
                                      const ExportCommandOptions &choice, quint32 seed, const QString &folder,
                                      const QDateTime &now)
 {
-    SeededRandom random(seed);
     QString error;
-    const std::optional<QList<PaperQuestion>> prepared = preparePaperQuestions(questions, random, &error);
-    if (!prepared) {
+    const std::optional<QList<PaperQuestion>> byId = questionsForPrint(questions, &error);
+    if (!byId) {
         return QtFuture::makeReadyFuture(SavedFiles{{}, error});
     }
-    const PaperPrintOptions options{choice.sets, choice.copy == ExportCopy::Student ? PaperCopy::Student : PaperCopy::Teacher,
+    const PaperPrintOptions options{std::clamp(choice.sets, 1, kMaxPaperSets),
+                                    choice.copy == ExportCopy::Student ? PaperCopy::Student : PaperCopy::Teacher,
                                     choice.oneFile};
-    return savePaperSets(details, *prepared, options, seed, UnicodeFonts::assetFiles(), folder, now);
+    seed %= PrintCode::kSeedLimit;
+    const PrintCode code = PrintCode::of(*byId, options.sets, seed);
+    PaperSetsJob job{details, setsOfPrint(*byId, options.sets, seed), options, code.text(), true,
+                     options.copy == PaperCopy::Student};
+    return savePaperSets(std::move(job), UnicodeFonts::assetFiles(), folder, now);
 }
 
 // ---- The run ----

@@ -3,6 +3,7 @@
 #include "utils/clock.h"
 #include "utils/date_time.h"
 #include "export/export_file.h"
+#include "export/print_code.h"
 #include "services/notification_service.h"
 #include "services/preference_store.h"
 #include "utils/random_source.h"
@@ -478,17 +479,6 @@ void QuizListController::setDownloading(bool downloading)
     }
 }
 
-QCoro::Task<QuizListController::FetchedQuestions> QuizListController::fetchPreparedQuestions(qint64 quizId)
-{
-    const PaperQuestionRecords records = co_await fetchPaperQuestions(quizId);
-    if (!records.questions) {
-        co_return FetchedQuestions{std::nullopt, records.error, records.words};
-    }
-    QString error;
-    std::optional<QList<PaperQuestion>> prepared = preparePaperQuestions(*records.questions, *random_, &error);
-    co_return FetchedQuestions{std::move(prepared), error};
-}
-
 QCoro::Task<PaperDownload> QuizListController::downloadQuizPDF(QuestionPaperDetails details, qint64 quizId)
 {
     QPointer<QuizListController> self(this);
@@ -687,6 +677,18 @@ QVariantMap QuizListController::printWords()
         {QStringLiteral("filePerSet"), QStringLiteral("One file per set")},
         {QStringLiteral("cancel"), QStringLiteral("Cancel")},
         {QStringLiteral("confirm"), QStringLiteral("Choose folder…")},
+        {QStringLiteral("reprint"), QStringLiteral("Reprint from code…")},
+        {QStringLiteral("reprintTitle"), QStringLiteral("Reprint from code")},
+        {QStringLiteral("codeLabel"), QStringLiteral("Print code")},
+        {QStringLiteral("codeHint"),
+         QStringLiteral("The 8 characters after \u201CPrint code:\u201D on the header of any set of that print.")},
+        {QStringLiteral("reprintWhat"), QStringLiteral("Reprint")},
+        {QStringLiteral("reprintTeacher"), QStringLiteral("Teacher copy")},
+        {QStringLiteral("reprintKeys"), QStringLiteral("Answer keys")},
+        {QStringLiteral("reprintTeacherHint"),
+         QStringLiteral("Every set of that print, with explanations, question IDs and answer keys, in one PDF.")},
+        {QStringLiteral("reprintKeysHint"), QStringLiteral("The answer key of every set of that print, in one PDF.")},
+        {QStringLiteral("checking"), QStringLiteral("Checking the code…")},
     };
 }
 
@@ -754,12 +756,13 @@ void QuizListController::openPrintDialog(int group, int index)
     }
     printChoice_ = readPrintChoice(PreferenceStore::settings().value(QLatin1String(kPrintChoiceKey)));
     printQuiz_ = std::pair(group, index);
+    reprinting_ = false;
     Q_EMIT printChanged();
 }
 
 void QuizListController::cancelPrint()
 {
-    if (printQuiz_) {
+    if (printDialogOpen()) {
         printQuiz_.reset();
         Q_EMIT printChanged();
     }
@@ -767,7 +770,7 @@ void QuizListController::cancelPrint()
 
 void QuizListController::confirmPrint()
 {
-    if (!printQuiz_) {
+    if (!printDialogOpen()) {
         return;
     }
     const auto [group, index] = *printQuiz_;
@@ -807,16 +810,24 @@ QCoro::Task<PaperPrint> QuizListController::printQuizSets(QuestionPaperDetails d
         refused.words = std::move(words);
         co_return refused;
     }
-    const FetchedQuestions fetched = co_await fetchPreparedQuestions(quizId);
-    if (!self || !fetched.questions) {
-        PaperPrint failed = end(PaperDownload::Failed, {}, fetched.error);
-        failed.words = fetched.words;
+    const PaperQuestionRecords records = co_await fetchPaperQuestions(quizId);
+    if (!self || !records.questions) {
+        PaperPrint failed = end(PaperDownload::Failed, {}, records.error);
+        failed.words = records.words;
         co_return failed;
     }
-    // Each set's order comes from this seed, so a fixed random source fixes every set.
-    const quint32 seed = quint32(random_->bounded(std::numeric_limits<int>::max()));
-    QFuture<SavedFiles> job = savePaperSets(details, *fetched.questions, options, seed, UnicodeFonts::assetFiles(),
-                                            *folder, clock_->now());
+    QString error;
+    const std::optional<QList<PaperQuestion>> byId = questionsForPrint(*records.questions, &error);
+    if (!byId) {
+        co_return end(PaperDownload::Failed, {}, error);
+    }
+    // Every set comes from this seed, which the print code carries, so the code gives the sets again.
+    options.sets = std::clamp(options.sets, 1, kMaxPaperSets);
+    const quint32 seed = quint32(random_->bounded(int(PrintCode::kSeedLimit)));
+    const PrintCode code = PrintCode::of(*byId, options.sets, seed);
+    PaperSetsJob print{std::move(details), setsOfPrint(*byId, options.sets, seed), options, code.text(), true,
+                       options.copy == PaperCopy::Student};
+    QFuture<SavedFiles> job = savePaperSets(std::move(print), UnicodeFonts::assetFiles(), *folder, clock_->now());
     const SavedFiles saved = co_await job;
     if (saved.paths.isEmpty()) {
         PaperPrint failed = end(PaperDownload::Failed, {}, saved.error);
@@ -850,6 +861,11 @@ QCoro::Task<> QuizListController::handlePrintSets(int group, int index, PaperPri
     if (!self) {
         co_return;
     }
+    announcePrint(printed);
+}
+
+void QuizListController::announcePrint(const PaperPrint &printed)
+{
     switch (printed.outcome) {
     case PaperDownload::Saved: {
         QStringList names;
@@ -872,4 +888,174 @@ QCoro::Task<> QuizListController::handlePrintSets(int group, int index, PaperPri
                                    QStringLiteral("PDF Generation Failed"));
         break;
     }
+}
+
+// ---- Reprint from a print code ----
+
+void QuizListController::setReprintCode(const QString &code)
+{
+    if (reprintCode_ != code || !reprintError_.isEmpty()) {
+        reprintCode_ = code;
+        // Words about the code as it was go once it is typed again.
+        reprintError_.clear();
+        Q_EMIT printChanged();
+    }
+}
+
+void QuizListController::setReprintKeys(bool keys)
+{
+    if (reprintKeys_ != keys) {
+        reprintKeys_ = keys;
+        Q_EMIT printChanged();
+    }
+}
+
+void QuizListController::openReprint()
+{
+    if (!printDialogOpen()) {
+        return;
+    }
+    reprinting_ = true;
+    reprintCode_.clear();
+    reprintError_.clear();
+    reprintKeys_ = false;
+    reprintChecking_ = false;
+    Q_EMIT printChanged();
+}
+
+void QuizListController::cancelReprint()
+{
+    if (reprintDialogOpen() && !reprintChecking_) {
+        printQuiz_.reset();
+        reprinting_ = false;
+        Q_EMIT printChanged();
+    }
+}
+
+void QuizListController::confirmReprint()
+{
+    if (!reprintDialogOpen() || reprintChecking_ || isDownloading_) {
+        return;
+    }
+    const auto [group, index] = *printQuiz_;
+    handleReprint(group, index, reprintCode_, reprintKeys_);
+}
+
+QCoro::Task<> QuizListController::handleReprint(int group, int index, QString typedCode, bool keys)
+{
+    const QuizRecord *quiz = quizAt(group, index);
+    if (!quiz || isDownloading_) {
+        co_return;
+    }
+    QPointer<QuizListController> self(this);
+    const std::optional<qint64> quizId = quiz->quizId;
+    std::optional<QuestionPaperDetails> details = paperDetails(*quiz, groups_[group].title);
+    PaperPrint printed;
+    if (!details) {
+        printed.error = QStringLiteral("The quiz record has a value of the wrong type");
+    } else {
+        reprintChecking_ = true;
+        reprintError_.clear();
+        Q_EMIT printChanged();
+        // Once the code holds, the form closes and the folder is asked for. Made before the co_await:
+        // GCC 12 destroys a lambda made inside one twice.
+        std::function<void()> closeForm = [self] {
+            if (self) {
+                self->reprintChecking_ = false;
+                self->reprinting_ = false;
+                self->printQuiz_.reset();
+                Q_EMIT self->printChanged();
+            }
+        };
+        printed = co_await reprintFromCode(std::move(*details), *quizId, std::move(typedCode), keys,
+                                           std::move(closeForm));
+    }
+    if (!self) {
+        co_return;
+    }
+    if (!printed.refusal.isEmpty()) {
+        // The form stays open with the words and the code as typed.
+        reprintChecking_ = false;
+        reprintError_ = printed.refusal;
+        Q_EMIT printChanged();
+        co_return;
+    }
+    announcePrint(printed);
+}
+
+QCoro::Task<PaperPrint> QuizListController::reprintFromCode(QuestionPaperDetails details, qint64 quizId,
+                                                            QString typedCode, bool keys,
+                                                            std::function<void()> atChecked)
+{
+    QPointer<QuizListController> self(this);
+    auto refuse = [](QString words, QString error = {}) {
+        PaperPrint refused;
+        refused.error = error.isEmpty() ? words : error;
+        refused.refusal = std::move(words);
+        return refused;
+    };
+    const PrintCodeReading reading = readPrintCode(typedCode);
+    if (!reading.code) {
+        co_return refuse(reading.error);
+    }
+    const PrintCode code = *reading.code;
+
+    setDownloading(true);
+    auto end = [&](PaperPrint result) {
+        if (self) {
+            setDownloading(false);
+        }
+        return result;
+    };
+    const PaperQuestionRecords records = co_await fetchPaperQuestions(quizId);
+    if (!self) {
+        co_return end(PaperPrint{PaperDownload::Failed, {}, QStringLiteral("The quiz list has gone")});
+    }
+    if (!records.questions) {
+        co_return end(refuse(records.words.isEmpty()
+                                 ? QStringLiteral("The quiz's questions could not be loaded to check the code. Try again.")
+                                 : records.words,
+                             records.error));
+    }
+    QString error;
+    const std::optional<QList<PaperQuestion>> byId = questionsForPrint(*records.questions, &error);
+    if (!byId) {
+        co_return end(refuse(QStringLiteral("The quiz's questions could not be read to check the code."), error));
+    }
+    if (!code.matches(*byId)) {
+        co_return end(refuse(kQuizChanged + QStringLiteral(". If the code is typed as printed, print new sets.")));
+    }
+    if (atChecked) {
+        atChecked();
+    }
+
+    QPointer<FolderPicker> picker = folderPicker_;
+    if (!picker) {
+        co_return end(PaperPrint{PaperDownload::Failed, {}, QStringLiteral("No folder picker")});
+    }
+    const std::optional<QString> folder = co_await picker->chooseFolder(kFolderPickerTitle);
+    if (!self) {
+        co_return end(PaperPrint{PaperDownload::Failed, {}, QStringLiteral("The quiz list has gone")});
+    }
+    if (!folder) {
+        co_return end(PaperPrint{PaperDownload::Cancelled});
+    }
+    if (QString words = folderWriteProblem(*folder); !words.isEmpty()) {
+        PaperPrint refused{PaperDownload::Failed, {}, QStringLiteral("The folder cannot be written")};
+        refused.words = std::move(words);
+        co_return end(refused);
+    }
+    const PaperPrintOptions options{code.sets, PaperCopy::Teacher, true};
+    PaperSetsJob reprint{std::move(details), setsOfPrint(*byId, code.sets, code.seed), options, code.text(), !keys,
+                         keys};
+    QFuture<SavedFiles> job = savePaperSets(std::move(reprint), UnicodeFonts::assetFiles(), *folder, clock_->now());
+    const SavedFiles saved = co_await job;
+    if (saved.paths.isEmpty()) {
+        PaperPrint failed{PaperDownload::Failed, {}, saved.error};
+        failed.words = saved.words;
+        co_return end(failed);
+    }
+    const QStringList paths = saved.paths;
+    FolderPicker::rememberExportFolder(*folder);
+    co_return end(PaperPrint{PaperDownload::Saved, paths});
 }

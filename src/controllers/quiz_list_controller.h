@@ -11,6 +11,7 @@
 #include <QQmlParserStatus>
 #include <QSet>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -113,6 +114,7 @@ struct PaperPrint
     QStringList paths; // Saved: every written file
     QString error;     // Failed: why, for the debug console
     QString words;     // Failed: as PaperDownload::words
+    QString refusal;   // Failed before any folder was asked: words for the teacher (a reprint's code)
 };
 
 // The teacher's quizzes grouped by class and section, which groups are open, and the question paper
@@ -136,6 +138,12 @@ class QuizListController : public LoadingController, public QQmlParserStatus
     Q_PROPERTY(bool printFileChoiceEnabled READ printFileChoiceEnabled NOTIFY printChanged)
     Q_PROPERTY(QString printSummary READ printSummary NOTIFY printChanged)
     Q_PROPERTY(QVariantMap printWords READ printWords CONSTANT)
+    // "Reprint from code…" of the same dialog: the typed code, teacher copy or keys, and what is wrong.
+    Q_PROPERTY(bool reprintDialogOpen READ reprintDialogOpen NOTIFY printChanged)
+    Q_PROPERTY(QString reprintCode READ reprintCode WRITE setReprintCode NOTIFY printChanged)
+    Q_PROPERTY(bool reprintKeys READ reprintKeys WRITE setReprintKeys NOTIFY printChanged)
+    Q_PROPERTY(QString reprintError READ reprintError NOTIFY printChanged)
+    Q_PROPERTY(bool reprintChecking READ reprintChecking NOTIFY printChanged)
 public:
     // For QML: the application root's server connection, the real clock and chance.
     explicit QuizListController(QObject *parent = nullptr);
@@ -204,7 +212,7 @@ public:
     // The dialog's fixed texts, by name.
     static QVariantMap printWords();
 
-    bool printDialogOpen() const { return printQuiz_.has_value(); }
+    bool printDialogOpen() const { return printQuiz_.has_value() && !reprinting_; }
     QString printDialogQuiz() const;
     int printSets() const { return printChoice_.sets; }
     void setPrintSets(int sets);
@@ -227,6 +235,30 @@ public:
     // The card's print: like handleDownloadPDF, with the choice made in the dialog.
     QCoro::Task<> handlePrintSets(int group, int index, PaperPrintOptions options);
 
+    // ---- Reprint from a print code ----
+
+    bool reprintDialogOpen() const { return printQuiz_.has_value() && reprinting_; }
+    QString reprintCode() const { return reprintCode_; }
+    void setReprintCode(const QString &code);
+    bool reprintKeys() const { return reprintKeys_; }
+    void setReprintKeys(bool keys);
+    QString reprintError() const { return reprintError_; }
+    bool reprintChecking() const { return reprintChecking_; }
+
+    static inline const QString kQuizChanged = QStringLiteral("This quiz has changed since that print");
+
+    // Turns the open print dialog into the reprint form, for the same quiz.
+    Q_INVOKABLE void openReprint();
+    Q_INVOKABLE void cancelReprint();
+    // Checks the typed code against the quiz as it is now; a good code closes the form and prints.
+    Q_INVOKABLE void confirmReprint();
+
+    // Reads the code, fetches the quiz's questions and checks the code against them (a refusal says
+    // why, with no folder asked), then asks for a folder and writes the teacher copy of every set of
+    // that print in one file, or, with keys, the keys file. atChecked runs once the code is accepted.
+    QCoro::Task<PaperPrint> reprintFromCode(QuestionPaperDetails details, qint64 quizId, QString typedCode,
+                                            bool keys, std::function<void()> atChecked = {});
+
     void classBegin() override {}
     void componentComplete() override;
 
@@ -238,15 +270,10 @@ private:
     const QuizRecord *quizAt(int group, int index) const;
     void setDownloading(bool downloading);
     void announceExpansion(const QSet<QString> &before);
-    struct FetchedQuestions
-    {
-        std::optional<QList<PaperQuestion>> questions; // none: failed, or the list has gone
-        QString error;
-        QString words; // as PaperQuestionRecords::words
-    };
-    // The quiz's questions from the server, prepared for the paper.
-    QCoro::Task<FetchedQuestions> fetchPreparedQuestions(qint64 quizId);
     void setPrintChoice(const PaperPrintOptions &choice);
+    QCoro::Task<> handleReprint(int group, int index, QString typedCode, bool keys);
+    // The notification of a finished print or reprint.
+    static void announcePrint(const PaperPrint &printed);
 
     QList<QuizGroup> groups_;
     QSet<QString> expanded_;
@@ -257,5 +284,10 @@ private:
     RandomSource *random_;
     std::optional<std::pair<int, int>> printQuiz_; // the group and place of the quiz being printed
     PaperPrintOptions printChoice_;
+    bool reprinting_ = false;
+    QString reprintCode_;
+    bool reprintKeys_ = false;
+    QString reprintError_;
+    bool reprintChecking_ = false;
     QuizRowModel model_{this};
 };

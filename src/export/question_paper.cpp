@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <functional>
 #include <numeric>
+#include <tuple>
 
 Q_LOGGING_CATEGORY(lcPaper, "orvanta.paper", QtInfoMsg)
 
@@ -381,6 +382,7 @@ struct SetLayout
     QString letter;         // "Set B" in the header and on the key; empty: none
     bool student = false;   // no explanations, UUID lines or key; a line for name, roll number, date
     bool keepBlocks = false; // a question and its options start a new page rather than break
+    QString code;           // the print code under the set's letter; empty: none
 };
 
 // One paper: the header block, the questions and, unless for students, the answer key from a new
@@ -399,6 +401,10 @@ void drawPaper(PaperWriter &paper, const QuestionPaperDetails &details, const QL
     if (!set.letter.isEmpty()) {
         paper.space(8);
         paper.centered(set.letter, kSubject);
+    }
+    if (!set.code.isEmpty()) {
+        paper.space(6);
+        paper.centered(QStringLiteral("Print code: ") + set.code, kInfo);
     }
     paper.space(16);
     paper.centered(details.subjectName, kSubject);
@@ -442,7 +448,19 @@ void drawPaper(PaperWriter &paper, const QuestionPaperDetails &details, const QL
         for (const OptionRow &option : options) {
             block += std::max(PaperWriter::height(option.letter.get()), PaperWriter::height(option.text.get())) + 4;
         }
-        if (set.keepBlocks && block <= paper.pageRoom()) {
+        // The explanation belongs to its question: it never opens the next page alone.
+        const bool explained = !set.student && !question.explanation.isEmpty();
+        GObjectPtr<PangoLayout> noteLabel, note;
+        double explainedBlock = block;
+        if (explained) {
+            noteLabel = paper.layout(QStringLiteral("Explanation: "), kNoteLabel);
+            note = paper.besideLabel(noteLabel.get(), question.explanation, kNote);
+            explainedBlock += 6 + std::max(PaperWriter::height(noteLabel.get()), PaperWriter::height(note.get()));
+        }
+        if (set.keepBlocks && explainedBlock <= paper.pageRoom()) {
+            // The question, its options and its explanation on one page.
+            paper.keepRoom(explainedBlock);
+        } else if (set.keepBlocks && block <= paper.pageRoom()) {
             // The question and its options on one page.
             paper.keepRoom(block);
         } else {
@@ -459,10 +477,8 @@ void drawPaper(PaperWriter &paper, const QuestionPaperDetails &details, const QL
             paper.row(option.letter.get(), kBody, option.text.get(), kBody);
             paper.space(4);
         }
-        if (!set.student && !question.explanation.isEmpty()) {
+        if (explained) {
             paper.space(6);
-            const auto noteLabel = paper.layout(QStringLiteral("Explanation: "), kNoteLabel);
-            const auto note = paper.besideLabel(noteLabel.get(), question.explanation, kNote);
             paper.row(noteLabel.get(), kNoteLabel, note.get(), kNote);
         }
         paper.space(16);
@@ -482,6 +498,42 @@ void drawPaper(PaperWriter &paper, const QuestionPaperDetails &details, const QL
     paper.rule();
     paper.space(20);
     paper.cells(key, kInfo, kNumber);
+}
+
+// The answer keys of the sets of one print: a header, then each set's letter and key, a set kept on
+// one page whenever it fits.
+void drawKeys(PaperWriter &paper, const QuestionPaperDetails &details, const QList<QList<PaperQuestion>> &sets,
+              const QString &code)
+{
+    paper.centered(QStringLiteral("Answer Keys"), kTitle);
+    paper.space(16);
+    paper.centered(details.subjectName, kSubject);
+    paper.space(12);
+    paper.centered(QStringLiteral("Class: %1").arg(details.className), kInfo);
+    if (!code.isEmpty()) {
+        paper.space(6);
+        paper.centered(QStringLiteral("Print code: ") + code, kInfo);
+    }
+    paper.space(20);
+    paper.rule();
+    paper.space(16);
+    const int perRow = std::max(1, int((kContentWidth + kKeyCellSpacing) / (kKeyCellWidth + kKeyCellSpacing)));
+    for (qsizetype s = 0; s < sets.size(); ++s) {
+        QList<std::pair<QString, QString>> key;
+        for (qsizetype i = 0; i < sets[s].size(); ++i) {
+            key.append({QStringLiteral("Q%1: ").arg(i + 1), sets[s][i].answerLetter});
+        }
+        const auto letter = paper.layout(QStringLiteral("Set ") + paperSetLetter(int(s)), kSubject, kContentWidth);
+        const auto cell = paper.layout(QStringLiteral("Q1: A"), kInfo);
+        const qsizetype rows = (key.size() + perRow - 1) / perRow;
+        const double block = PaperWriter::height(letter.get()) + 10 +
+                             double(rows) * (PaperWriter::height(cell.get()) + kKeyRowSpacing);
+        paper.keepRoom(std::min(block, paper.pageRoom()));
+        paper.paragraph(letter.get(), kSubject);
+        paper.space(10);
+        paper.cells(key, kInfo, kNumber);
+        paper.space(24);
+    }
 }
 
 } // namespace
@@ -670,17 +722,47 @@ QuestionPaperResult renderDocument(const QString &subjectName, const UnicodeFont
 }
 
 // How many pages the set takes: laid out once on pages that are thrown away.
-int pagesOf(PangoContext *context, const QByteArray &families, const QuestionPaperDetails &details,
-            const QList<PaperQuestion> &questions, const SetLayout &set)
+int pagesOf(PangoContext *context, const QByteArray &families, const std::function<void(PaperWriter &)> &draw)
 {
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> scratch(
         cairo_pdf_surface_create_for_stream(nullptr, nullptr, kPageWidth, kPageHeight), cairo_surface_destroy);
     std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(scratch.get()), cairo_destroy);
     PaperWriter paper(cr.get(), context, families);
     paper.reserveFooter();
-    drawPaper(paper, details, questions, set);
+    draw(paper);
     return paper.pageInSet();
 }
+
+// A document numbered "Page n of N" from its first page, drawn by draw.
+DrawDocument numbered(const std::function<void(PaperWriter &)> &draw)
+{
+    return [draw](cairo_t *cr, PangoContext *context, const QByteArray &families) {
+        PaperWriter paper(cr, context, families);
+        paper.reserveFooter();
+        paper.numberPages(pagesOf(context, families, draw));
+        draw(paper);
+        paper.endNumbering();
+    };
+}
+
+// The option order shuffled; the key names the first option, after shuffling, with the correct
+// option's text.
+void shuffleOptions(PaperQuestion &question, RandomSource &random)
+{
+    const qsizetype answer = question.answerLetter.isEmpty() ? -1 : question.answerLetter.front().unicode() - u'A';
+    const QString correct = question.options.value(answer);
+    shuffle(question.options, random);
+    if (answer >= 0 && answer < question.options.size()) {
+        question.answerLetter = paperSetLetter(int(question.options.indexOf(correct)));
+    }
+}
+
+// Draws nothing at random: options keep the server's order.
+class NoShuffle final : public RandomSource
+{
+public:
+    int bounded(int bound) override { return bound - 1; }
+};
 
 } // namespace
 
@@ -735,15 +817,7 @@ QList<QList<PaperQuestion>> paperSets(const QList<PaperQuestion> &questions, int
         QList<PaperQuestion> set;
         for (const qsizetype from : std::as_const(order)) {
             PaperQuestion question = questions[from];
-            const qsizetype answer = question.answerLetter.isEmpty()
-                                         ? -1
-                                         : question.answerLetter.front().unicode() - u'A';
-            const QString correct = question.options.value(answer);
-            shuffle(question.options, random);
-            // The key names the first option, after shuffling, with the correct option's text.
-            if (answer >= 0 && answer < question.options.size()) {
-                question.answerLetter = paperSetLetter(int(question.options.indexOf(correct)));
-            }
+            shuffleOptions(question, random);
             set << question;
         }
         sets << set;
@@ -752,11 +826,11 @@ QList<QList<PaperQuestion>> paperSets(const QList<PaperQuestion> &questions, int
 }
 
 PaperSetsResult renderPaperSets(const QuestionPaperDetails &details, const QList<QList<PaperQuestion>> &sets,
-                                const PaperPrintOptions &options, const UnicodeFonts &fonts)
+                                const PaperPrintOptions &options, const UnicodeFonts &fonts, const QString &code)
 {
     auto layoutOf = [&](qsizetype index) {
         return SetLayout{sets.size() > 1 ? QStringLiteral("Set ") + paperSetLetter(int(index)) : QString(),
-                         options.copy == PaperCopy::Student, true};
+                         options.copy == PaperCopy::Student, true, code};
     };
     // Draws the sets from first to last into one document, each from a new page and numbered
     // within itself.
@@ -769,7 +843,9 @@ PaperSetsResult renderPaperSets(const QuestionPaperDetails &details, const QList
                 if (index > first) {
                     paper.newPage();
                 }
-                paper.numberPages(pagesOf(context, families, details, sets[index], set));
+                paper.numberPages(pagesOf(context, families, [&](PaperWriter &scratch) {
+                    drawPaper(scratch, details, sets[index], set);
+                }));
                 drawPaper(paper, details, sets[index], set);
                 paper.endNumbering();
             }
@@ -856,29 +932,81 @@ QString questionPaperFileName(const QString &subjectName, const QString &classNa
     });
 }
 
-QFuture<SavedFiles> savePaperSets(QuestionPaperDetails details, QList<PaperQuestion> questions,
-                                  PaperPrintOptions options, quint32 seed, QMap<QString, QString> fontFiles,
-                                  QString folder, QDateTime now)
+QFuture<SavedFiles> savePaperSets(PaperSetsJob job, QMap<QString, QString> fontFiles, QString folder, QDateTime now)
 {
     // A plain function, not a coroutine: GCC 12 destroys a lambda made inside a co_await twice.
-    return QtConcurrent::run([details = std::move(details), questions = std::move(questions), options,
-                              seed, fontFiles = std::move(fontFiles), folder = std::move(folder),
+    return QtConcurrent::run([job = std::move(job), fontFiles = std::move(fontFiles), folder = std::move(folder),
                               now = std::move(now)] {
         const std::optional<UnicodeFonts> fonts = UnicodeFonts::load(fontFiles);
         if (!fonts) {
             return SavedFiles{{}, kFontsError};
         }
-        SeededRandom random(seed);
-        const QList<QList<PaperQuestion>> sets = paperSets(questions, options.sets, random);
-        const PaperSetsResult printed = renderPaperSets(details, sets, options, *fonts);
-        if (!printed.ok()) {
-            return SavedFiles{{}, printed.error};
-        }
-        const QStringList names = paperSetFileNames(details.subjectName, details.className, now, options);
+        const QuestionPaperDetails &details = job.details;
         QList<std::pair<QString, QByteArray>> files;
-        for (qsizetype i = 0; i < names.size() && i < printed.pdfs.size(); ++i) {
-            files.append({names[i], printed.pdfs[i]});
+        if (job.papers) {
+            const PaperSetsResult printed = renderPaperSets(details, job.sets, job.options, *fonts, job.code);
+            if (!printed.ok()) {
+                return SavedFiles{{}, printed.error};
+            }
+            const QStringList names =
+                paperSetFileNames(details.subjectName, details.className, now, job.options);
+            for (qsizetype i = 0; i < names.size() && i < printed.pdfs.size(); ++i) {
+                files.append({names[i], printed.pdfs[i]});
+            }
+        }
+        if (job.keys) {
+            const QuestionPaperResult keys = renderSetKeys(details, job.sets, job.code, *fonts);
+            if (!keys.ok()) {
+                return SavedFiles{{}, keys.error};
+            }
+            files.append({paperSetKeysFileName(details.subjectName, details.className, now, int(job.sets.size())),
+                          keys.pdf});
         }
         return writeExportFiles(folder, files);
     });
+}
+
+QuestionPaperResult renderSetKeys(const QuestionPaperDetails &details, const QList<QList<PaperQuestion>> &sets,
+                                  const QString &code, const UnicodeFonts &fonts)
+{
+    return renderDocument(details.subjectName, fonts,
+                          numbered([&](PaperWriter &paper) { drawKeys(paper, details, sets, code); }));
+}
+
+QString paperSetKeysFileName(const QString &subjectName, const QString &className, const QDateTime &now, int sets)
+{
+    sets = std::clamp(sets, 1, kMaxPaperSets);
+    const QString which = sets == 1 ? QStringLiteral("Set_A_Keys")
+                                    : QStringLiteral("Sets_A-%1_Keys").arg(paperSetLetter(sets - 1));
+    const QString time = fileTimestamp(now);
+    return fitFileName({safeFileNamePart(subjectName), safeFileNamePart(className)}, [&](const QStringList &parts) {
+        return QStringLiteral("Quiz_%1_%2_%3_%4.pdf").arg(parts[0], parts[1], which, time);
+    });
+}
+
+std::optional<QList<PaperQuestion>> questionsForPrint(const json &records, QString *error)
+{
+    NoShuffle serverOrder;
+    std::optional<QList<PaperQuestion>> questions = preparePaperQuestions(records, serverOrder, error);
+    if (!questions) {
+        return std::nullopt;
+    }
+    // Whole-number ids by their value, then any others by their text; equal ids keep the server's order.
+    auto key = [](const QString &id) {
+        bool whole = false;
+        const qlonglong value = id.toLongLong(&whole);
+        return std::tuple(whole ? 0 : 1, whole ? value : 0, whole ? QString() : id);
+    };
+    std::stable_sort(questions->begin(), questions->end(),
+                     [&](const PaperQuestion &a, const PaperQuestion &b) { return key(a.id) < key(b.id); });
+    return questions;
+}
+
+QList<QList<PaperQuestion>> setsOfPrint(QList<PaperQuestion> questionsById, int count, quint32 seed)
+{
+    StableRandom random(seed);
+    for (PaperQuestion &question : questionsById) {
+        shuffleOptions(question, random);
+    }
+    return paperSets(questionsById, count, random);
 }

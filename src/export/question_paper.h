@@ -133,7 +133,12 @@ struct PaperSetsResult
     bool ok() const { return error.isEmpty(); }
 };
 PaperSetsResult renderPaperSets(const QuestionPaperDetails &details, const QList<QList<PaperQuestion>> &sets,
-                                const PaperPrintOptions &options, const UnicodeFonts &fonts);
+                                const PaperPrintOptions &options, const UnicodeFonts &fonts,
+                                const QString &code = {});
+
+// The answer keys of the sets of one print in one document: per set its letter and its key.
+QuestionPaperResult renderSetKeys(const QuestionPaperDetails &details, const QList<QList<PaperQuestion>> &sets,
+                                  const QString &code, const UnicodeFonts &fonts);
 
 // The file names of the printed sets, in the order of renderPaperSets' documents:
 // "Quiz_{subject}_{class}_Sets_A-C_{time}.pdf" for one document of several sets,
@@ -141,9 +146,31 @@ PaperSetsResult renderPaperSets(const QuestionPaperDetails &details, const QList
 // single set.
 QStringList paperSetFileNames(const QString &subjectName, const QString &className, const QDateTime &now,
                               const PaperPrintOptions &options);
+// "Quiz_{subject}_{class}_Sets_A-C_Keys_{time}.pdf", or "…_Set_A_Keys_…" for a single set.
+QString paperSetKeysFileName(const QString &subjectName, const QString &className, const QDateTime &now, int sets);
 
-// Makes the sets from seed, renders them and writes every file into folder at once (all or none),
-// on a worker thread from plain values only.
-QFuture<SavedFiles> savePaperSets(QuestionPaperDetails details, QList<PaperQuestion> questions,
-                                  PaperPrintOptions options, quint32 seed, QMap<QString, QString> fontFiles,
-                                  QString folder, QDateTime now);
+// The quiz's questions as a print makes its sets from them: ordered by id (whole numbers by value,
+// then other ids by text), each with its options in the server's order. The server's own order of
+// the questions plays no part, so a print code gives the same sets later.
+std::optional<QList<PaperQuestion>> questionsForPrint(const json &records, QString *error = nullptr);
+
+// The sets of one print: every random draw comes from seed (StableRandom). Each question's options
+// are shuffled for set A, then paperSets makes the further sets. The first sets do not depend on how
+// many follow.
+QList<QList<PaperQuestion>> setsOfPrint(QList<PaperQuestion> questionsById, int count, quint32 seed);
+
+// What one print writes: the sets (as options says) and, when keys, the keys of the same sets in
+// one further file. The print code goes on every set's header and on the keys.
+struct PaperSetsJob
+{
+    QuestionPaperDetails details;
+    QList<QList<PaperQuestion>> sets;
+    PaperPrintOptions options;
+    QString code;
+    bool papers = true;
+    bool keys = false;
+};
+
+// Renders the job and writes every file into folder at once (all or none), on a worker thread from
+// plain values only.
+QFuture<SavedFiles> savePaperSets(PaperSetsJob job, QMap<QString, QString> fontFiles, QString folder, QDateTime now);

@@ -8,6 +8,7 @@
 #include "services/notification_service.h"
 #include "services/preference_store.h"
 #include "services/question_draft_store.h"
+#include "pdf_text.h"
 #include "test_support.h"
 #include "app_theme.h"
 
@@ -302,6 +303,13 @@ QStringList TestBackend::filesIn(const QString &folder) const
 QString TestBackend::preference(const QString &key) const
 {
     return PreferenceStore::settings().value(key).toString();
+}
+
+QString TestBackend::printCodeIn(const QString &path) const
+{
+    const QString text = runPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
+                                                                  QStringLiteral("-")});
+    return QRegularExpression(QStringLiteral("Print code: ([0-9A-Z]{4}-[0-9A-Z]{4})")).match(text).captured(1);
 }
 
 void TestBackend::setPreference(const QString &key, const QString &value)

@@ -67,6 +67,8 @@ public:
     Q_INVOKABLE QStringList filesIn(const QString &folder) const;
     Q_INVOKABLE QString preference(const QString &key) const;
     Q_INVOKABLE void setPreference(const QString &key, const QString &value);
+    // The print code on a written paper ("Print code: XXXX-XXXX"), read back with pdftotext.
+    Q_INVOKABLE QString printCodeIn(const QString &path) const;
 
 private:
     std::unique_ptr<demo::DemoServer> server_;

@@ -81,6 +81,9 @@ Item {
             compare(focused(), part("printOneFile"))
             verify(focused().visualFocus)
             keyClick(Qt.Key_Tab)
+            compare(focused(), part("printReprint"))
+            compare(TestBackend.accessible(focused()).name, "Reprint from code…")
+            keyClick(Qt.Key_Tab)
             compare(focused(), part("printCancel"))
             keyClick(Qt.Key_Tab)
             compare(focused(), part("printConfirm"))
@@ -97,11 +100,18 @@ Item {
             picker.dialog.selectedFolder = "file://" + TestBackend.exportFolder()
             picker.dialog.accept()
             tryVerify(() => !controller().isDownloading, 20000)
+            // The student copies, then the keys of the same sets.
             const files = TestBackend.filesIn(TestBackend.exportFolder())
-            compare(files.length, 1)
-            verify(files[0].startsWith("Quiz_" + subject.replace(/ /g, "_") + "_Class_8_C_Sets_A-C_"), files[0])
-            verify(/_\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d\.pdf$/.test(files[0]), files[0])
-            tryCompare(test, "shownMessages", "PDF Downloaded | Quiz PDF saved successfully: " + files[0], 2000)
+            compare(files.length, 2)
+            const stem = "Quiz_" + subject.replace(/ /g, "_") + "_Class_8_C_Sets_A-C_"
+            verify(files[0].startsWith(stem) && !files[0].startsWith(stem + "Keys"), files[0])
+            verify(files[1].startsWith(stem + "Keys_"), files[1])
+            for (const file of files)
+                verify(/_\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d\.pdf$/.test(file), file)
+            tryCompare(test, "shownMessages", "PDF Downloaded | Quiz PDFs saved successfully: " + files.join(", "), 2000)
+            const code = TestBackend.printCodeIn(TestBackend.exportFolder() + "/" + files[0])
+            verify(/^[0-9A-Z]{4}-[0-9A-Z]{4}$/.test(code), code)
+            compare(TestBackend.printCodeIn(TestBackend.exportFolder() + "/" + files[1]), code)
             compare(TestBackend.preference("print_sets_choice"), '{"sets":3,"copy":"student","one_file":true}')
         }
 
@@ -153,6 +163,127 @@ Item {
             tryVerify(() => !controller().isDownloading)
             tryCompare(test, "shownMessages", "Cancelled | PDF download cancelled", 2000)
             compare(TestBackend.requestCount("GET", "/teacher/quiz/2114/details"), 0)
+        }
+
+        function reprintDialog() { return findChild(screen(), "quizReprintDialog") }
+        function reprintPart(name) { return findChild(reprintDialog().contentItem, name) }
+
+        // Two sets of student copies printed by the pointer; gives the written files.
+        function printStudentSets() {
+            click(printButton())
+            tryCompare(dialog(), "opened", true)
+            click(part("printSets-2"))
+            click(part("printStudentCopy"))
+            click(part("printConfirm"))
+            const picker = findChild(screen(), "quizPaperFolderPicker")
+            tryCompare(picker.dialog, "visible", true)
+            picker.dialog.selectedFolder = "file://" + TestBackend.exportFolder()
+            picker.dialog.accept()
+            tryVerify(() => !controller().isDownloading, 20000)
+            const files = TestBackend.filesIn(TestBackend.exportFolder())
+            compare(files.length, 2)
+            TestBackend.clearNotifications()
+            return files
+        }
+
+        function openReprintByKeyboard() {
+            openByKeyboard()
+            part("printReprint").forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+            tryCompare(reprintDialog(), "opened", true)
+            verify(!dialog().visible)
+            compare(focused(), reprintPart("reprintCodeField"))
+        }
+
+        function typeText(text) {
+            for (const c of text)
+                keyClick(c)
+        }
+
+        function test_reprintKeysByKeyboard() {
+            const files = printStudentSets()
+            const code = TestBackend.printCodeIn(TestBackend.exportFolder() + "/" + files[0])
+            verify(code.length === 9, code)
+
+            openReprintByKeyboard()
+            const field = TestBackend.accessible(reprintPart("reprintCodeField"))
+            compare(field.role, Accessible.EditableText)
+            compare(field.name, "Print code")
+            // Typed as a teacher might: lower case, a space for the hyphen.
+            typeText(code.toLowerCase().replace("-", " "))
+            // One stop for the choice: Right picks the keys.
+            keyClick(Qt.Key_Tab)
+            compare(focused(), reprintPart("reprintTeacherCopy"))
+            verify(focused().visualFocus)
+            keyClick(Qt.Key_Right)
+            compare(focused(), reprintPart("reprintKeys"))
+            verify(controller().reprintKeys)
+            const keys = TestBackend.accessible(reprintPart("reprintKeys"))
+            compare(keys.role, Accessible.RadioButton)
+            verify(keys.checked)
+            const group = TestBackend.accessible(reprintPart("reprintKeys").parent)
+            compare(group.role, Accessible.Grouping)
+            compare(group.name, "Reprint")
+            compare(reprintPart("reprintHint").text, "The answer key of every set of that print, in one PDF.")
+            keyClick(Qt.Key_Tab)
+            compare(focused(), reprintPart("reprintCancel"))
+            keyClick(Qt.Key_Tab)
+            compare(focused(), reprintPart("reprintConfirm"))
+            keyClick(Qt.Key_Return)
+
+            // The code holds: the form closes and the folder is asked for.
+            tryCompare(reprintDialog(), "visible", false, 10000)
+            const picker = findChild(screen(), "quizPaperFolderPicker")
+            tryCompare(picker.dialog, "visible", true)
+            const again = TestBackend.makeFolders(["again"]) + "/again"
+            picker.dialog.selectedFolder = "file://" + again
+            picker.dialog.accept()
+            tryVerify(() => !controller().isDownloading, 20000)
+            const written = TestBackend.filesIn(again)
+            compare(written.length, 1)
+            verify(written[0].includes("_Class_8_C_Sets_A-B_Keys_"), written[0])
+            compare(TestBackend.printCodeIn(again + "/" + written[0]), code)
+            tryCompare(test, "shownMessages", "PDF Downloaded | Quiz PDF saved successfully: " + written[0], 2000)
+        }
+
+        function test_reprintRefusesBadCodes() {
+            const files = printStudentSets()
+            const code = TestBackend.printCodeIn(TestBackend.exportFolder() + "/" + files[0])
+            // The same code with its last character changed: not a print of this quiz as it is now.
+            const last = code.charAt(8)
+            const other = code.slice(0, 8) + (last === "7" ? "8" : "7")
+            const changed = "This quiz has changed since that print. If the code is typed as printed, print new sets."
+            const cases = [["abc", "A print code has 8 characters; this one has 3.", 0],
+                           ["ABCD-EFGU", "\u201CU\u201D cannot be in a print code: it has only digits and the letters A to Z without U.", 0],
+                           [other, changed, 1]]
+            openReprintByKeyboard()
+            for (const [typed, words, requests] of cases) {
+                const before = TestBackend.requestCount("GET", "/teacher/quiz/2114/details")
+                reprintPart("reprintCodeField").selectAll()
+                typeText(typed)
+                keyClick(Qt.Key_Return)
+                tryCompare(reprintPart("reprintError"), "message", words, 10000, typed)
+                verify(!controller().reprintChecking)
+                compare(TestBackend.requestCount("GET", "/teacher/quiz/2114/details") - before, requests, typed)
+                // Said as an alert and with the field; the keyboard is back in the field, the text kept.
+                compare(TestBackend.accessible(reprintPart("reprintError")).role, Accessible.AlertMessage)
+                compare(TestBackend.accessible(reprintPart("reprintCodeField")).description, words)
+                tryCompare(reprintDialog(), "opened", true)
+                tryVerify(() => focused() === reprintPart("reprintCodeField"))
+                compare(reprintPart("reprintCodeField").text, typed)
+            }
+            // No folder was asked, nothing more written, nothing said.
+            verify(!findChild(screen(), "quizPaperFolderPicker").picker.waiting)
+            compare(TestBackend.filesIn(TestBackend.exportFolder()), files)
+            compare(notificationTexts(shell), [])
+            // Typing again clears the words; Escape closes the form and gives the keyboard back.
+            keyClick(Qt.Key_Backspace)
+            compare(reprintPart("reprintError").message, "")
+            keyClick(Qt.Key_Escape)
+            tryCompare(reprintDialog(), "visible", false)
+            verify(!controller().reprintDialogOpen && !controller().printDialogOpen)
+            tryVerify(() => focused() === printButton())
+            verify(printButton().visualFocus)
         }
 
         function test_atLargeBoldText() {

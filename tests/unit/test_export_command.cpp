@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -495,28 +496,44 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("choice");
         QTest::addColumn<QStringList>("namesLike");
-        QTest::addColumn<bool>("key");
+        QTest::addColumn<QString>("kinds"); // per file: s sets of students, t sets of teachers, k keys
 
-        QTest::newRow("student copies in one file")
-            << QStringList{"--sets", "3", "--copy", "student"} << QStringList{"_Sets_A-C_"} << false;
+        QTest::newRow("student copies in one file, then their keys")
+            << QStringList{"--sets", "3", "--copy", "student"} << QStringList{"_Sets_A-C_", "_Sets_A-C_Keys_"}
+            << "sk";
         QTest::newRow("teacher copies, a file per set")
-            << QStringList{"--sets", "2", "--file-per-set"} << QStringList{"_Set_A_", "_Set_B_"} << true;
+            << QStringList{"--sets", "2", "--file-per-set"} << QStringList{"_Set_A_", "_Set_B_"} << "tt";
     }
     void paperSets()
     {
         QFETCH(QStringList, choice);
         QFETCH(QStringList, namesLike);
-        QFETCH(bool, key);
+        QFETCH(QString, kinds);
         QTemporaryDir out;
         const Run run = runExport(QStringList{"paper", "--quiz", "2103"} + choice, out.path());
         QVERIFY2(run.code == 0, qPrintable(run.err));
         QCOMPARE(run.paths.size(), namesLike.size());
         QCOMPARE(filesIn(out.path()).size(), namesLike.size());
+        QString code;
         for (int i = 0; i < namesLike.size(); ++i) {
             QVERIFY2(run.paths.at(i).contains(namesLike.at(i)), qPrintable(run.paths.at(i)));
+            QVERIFY(QFileInfo(run.paths.at(i)).isFile());
             const QString text = pdfText(run.paths.at(i));
-            QVERIFY(text.contains(QStringLiteral("Set %1").arg(QChar(u'A' + (namesLike.size() == 1 ? 2 : i)))));
-            QCOMPARE(text.contains("Answer Key"), key);
+            const QChar kind = kinds.at(i);
+            if (kind == u'k') {
+                QVERIFY(text.contains("Answer Keys"));
+                QVERIFY(text.contains("Set A") && text.contains("Set C"));
+                QVERIFY(!text.contains("Quiz Questions"));
+            } else {
+                QVERIFY(text.contains(QStringLiteral("Set %1").arg(QChar(u'A' + (kind == u's' ? 2 : i)))));
+                QCOMPARE(text.contains("Answer Key"), kind == u't');
+            }
+            // One print, one code on every file.
+            const QString onFile =
+                QRegularExpression("Print code: ([0-9A-Z]{4}-[0-9A-Z]{4})").match(text).captured(1);
+            QVERIFY2(!onFile.isEmpty(), qPrintable(text.left(400)));
+            QVERIFY(code.isEmpty() || code == onFile);
+            code = onFile;
         }
     }
 

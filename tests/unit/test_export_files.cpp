@@ -48,10 +48,10 @@ QList<std::pair<const char *, Writer>> writers()
          }},
         {"student sets, a file each",
          [](const QString &folder) {
-             return savePaperSets(kDetails, someQuestions(), {2, PaperCopy::Student, false}, 7,
-                                  UnicodeFonts::assetFiles(), folder, kNow)
-                 .result()
-                 .paths;
+             const PaperPrintOptions options{2, PaperCopy::Student, false};
+             PaperSetsJob job{kDetails, setsOfPrint(someQuestions(), options.sets, 7),
+                              options, QStringLiteral("ABCD-EFGH"), true, true};
+             return savePaperSets(std::move(job), UnicodeFonts::assetFiles(), folder, kNow).result().paths;
          }},
         {"workbook",
          [](const QString &folder) {

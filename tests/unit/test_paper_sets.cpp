@@ -3,6 +3,7 @@
 #include "services/api_client.h"
 #include "controllers/quiz_list_controller.h"
 #include "export/export_file.h"
+#include "export/print_code.h"
 #include "export/question_paper.h"
 #include "services/notification_service.h"
 #include "services/preference_store.h"
@@ -138,6 +139,13 @@ QList<QByteArray> render(const QList<QList<PaperQuestion>> &sets, const PaperPri
     return result.pdfs;
 }
 
+// A print of these questions (already in id order) with the code it carries; keys for student copies.
+PaperSetsJob jobOf(const QList<PaperQuestion> &questions, const PaperPrintOptions &options, quint32 seed)
+{
+    return {details(), setsOfPrint(questions, options.sets, seed), options,
+            PrintCode::of(questions, options.sets, seed).text(), true, options.copy == PaperCopy::Student};
+}
+
 QStringList ids(const QList<PaperQuestion> &questions)
 {
     QStringList result;
@@ -233,6 +241,87 @@ const char *kDetails = R"({"success":true,"data":{"quiz_info":{},"questions":[
    {"text":"ਅੰਮ੍ਰਿਤਸਰ","is_correct":false}]},
   {"question_id":3,"question_text":"भारत की राजधानी क्या है?","options":[{"text":"नई दिल्ली","is_correct":true},
    {"text":"मुंबई","is_correct":false}]}]}})";
+
+// Six questions in the server's order, their ids neither sorted nor all numbers.
+json sixRecords()
+{
+    json records = json::array();
+    const json ids = json::array({14, 3, "b7", 27, 8, "a1"});
+    const QStringList texts{QStringLiteral("Which gas do plants take in?"), QStringLiteral("ਪਾਣੀ ਦਾ ਰਸਾਇਣਕ ਸੂਤਰ ਕੀ ਹੈ?"),
+                            QStringLiteral("सबसे बड़ा ग्रह कौन सा है?"), QStringLiteral("How many sides has a hexagon?"),
+                            QStringLiteral("What is 7 × 8?"), QStringLiteral("Which metal is liquid at room temperature?")};
+    for (int n = 0; n < 6; ++n) {
+        json options = json::array();
+        for (int p = 0; p < 4; ++p) {
+            options.push_back({{"text", QStringLiteral("r%1 option %2").arg(n).arg(p).toStdString()},
+                               {"is_correct", p == (n + 1) % 4}});
+        }
+        records.push_back({{"question_id", ids[n]},
+                           {"question_text", texts[n].toStdString()},
+                           {"options", options},
+                           {"explanation", QStringLiteral("Reason %1.").arg(n).toStdString()}});
+    }
+    return records;
+}
+
+json reversed(const json &records)
+{
+    json result = json::array();
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        result.push_back(*it);
+    }
+    return result;
+}
+
+std::string detailsBody(const json &records)
+{
+    return json{{"success", true}, {"data", {{"questions", records}}}}.dump();
+}
+
+// The print code on a printed page, from "Print code: XXXX-XXXX".
+QString codeOn(const QStringList &pages)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("Print code: ([0-9A-Z]{4}-[0-9A-Z]{4})")).match(pages.join(u'\n'));
+    return match.captured(1);
+}
+
+// The letters of the correct options of each printed student set, in printed order: the correct
+// options' texts are known, and every option text is printed once per set.
+QList<QStringList> lettersOfStudentSets(const QStringList &pages, const QSet<QString> &correct)
+{
+    QList<QStringList> sets;
+    static const QRegularExpression option(QStringLiteral("^([A-Z])\\) (.*)$"));
+    for (const QString &page : pages) {
+        for (const QString &line : lines(page)) {
+            if (line.startsWith(QStringLiteral("Name: "))) {
+                sets.append(QStringList());
+            } else if (const auto match = option.match(line); match.hasMatch() && correct.contains(match.captured(2))) {
+                sets.back() << match.captured(1);
+            }
+        }
+    }
+    return sets;
+}
+
+// The keys file read back as laid out: each set's letter and its key letters in question order.
+QList<std::pair<QString, QStringList>> readKeys(const QStringList &pages)
+{
+    QList<std::pair<QString, QStringList>> keys;
+    static const QRegularExpression cell(QStringLiteral("Q(\\d+):([A-Z]?)"));
+    for (const QString &page : pages) {
+        for (const QString &line : lines(page)) {
+            if (line.startsWith(QStringLiteral("Set "))) {
+                keys.append({line, {}});
+            } else if (!keys.isEmpty()) {
+                for (auto it = cell.globalMatch(withoutSpace(line)); it.hasNext();) {
+                    keys.back().second << it.next().captured(2);
+                }
+            }
+        }
+    }
+    return keys;
+}
 
 const QDateTime kNow(QDate(2025, 3, 2), QTime(14, 5, 9, 870), Qt::LocalTime);
 
@@ -511,6 +600,259 @@ private Q_SLOTS:
         }
     }
 
+    // ---- Print codes ----
+
+    void printCodesReadBackAsTyped_data()
+    {
+        QTest::addColumn<int>("sets");
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<int>("check");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("smallest") << 1 << 0u << 0 << "0000-0000";
+        QTest::newRow("three sets") << 3 << 12345u << 0xBEEF << "80R3-KFQF";
+        QTest::newRow("largest") << 6 << (PrintCode::kSeedLimit - 1) << 0xFFFF << "QZZZ-ZZZZ";
+        QTest::newRow("ones and zeros") << 1 << 0x10421u << 0x0421 << "0422-2111";
+    }
+
+    void printCodesReadBackAsTyped()
+    {
+        QFETCH(int, sets);
+        QFETCH(quint32, seed);
+        QFETCH(int, check);
+        QFETCH(QString, text);
+        const PrintCode code{sets, seed, quint16(check)};
+        QCOMPARE(code.text(), text);
+        QString plain = text;
+        plain.remove(u'-');
+        QString misread = plain.toLower();
+        misread.replace(u'0', u'o').replace(u'1', u'l');
+        const QString spaced = QStringLiteral(" %1 %2\t").arg(plain.left(3), plain.mid(3));
+        for (const QString &typed : {text, plain, plain.toLower(), misread, misread.toUpper().replace(u'L', u'I'),
+                                     spaced, text.left(4) + QChar(0x2013) + text.mid(5)}) {
+            const PrintCodeReading read = readPrintCode(typed);
+            QVERIFY2(read.code.has_value(), qPrintable(typed + QStringLiteral(": ") + read.error));
+            QCOMPARE(*read.code, code);
+        }
+    }
+
+    void badPrintCodesAreSaidWhy_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("words");
+        const QString empty = QStringLiteral("Type the print code from the header of a set.");
+        const QString notInCode = QStringLiteral("\u201C%1\u201D cannot be in a print code: it has only digits and the "
+                                                 "letters A to Z without U.");
+        QTest::newRow("nothing") << "" << empty;
+        QTest::newRow("only separators") << " - " << empty;
+        QTest::newRow("too short") << "80R3-KFQ" << "A print code has 8 characters; this one has 7.";
+        QTest::newRow("too long") << "80R3-KFQF-0" << "A print code has 8 characters; this one has 9.";
+        QTest::newRow("U") << "80R3-KFQU" << notInCode.arg(QChar(u'U'));
+        QTest::newRow("punctuation") << "80R3.KFQF" << notInCode.arg(QChar(u'.'));
+        QTest::newRow("a letter of another script") << "80R3-KFQਅ" << notInCode.arg(QChar(0x0A05));
+        QTest::newRow("seven sets") << "R000-0000" << "This is not a print code. Check it against the header of a set.";
+    }
+
+    void badPrintCodesAreSaidWhy()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, words);
+        const PrintCodeReading read = readPrintCode(typed);
+        QVERIFY(!read.code);
+        QCOMPARE(read.error, words);
+    }
+
+    // The sets of a code come from this sequence: a change to it would give a teacher other sets
+    // for a code printed before.
+    void theStableSequenceNeverChanges()
+    {
+        StableRandom random(1);
+        QList<int> drawn;
+        for (int i = 0; i < 5; ++i) {
+            drawn << random.bounded(1000);
+        }
+        QCOMPARE(drawn, (QList<int>{465, 519, 590, 235, 761}));
+    }
+
+    void setsComeFromTheQuestionsOrderedById()
+    {
+        const json records = sixRecords();
+        const std::optional<QList<PaperQuestion>> byId = questionsForPrint(records);
+        QVERIFY(byId);
+        QCOMPARE(ids(*byId), (QStringList{"3", "8", "14", "27", "a1", "b7"}));
+        // Options as the server sends them, the key following them.
+        QCOMPARE(byId->first().options, (QStringList{"r1 option 0", "r1 option 1", "r1 option 2", "r1 option 3"}));
+        QCOMPARE(byId->first().answerLetter, QStringLiteral("C"));
+
+        // The server's order of the questions plays no part.
+        QCOMPARE(*questionsForPrint(reversed(records)), *byId);
+        const QList<QList<PaperQuestion>> sets = setsOfPrint(*byId, 4, 99);
+        QCOMPARE(setsOfPrint(*questionsForPrint(reversed(records)), 4, 99), sets);
+        // Set A is in id order with its options shuffled by the seed; the first sets do not depend
+        // on how many follow; another seed gives other sets.
+        QCOMPARE(ids(sets[0]), ids(*byId));
+        QVERIFY(sets[0] != *byId);
+        QCOMPARE(setsOfPrint(*byId, 6, 99).mid(0, 4), sets);
+        QVERIFY(setsOfPrint(*byId, 4, 100) != sets);
+        // Every set's key still names the correct text.
+        for (const QList<PaperQuestion> &set : sets) {
+            for (const PaperQuestion &q : set) {
+                const qsizetype n = ids(*byId).indexOf(q.id);
+                QCOMPARE(q.options.value(q.answerLetter.front().unicode() - u'A'),
+                         byId->at(n).options.value(byId->at(n).answerLetter.front().unicode() - u'A'));
+            }
+        }
+    }
+
+    void theCheckSeesAChangedQuiz_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("nothing") << "nothing" << true;
+        QTest::newRow("questions sent in another order") << "reorder" << true;
+        QTest::newRow("a question's text edited") << "text" << true;
+        QTest::newRow("an option edited") << "option" << false;
+        QTest::newRow("the correct option moved") << "correct" << false;
+        QTest::newRow("options sent in another order") << "options" << false;
+        QTest::newRow("a question added") << "add" << false;
+        QTest::newRow("a question removed") << "remove" << false;
+        QTest::newRow("an id changed") << "id" << false;
+    }
+
+    void theCheckSeesAChangedQuiz()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, matches);
+        const PrintCode code = PrintCode::of(*questionsForPrint(sixRecords()), 3, 4242);
+        json now = sixRecords();
+        json &options = now[2]["options"];
+        if (change == QLatin1String("reorder")) {
+            std::swap(now[0], now[4]);
+        } else if (change == QLatin1String("text")) {
+            now[2]["question_text"] = "A clearer question?";
+        } else if (change == QLatin1String("option")) {
+            options[1]["text"] = "r2 option 1, mended";
+        } else if (change == QLatin1String("correct")) {
+            options[3]["is_correct"] = false;
+            options[0]["is_correct"] = true;
+        } else if (change == QLatin1String("options")) {
+            std::swap(options[0], options[2]);
+        } else if (change == QLatin1String("add")) {
+            now.push_back(sixRecords()[0]);
+            now.back()["question_id"] = 99;
+        } else if (change == QLatin1String("remove")) {
+            now.erase(now.begin() + 1);
+        } else if (change == QLatin1String("id")) {
+            now[3]["question_id"] = 28;
+        }
+        const std::optional<QList<PaperQuestion>> byId = questionsForPrint(now);
+        QVERIFY(byId);
+        QCOMPARE(code.matches(*byId), matches);
+        if (change == QLatin1String("nothing")) {
+            // Every code one character away is refused, as malformed or as not this print's.
+            const QString text = code.text();
+            for (qsizetype at = 0; at < text.size(); ++at) {
+                if (text[at] == u'-') {
+                    continue;
+                }
+                for (const QChar other : QStringLiteral("0123456789ABCDEFGHJKMNPQRSTVWXYZ")) {
+                    if (other == text[at]) {
+                        continue;
+                    }
+                    QString typo = text;
+                    typo[at] = other;
+                    const PrintCodeReading read = readPrintCode(typo);
+                    QVERIFY2(!read.code || !read.code->matches(*byId), qPrintable(typo));
+                }
+            }
+        }
+    }
+
+    // The keys file of a student print, read back, gives each set the letters its own printed
+    // options give; every set and the keys carry the same code.
+    void theKeysMatchTheirStudentSets()
+    {
+        const std::optional<QList<PaperQuestion>> byId = questionsForPrint(sixRecords());
+        const PaperPrintOptions options{3, PaperCopy::Student, true};
+        const PaperSetsJob job{details(), setsOfPrint(*byId, 3, 777), options, PrintCode::of(*byId, 3, 777).text(),
+                               true, true};
+        const PaperSetsResult sets = renderPaperSets(details(), job.sets, options, fonts(), job.code);
+        QVERIFY(sets.ok());
+        const QuestionPaperResult keys = renderSetKeys(details(), job.sets, job.code, fonts());
+        QVERIFY(keys.ok());
+        Reader reader;
+        const QStringList setPages = reader.pages(sets.pdfs.first());
+        // As laid out: a set's key rows under its letter.
+        const QStringList keyPages = reader.pages(keys.pdf, true);
+
+        QSet<QString> correct;
+        for (const PaperQuestion &q : *byId) {
+            correct.insert(q.options.value(q.answerLetter.front().unicode() - u'A'));
+        }
+        const QList<QStringList> printedLetters = lettersOfStudentSets(setPages, correct);
+        const QList<std::pair<QString, QStringList>> printedKeys = readKeys(keyPages);
+        QCOMPARE(printedLetters.size(), 3);
+        QCOMPARE(printedKeys.size(), 3);
+        for (int s = 0; s < 3; ++s) {
+            QCOMPARE(printedKeys[s].first, QStringLiteral("Set ") + paperSetLetter(s));
+            QCOMPARE(printedKeys[s].second, printedLetters[s]);
+            QCOMPARE(printedKeys[s].second.size(), 6);
+        }
+        QVERIFY(printedLetters[0] != printedLetters[1] || printedLetters[1] != printedLetters[2]);
+        QCOMPARE(lines(keyPages.first()).mid(0, 4),
+                 (QStringList{"Answer Keys", "Social Science", "Class: Class 9 B", "Print code: " + job.code}));
+        QCOMPARE(codeOn(keyPages), job.code);
+        // Each set's header carries the code under its letter.
+        for (const QString &page : setPages) {
+            const QStringList printed = lines(page);
+            if (const qsizetype title = printed.indexOf(QStringLiteral("Quiz Questions")); title >= 0) {
+                QCOMPARE(printed.value(title + 2), "Print code: " + job.code);
+            }
+        }
+        QCOMPARE(lines(keyPages.last()).last(), QStringLiteral("Page %1 of %1").arg(keyPages.size()));
+    }
+
+    // An explanation never opens a page alone: it is on the page of its question whenever the
+    // question, its options and it fit on one. The plain paper's flow, which does not keep them,
+    // parts some of them.
+    void anExplanationStaysWithItsQuestion()
+    {
+        QList<PaperQuestion> base = shortQuestions(45);
+        for (qsizetype n = 0; n < base.size(); ++n) {
+            base[n].explanation = QStringLiteral("Because of q%1, ").arg(n + 1) +
+                                  QStringLiteral("a reason that goes on for a while. ").repeated(int(n % 5) * 4 + 1);
+        }
+        auto apart = [](const QStringList &pages, int questions) {
+            QStringList parted;
+            for (int n = 1; n <= questions; ++n) {
+                int questionPage = -1, explanationPage = -1;
+                for (int p = 0; p < pages.size(); ++p) {
+                    if (pages[p].contains(QRegularExpression(QStringLiteral("(^|\\n)\\s*Q%1\\. ").arg(n)))) {
+                        questionPage = p;
+                    }
+                    if (pages[p].contains(QStringLiteral("Because of q%1,").arg(n))) {
+                        explanationPage = p;
+                    }
+                }
+                if (questionPage < 0 || questionPage != explanationPage) {
+                    parted << QString::number(n);
+                }
+            }
+            return parted;
+        };
+        Reader reader;
+        const QStringList pages = reader.pages(render({base}, {1, PaperCopy::Teacher, true}).first());
+        QVERIFY(pages.size() >= 5);
+        QCOMPARE(apart(pages, int(base.size())), QStringList());
+        for (const QString &page : pages) {
+            QVERIFY2(!lines(page).first().startsWith(QStringLiteral("Explanation:")), qPrintable(page));
+        }
+
+        QuestionPaperResult plain = renderQuestionPaper(details(), base, fonts());
+        QVERIFY(plain.ok());
+        QVERIFY2(!apart(reader.pages(plain.pdf), int(base.size())).isEmpty(),
+                 "the fixture no longer puts an explanation at a page break");
+    }
+
     // ---- Files ----
 
     void fileNames_data()
@@ -537,6 +879,28 @@ private Q_SLOTS:
                  names);
     }
 
+    void keysFileNames_data()
+    {
+        QTest::addColumn<int>("sets");
+        QTest::addColumn<QString>("name");
+        const QString stem = QStringLiteral("Quiz_Social_Science_Class_9_B_");
+        QTest::newRow("one set") << 1 << stem + "Set_A_Keys_2025-03-02T14-05-09.pdf";
+        QTest::newRow("three sets") << 3 << stem + "Sets_A-C_Keys_2025-03-02T14-05-09.pdf";
+        QTest::newRow("six sets") << 6 << stem + "Sets_A-F_Keys_2025-03-02T14-05-09.pdf";
+    }
+
+    void keysFileNames()
+    {
+        QFETCH(int, sets);
+        QFETCH(QString, name);
+        QCOMPARE(paperSetKeysFileName(QStringLiteral("Social Science"), QStringLiteral("Class 9 B"), kNow, sets), name);
+        const QString subject = QStringLiteral("../") + QString::fromUtf8("\u0A38\u0A3C").repeated(200);
+        const QString unsafe = paperSetKeysFileName(subject, QStringLiteral("Class /etc A"), kNow, sets);
+        QVERIFY2(unsafe.toUtf8().size() <= kMaxFileNameBytes, qPrintable(unsafe));
+        QVERIFY(!unsafe.contains(u'/') && !unsafe.contains(QStringLiteral("..")));
+        QVERIFY(unsafe.endsWith(name.mid(name.indexOf(QStringLiteral("_Set")))));
+    }
+
     void longAndUnsafeNamesStayInTheFolder()
     {
         const QString subject = QStringLiteral("../") + QString::fromUtf8("\u0A38\u0A3C").repeated(200);
@@ -553,23 +917,27 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("papers/march")); // made on the way
-        const SavedFiles saved = savePaperSets(details(), shortQuestions(4), {3, PaperCopy::Student, false}, 42,
-                                               UnicodeFonts::assetFiles(), folder, kNow)
-                                     .result();
+        const PaperPrintOptions options{3, PaperCopy::Student, false};
+        const SavedFiles saved =
+            savePaperSets(jobOf(shortQuestions(4), options, 42), UnicodeFonts::assetFiles(), folder, kNow).result();
         QVERIFY2(saved.error.isEmpty(), qPrintable(saved.error));
-        const QStringList names = paperSetFileNames(details().subjectName, details().className, kNow,
-                                                    {3, PaperCopy::Student, false});
+        // The three sets, then the keys of the same sets.
+        const QStringList names =
+            paperSetFileNames(details().subjectName, details().className, kNow, options)
+            << QStringLiteral("Quiz_Social_Science_Class_9_B_Sets_A-C_Keys_2025-03-02T14-05-09.pdf");
         QCOMPARE(entriesIn(folder), names);
-        QCOMPARE(saved.paths.size(), 3);
+        QCOMPARE(saved.paths.size(), 4);
         for (qsizetype i = 0; i < names.size(); ++i) {
             QCOMPARE(saved.paths[i], QDir(folder).filePath(names[i]));
-            QVERIFY(lines(Reader::pagesOfFile(saved.paths[i]).first()).contains(QStringLiteral("Set ") + paperSetLetter(int(i))));
+            if (i < 3) {
+                QVERIFY(lines(Reader::pagesOfFile(saved.paths[i]).first()).contains(QStringLiteral("Set ") + paperSetLetter(int(i))));
+            }
         }
         // The same seed gives the same sets.
         QTemporaryDir again;
-        const SavedFiles second = savePaperSets(details(), shortQuestions(4), {3, PaperCopy::Student, false}, 42,
-                                                UnicodeFonts::assetFiles(), again.path(), kNow)
-                                      .result();
+        const SavedFiles second =
+            savePaperSets(jobOf(shortQuestions(4), options, 42), UnicodeFonts::assetFiles(), again.path(), kNow)
+                .result();
         QCOMPARE(Reader::pagesOfFile(second.paths[1]), Reader::pagesOfFile(saved.paths[1]));
         // Documents, readable as any other the teacher saves: the user's umask, not a private mode.
         const mode_t mask = ::umask(022);
@@ -619,7 +987,7 @@ private Q_SLOTS:
             if (fault == QLatin1String("full")) {
                 full.emplace(6000); // room for less than the three sets
             }
-            saved = savePaperSets(details(), shortQuestions(12), options, 1, fontFiles, into, kNow).result();
+            saved = savePaperSets(jobOf(shortQuestions(12), options, 1), fontFiles, into, kNow).result();
         }
         QVERIFY(saved.paths.isEmpty());
         QVERIFY(!saved.error.isEmpty());
@@ -704,13 +1072,21 @@ private Q_SLOTS:
         QVERIFY(list->isDownloading());
         QVERIFY(QTest::qWaitFor([&] { return !list->isDownloading(); }, 20000));
         const QString name = QStringLiteral("Quiz_Social_Science_Class_9_B_Sets_A-C_2025-03-02T14-05-09.pdf");
+        // Student copies come with the keys of the same sets.
+        const QString keys = QStringLiteral("Quiz_Social_Science_Class_9_B_Sets_A-C_Keys_2025-03-02T14-05-09.pdf");
         QCOMPARE(picker.titles, QStringList{QuizListController::kFolderPickerTitle});
-        QCOMPARE(entriesIn(*picker.folder), QStringList{name});
-        QCOMPARE(shownNotifications(), QStringList{"PDF Downloaded | Quiz PDF saved successfully: " + name});
+        QCOMPARE(entriesIn(*picker.folder), (QStringList{name, keys}));
+        QCOMPARE(shownNotifications(),
+                 QStringList{"PDF Downloaded | Quiz PDFs saved successfully: " + name + ", " + keys});
         QCOMPARE(FolderPicker::startFolder(), QDir(*picker.folder).absolutePath());
-        const QString printed = Reader::pagesOfFile(QDir(*picker.folder).filePath(name)).join(u'\n');
+        const QStringList pages = Reader::pagesOfFile(QDir(*picker.folder).filePath(name));
+        const QString printed = pages.join(u'\n');
         QVERIFY(printed.contains(QStringLiteral("Set C")) && !printed.contains(QStringLiteral("Answer Key")));
         QVERIFY(printed.contains(QStringLiteral("ਚੰਡੀਗੜ੍ਹ")));
+        const QStringList keyPages = Reader::pagesOfFile(QDir(*picker.folder).filePath(keys), true);
+        QVERIFY(!codeOn(pages).isEmpty());
+        QCOMPARE(codeOn(keyPages), codeOn(pages));
+        QCOMPARE(readKeys(keyPages).size(), 3);
 
         // The next dialog starts from this choice.
         list->openPrintDialog(0, 0);
@@ -766,6 +1142,117 @@ private Q_SLOTS:
         QCOMPARE(shownNotifications(), QStringList{shown});
         QCOMPARE(entriesIn(dir.path()), QStringList());
         QCOMPARE(server->requests().size(), cancel ? 0u : 1u);
+    }
+
+    // A code printed on a set gives the same pages again, even once the server sends the questions
+    // in another order: the teacher copy of that print, or the keys of its student sets.
+    void aReprintGivesTheSamePages_data()
+    {
+        QTest::addColumn<bool>("keys");
+        QTest::newRow("teacher copy") << false;
+        QTest::newRow("keys of student sets") << true;
+    }
+
+    void aReprintGivesTheSamePages()
+    {
+        QFETCH(bool, keys);
+        QTemporaryDir first, second;
+        FakeFolderPicker picker;
+        picker.folder = first.path();
+        auto list = listOf(json::array({quizRecord()}), &picker);
+        server->enqueue("GET", "/teacher/quiz/2201/details", {200, detailsBody(sixRecords())});
+        QCoro::waitFor(list->handlePrintSets(0, 0, {3, keys ? PaperCopy::Student : PaperCopy::Teacher, true}));
+        const QStringList written = entriesIn(first.path());
+        QCOMPARE(written.size(), keys ? 2 : 1);
+        const QString original = QDir(first.path()).filePath(written.last());
+        const QStringList originalPages = Reader::pagesOfFile(original);
+        const QString code = codeOn(originalPages);
+        QVERIFY(!code.isEmpty());
+
+        const json records = sixRecords();
+        server->enqueue("GET", "/teacher/quiz/2201/details", {200, detailsBody(reversed(records))});
+        picker.folder = second.path();
+        NotificationService::instance()->notifications()->clear();
+        const std::optional<QuestionPaperDetails> details =
+            QuizListController::paperDetails(list->groupedQuizzes()[0].quizzes[0], QStringLiteral("Class 9 B"));
+        QString typed = code.toLower();
+        typed.replace(u'-', u' ');
+        const PaperPrint again = QCoro::waitFor(list->reprintFromCode(*details, 2201, typed, keys));
+        QCOMPARE(again.outcome, PaperDownload::Saved);
+        QCOMPARE(again.paths.size(), 1);
+        QCOMPARE(QFileInfo(again.paths.first()).fileName(), written.last());
+        QCOMPARE(Reader::pagesOfFile(again.paths.first()), originalPages);
+        QVERIFY(!list->isDownloading());
+    }
+
+    // The reprint form: a code that is no code, or not this quiz's as it is now, is refused in the
+    // form with the words why, before any folder is asked; a good one closes it and prints.
+    void reprintFromTheForm_data()
+    {
+        QTest::addColumn<QString>("typed"); // "{code}": the code of a print of the quiz as it was
+        QTest::addColumn<QString>("now");   // what the server sends now
+        QTest::addColumn<QString>("words"); // empty: printed
+        const QString changed = QuizListController::kQuizChanged +
+                                QStringLiteral(". If the code is typed as printed, print new sets.");
+        QTest::newRow("printed") << "{code}" << "same" << "";
+        QTest::newRow("malformed") << "80R3-KFQ" << "" << "A print code has 8 characters; this one has 7.";
+        QTest::newRow("the quiz has changed") << "{code}" << "changed" << changed;
+        QTest::newRow("another quiz's code") << "0422-2111" << "same" << changed;
+        QTest::newRow("details refused")
+            << "{code}" << "403" << "The quiz's questions could not be loaded to check the code. Try again.";
+    }
+
+    void reprintFromTheForm()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, now);
+        QFETCH(QString, words);
+        QTemporaryDir dir;
+        FakeFolderPicker picker;
+        picker.folder = dir.path();
+        auto list = listOf(json::array({quizRecord()}), &picker);
+        typed.replace(QStringLiteral("{code}"), PrintCode::of(*questionsForPrint(sixRecords()), 2, 4321).text());
+        json records = sixRecords();
+        if (now == QLatin1String("changed")) {
+            records[5]["options"][0]["text"] = "r5 option 0, mended";
+        }
+        if (!now.isEmpty()) {
+            server->enqueue("GET", "/teacher/quiz/2201/details",
+                            {now == QLatin1String("403") ? 403 : 200, detailsBody(records)});
+        }
+        server->clearRequests();
+
+        list->openPrintDialog(0, 0);
+        list->openReprint();
+        QVERIFY(list->reprintDialogOpen() && !list->printDialogOpen());
+        // The print dialog's own closing does not end the reprint.
+        list->cancelPrint();
+        QVERIFY(list->reprintDialogOpen());
+        list->setReprintCode(typed);
+        list->setReprintKeys(true);
+        list->confirmReprint();
+        QVERIFY(QTest::qWaitFor([&] { return !list->reprintChecking() && !list->isDownloading(); }, 20000));
+        QCOMPARE(server->requests().size(), now.isEmpty() ? 0u : 1u);
+        if (words.isEmpty()) {
+            QVERIFY(!list->reprintDialogOpen());
+            QCOMPARE(picker.titles, QStringList{QuizListController::kFolderPickerTitle});
+            const QString keys = QStringLiteral("Quiz_Social_Science_Class_9_B_Sets_A-B_Keys_2025-03-02T14-05-09.pdf");
+            QCOMPARE(entriesIn(dir.path()), QStringList{keys});
+            QCOMPARE(shownNotifications(), QStringList{"PDF Downloaded | Quiz PDF saved successfully: " + keys});
+            return;
+        }
+        // Refused: the form stays with the code as typed and the words; nothing asked, written or said.
+        QVERIFY(list->reprintDialogOpen());
+        QCOMPARE(list->reprintError(), words);
+        QCOMPARE(list->reprintCode(), typed);
+        QVERIFY(picker.titles.isEmpty());
+        QCOMPARE(entriesIn(dir.path()), QStringList());
+        QCOMPARE(shownNotifications(), QStringList());
+        // Typing again clears the words; Cancel closes the form.
+        list->setReprintCode(typed + QStringLiteral("0"));
+        QCOMPARE(list->reprintError(), QString());
+        list->cancelReprint();
+        QVERIFY(!list->reprintDialogOpen() && !list->printDialogOpen());
     }
 
     void noPrintDialogWhileAPaperIsMade()

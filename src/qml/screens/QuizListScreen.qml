@@ -63,7 +63,13 @@ Item {
     }
 
     QuizPrintDialog {
+        id: printDialog
+
         controller: screen.controller
+    }
+    QuizReprintDialog {
+        controller: screen.controller
+        opener: printDialog.focusReturn.opener
     }
 
     ColumnLayout {

@@ -47,7 +47,11 @@ Dialog {
     onOpened: setsRow.focusChosen()
 
     // Closing gives the keyboard back to the button that opened it.
-    readonly property FocusReturn focusReturn: FocusReturn { popup: dialog }
+    readonly property FocusReturn focusReturn: FocusReturn {
+        popup: dialog
+        // "Reprint from code…" opens its own form, which takes the keyboard.
+        giveBack: !dialog.controller.reprintDialogOpen
+    }
     onClosed: dialog.controller.cancelPrint()
 
     T.Overlay.modal: Rectangle { color: AppTheme.scrim }
@@ -228,10 +232,18 @@ Dialog {
             }
 
             RowLayout {
-                Layout.alignment: Qt.AlignRight
+                Layout.fillWidth: true
                 Layout.topMargin: 8
                 spacing: 8
 
+                // The sets of an earlier print again, from the code on their header.
+                DialogButton {
+                    objectName: "printReprint"
+                    flat: true
+                    caption: dialog.words.reprint
+                    onActivated: dialog.controller.openReprint()
+                }
+                Item { Layout.fillWidth: true }
                 DialogButton {
                     id: cancelButton
 

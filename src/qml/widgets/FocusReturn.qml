@@ -16,6 +16,8 @@ QtObject {
     property Item opener: null
     // Whether the dialog was closed from the keyboard: the next step of the screen follows it too.
     property bool byKeyboard: false
+    // False while another dialog takes over from this one and takes the keyboard itself.
+    property bool giveBack: true
 
     readonly property Connections watcher: Connections {
         target: keeper.popup
@@ -27,6 +29,8 @@ QtObject {
         }
         function onClosed() {
             keeper.byKeyboard = InputModality.focusReason() === Qt.TabFocusReason
+            if (!keeper.giveBack)
+                return
             const usable = (item) => item !== null && item.visible && item.enabled
             const target = usable(keeper.opener) ? keeper.opener : usable(keeper.fallback) ? keeper.fallback : null
             if (target === null)
