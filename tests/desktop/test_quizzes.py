@@ -333,6 +333,34 @@ class PrintDialog(ClosesDialogs, DesktopTestCase):
         d.wait_for("dialog", gone=True)
         d.focused(role="push button", name="Print…")
 
+    def test_reprint_form_by_keyboard(self):
+        d = self.desktop
+        self.focus_print_by_keyboard()
+        d.key("space")
+        d.wait_for("dialog", "Print question paper")
+        d.tab_to("push button", "Reprint from code…")
+        d.key("space")
+        d.wait_for("dialog", "Reprint from code")
+        tree = d.tree()
+        self.assertEqual(audit(tree), [])
+        self.assertEqual([b.name for b in tree.find_all("radio button") if b.checked], ["Teacher copy"])
+        field = d.focused(role="text", name="Print code")
+        # A code too short: said beside the field and with it, the keyboard kept there.
+        d.type("ab12")
+        d.key("Return")
+        d.wait_for("alert", re.compile("^A print code has 8 characters; this one has 4"))
+        field = d.focused(role="text", name="Print code")
+        self.assertRegex(field.description, "^A print code has 8 characters")
+        # A well-formed code of no print of this quiz: refused as a changed quiz, no folder asked.
+        d.key("ctrl+a")
+        d.type("0000-0000")
+        d.key("Return")
+        d.wait_for("alert", re.compile("^This quiz has changed since that print"), timeout=15)
+        self.assertEqual(d.tree().find_all("dialog", FOLDER_TITLE), [])
+        d.key("Escape")
+        d.wait_for("dialog", gone=True)
+        d.focused(role="push button", name="Print…")
+
 
 class FolderDialog(ClosesDialogs, DesktopTestCase):
 
