@@ -6,9 +6,11 @@
 #include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -147,6 +149,12 @@ struct DemoServer::Impl
     void handle(const httplib::Request &req, httplib::Response &res, const std::string &body);
     void handleControl(const httplib::Request &req, httplib::Response &res, const std::string &body);
     void serveScripted(const ScriptedAnswer &answer, httplib::Response &res);
+    // Waits, or less when the server stops; true when it stops.
+    bool pause(std::chrono::milliseconds duration)
+    {
+        std::unique_lock lock(stopMutex);
+        return stopSignal.wait_for(lock, duration, [this] { return stopping; });
+    }
 };
 
 DemoServer::DemoServer(ServerOptions options) : d(std::make_unique<Impl>())
@@ -433,11 +441,54 @@ void DemoServer::Impl::serveScripted(const ScriptedAnswer &answer, httplib::Resp
         stopSignal.wait_for(lock, answer.delay, [this] { return stopping; });
     }
     res.status = answer.status;
+    for (const auto &[name, value] : answer.headers)
+        res.set_header(name, value);
+    const std::string type = answer.contentType.empty() ? "application/octet-stream" : answer.contentType;
+    const auto sent = answer.sentBytes;
+    // httplib gzips a chunked answer of a textual type for a client that accepts gzip: an endless
+    // answer goes as bytes, so what it sends is what the client receives.
+    if (answer.endless) {
+        auto body = std::make_shared<std::string>(answer.body.empty() ? std::string(64 * 1024, ' ') : answer.body);
+        res.set_chunked_content_provider("application/octet-stream", [this, body, sent](size_t, httplib::DataSink &sink) {
+            if (pause(std::chrono::milliseconds(0)) || !sink.write(body->data(), body->size()))
+                return false;
+            if (sent)
+                *sent += body->size();
+            return true;
+        });
+        return;
+    }
+    // Nor may it compress again an answer that names its own encoding: a body of known length, sent
+    // through a provider, goes as it is.
+    const bool ownEncoding = std::any_of(answer.headers.begin(), answer.headers.end(), [](const auto &header) {
+        return strcasecmp(header.first.c_str(), "Content-Encoding") == 0;
+    });
+    if (ownEncoding && answer.drip.count() == 0) {
+        auto body = std::make_shared<std::string>(answer.body);
+        res.set_content_provider(body->size(), type, [body](size_t offset, size_t length, httplib::DataSink &sink) {
+            return sink.write(body->data() + offset, length);
+        });
+        return;
+    }
+    if (answer.drip.count() > 0) {
+        auto body = std::make_shared<std::string>(answer.body);
+        const auto drip = answer.drip;
+        res.set_content_provider(body->size(), type,
+                                 [this, body, drip, sent](size_t offset, size_t, httplib::DataSink &sink) {
+                                     if (offset > 0 && pause(drip))
+                                         return false;
+                                     if (!sink.write(body->data() + offset, 1))
+                                         return false;
+                                     if (sent)
+                                         *sent += 1;
+                                     return true;
+                                 });
+        return;
+    }
     if (answer.dropConnection) {
         // Announce more bytes than follow, send what there is, then give up on the connection:
         // the client has seen a response start, so it reports the failure instead of re-sending.
         auto body = std::make_shared<std::string>(answer.body);
-        const std::string type = answer.contentType.empty() ? "application/octet-stream" : answer.contentType;
         res.set_header("Connection", "close");
         res.set_content_provider(body->size() + 64, type,
                                  [body](size_t offset, size_t, httplib::DataSink &sink) {
@@ -473,6 +524,12 @@ void DemoServer::Impl::handleControl(const httplib::Request &req, httplib::Respo
         answer.delay = std::chrono::milliseconds(body.value("delayMs", 0));
         answer.dropConnection = body.value("drop", false);
         answer.handleFirst = body.value("handleFirst", false);
+        answer.drip = std::chrono::milliseconds(body.value("dripMs", 0));
+        answer.endless = body.value("endless", false);
+        if (const json headers = body.value("headers", json::object()); headers.is_object())
+            for (const auto &[name, value] : headers.items())
+                if (value.is_string())
+                    answer.headers.emplace_back(name, value.get<std::string>());
         std::lock_guard lock(mutex);
         scripted[{upper(body["method"].get<std::string>()), withoutQuery(body["path"].get<std::string>())}]
             .push_back(std::move(answer));

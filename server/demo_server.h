@@ -6,10 +6,13 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace demo {
@@ -24,6 +27,14 @@ struct ScriptedAnswer
     // Handle the request as usual first (a submission is stored), then send this answer in place of
     // the real one: a server that did the work and never said so.
     bool handleFirst = false;
+    // Send the body one byte at a time, this far apart (its Content-Length said at once).
+    std::chrono::milliseconds drip{0};
+    // No length and no end: the body (64 KiB of blanks when empty) sent in chunks again and again
+    // until the client goes away.
+    bool endless = false;
+    std::vector<std::pair<std::string, std::string>> headers; // further headers, e.g. Content-Encoding
+    // When set, counts the body bytes handed to the connection (how far a flood got).
+    std::shared_ptr<std::atomic<std::uint64_t>> sentBytes;
 };
 
 struct RecordedRequest

@@ -37,6 +37,9 @@ const QList<Setting> &settings()
         {"transferTimeout", "ORVANTA_TRANSFER_TIMEOUT", "transfer-timeout", "seconds",
          "Seconds without a byte from the server before a request fails (1 to 3600, default 30).",
          &AppConfig::transferTimeout},
+        {"requestTimeout", "ORVANTA_REQUEST_TIMEOUT", "request-timeout", "seconds",
+         "Seconds a whole request may take, however slowly the answer comes (1 to 3600, default 120).",
+         &AppConfig::requestTimeout},
         {"maxAnswerSize", "ORVANTA_MAX_ANSWER_SIZE", "max-answer-size", "MiB",
          "The largest answer accepted from the server, in MiB (1 to 4096, default 32).",
          &AppConfig::maxAnswerSize},
@@ -242,6 +245,14 @@ AppConfig::Result AppConfig::load(const QStringList &arguments, const QProcessEn
                                                  "number of seconds from 1 to 3600.")};
         }
         config.transferTimeoutMs = int(*seconds * 1000);
+    }
+    if (!config.requestTimeout.isEmpty()) {
+        const auto seconds = positiveNumber(config.requestTimeout, 3600);
+        if (!seconds) {
+            return {std::nullopt, QStringLiteral("The time limit of a whole request (requestTimeout) must be a "
+                                                 "whole number of seconds from 1 to 3600.")};
+        }
+        config.requestTimeoutMs = int(*seconds * 1000);
     }
     if (!config.maxAnswerSize.isEmpty()) {
         const auto mebibytes = positiveNumber(config.maxAnswerSize, 4096);

@@ -19,9 +19,11 @@ struct AppConfig
     QString caCertificate;              // optional PEM file trusted in addition to the system's CAs
     QList<QSslCertificate> extraCaCertificates;
     QString transferTimeout;            // seconds without a byte before a request fails; "" = 30
+    QString requestTimeout;             // seconds a whole request may take; "" = 120
     QString maxAnswerSize;              // MiB an answer may have; "" = 32
     QString maxBatchSize;               // questions one submission may hold (the server's limit); "" = 100
     int transferTimeoutMs = 30'000;
+    int requestTimeoutMs = 120'000;
     qint64 maxAnswerBytes = 32LL * 1024 * 1024;
     int maxBatchQuestions = 100;
     bool selfTest = false;

@@ -28,6 +28,7 @@ ApiClient::Options ApplicationRoot::apiOptions(const AppConfig &config)
     options.credentials = {config.publicApiToken, [] { return StorageAuth::getTeacherAuthToken(); }};
     options.extraCaCertificates = config.extraCaCertificates;
     options.transferTimeoutMs = config.transferTimeoutMs;
+    options.requestTimeoutMs = config.requestTimeoutMs;
     options.maxAnswerBytes = config.maxAnswerBytes;
     return options;
 }

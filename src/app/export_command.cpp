@@ -21,7 +21,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -116,8 +118,8 @@ QString exportCommandHelp()
         "                     session stays as it is. The password is the one the window remembers\n"
         "                     for this address, or with --password-stdin the first line of\n"
         "                     standard input (not shown while typed at a terminal).\n"
-        "  --password-stdin   Read the password from standard input. A password is never taken\n"
-        "                     from the command line.\n"
+        "  --password-stdin   Read the password from standard input: one line of at most 4 KiB, and\n"
+        "                     nothing after it. A password is never taken from the command line.\n"
         "\n"
         "The installation's settings (--config, --api-base-url, --transfer-timeout, ...) apply as for\n"
         "the window: see orvanta-teacher --help. Every request has the transfer time limit.\n"
@@ -273,20 +275,62 @@ std::optional<QString> readPasswordFromStandardInput(QTextStream &err)
         quiet.c_lflag &= ~tcflag_t(ECHO);
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
-    std::string text;
-    const bool read = bool(std::getline(std::cin, text));
+    QString error;
+    std::optional<QString> password = readPasswordLine(STDIN_FILENO, &error);
     if (terminal) {
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
         std::signal(SIGINT, previousInterrupt);
         err << "\n" << Qt::flush;
     }
-    if (!read && text.empty()) {
+    if (!error.isEmpty()) {
+        err << error << "\n" << Qt::flush;
+    }
+    return password;
+}
+
+std::optional<QString> readPasswordLine(int fd, QString *error)
+{
+    // Bounded: standard input may be /dev/zero or a file of any size.
+    const auto tooLong = [] {
+        return QStringLiteral("The first line of standard input is longer than %1 bytes: it is not taken as a "
+                              "password.")
+            .arg(kPasswordLineLimit);
+    };
+    QByteArray line;
+    for (;;) {
+        char c = 0;
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            *error = QStringLiteral("Standard input could not be read: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+            return std::nullopt;
+        }
+        if (n == 0) {
+            if (line.isEmpty()) {
+                return std::nullopt;
+            }
+            break;
+        }
+        if (c == '\n') {
+            break;
+        }
+        // One byte past the limit may be the "\r" of a "\r\n".
+        if (line.size() > kPasswordLineLimit) {
+            *error = tooLong();
+            return std::nullopt;
+        }
+        line += c;
+    }
+    if (line.endsWith('\r')) {
+        line.chop(1);
+    }
+    if (line.size() > kPasswordLineLimit) {
+        *error = tooLong();
         return std::nullopt;
     }
-    if (!text.empty() && text.back() == '\r') {
-        text.pop_back();
-    }
-    return QString::fromStdString(text);
+    return QString::fromUtf8(line);
 }
 
 // ---- Paper sets ----

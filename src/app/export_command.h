@@ -61,6 +61,13 @@ int runExportCommand(int &argc, char **argv, const QStringList &arguments, const
 // The first line of standard input, typed without echo at a terminal; none at its end.
 std::optional<QString> readPasswordFromStandardInput(QTextStream &err);
 
+// The longest password line read, in bytes, without its line end.
+constexpr qsizetype kPasswordLineLimit = 4096;
+// One line from fd, read a byte at a time so nothing after its end is taken: the line without its
+// "\n" or "\r\n"; none at the end of input, on a read error, or past kPasswordLineLimit (error says
+// why, for the last two).
+std::optional<QString> readPasswordLine(int fd, QString *error);
+
 // The paper of a set choice other than the Download's: the one place where the print options
 // reach the paper. All the written paths, or why none were written.
 QFuture<SavedFiles> savePaperSetsFor(const QuestionPaperDetails &details, const json &questions,

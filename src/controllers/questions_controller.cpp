@@ -300,7 +300,7 @@ QCoro::Task<QuestionsController::UploadEnd> QuestionsController::upload(qint64 t
         co_return UploadEnd::Accepted;
     }
     setErrorMessage(result.answered() ? failureWords(result)
-                    : result.tooLarge ? result.error
+                    : result.saysWhy  ? result.error
                                       : QStringLiteral("An unexpected error occurred: %1").arg(result.error));
     setLoading(false);
     if (!isNoAnswer(result)) {

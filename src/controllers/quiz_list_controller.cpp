@@ -542,7 +542,7 @@ QCoro::Task<PaperQuestionRecords> QuizListController::fetchPaperQuestions(qint64
     if (!self) {
         co_return PaperQuestionRecords{std::nullopt, QStringLiteral("The quiz list has gone")};
     }
-    if (response.tooLarge) {
+    if (response.saysWhy) {
         co_return PaperQuestionRecords{std::nullopt, response.error, response.error};
     }
     if (response.status != 200) {

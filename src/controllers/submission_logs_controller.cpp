@@ -230,7 +230,7 @@ QCoro::Task<> SubmissionLogsController::fetchSubmissionLogs(bool isLoadMore)
     noteAnswer(result);
     QString error;
     if (!result.answered()) {
-        error = result.tooLarge ? result.error : QStringLiteral("An error occurred: ") + result.error;
+        error = result.saysWhy ? result.error : QStringLiteral("An error occurred: ") + result.error;
     } else if (result.status != 200) {
         error = QStringLiteral("Failed to load submission logs: %1").arg(result.status);
     } else {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSslConfiguration>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcApi, "orvanta.api", QtInfoMsg)
 
@@ -23,6 +24,9 @@ const ExchangeLog kApiLog{
 constexpr qsizetype kLoggedBodyLimit = 64 * 1024;
 constexpr const char *kTooLarge = "orvantaTooLarge";
 constexpr const char *kCancelled = "orvantaCancelled";
+constexpr const char *kTooSlow = "orvantaTooSlow";
+// Qt stops reading from the socket while this much waits unread, so a flood is held at the limit.
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
 
 using LogFields = QHash<QString, QString>;
 
@@ -78,6 +82,33 @@ void refuseWhenTooLarge(QNetworkReply *reply, qint64 size, qint64 limit)
         reply->setProperty(kTooLarge, true);
         reply->abort();
     }
+}
+
+// Moves what has arrived into body, so Qt's own buffer never holds more than its bounded read
+// buffer; past the limit the answer is refused, whatever its framing (chunked, endless).
+void takeIn(QNetworkReply *reply, QByteArray &body, qint64 limit)
+{
+    if (reply->property(kTooLarge).toBool() || !reply->isOpen()) {
+        return;
+    }
+    body += reply->readAll();
+    if (body.size() > limit) {
+        body = QByteArray();
+        reply->setProperty(kTooLarge, true);
+        if (!reply->isFinished()) {
+            reply->abort();
+        }
+    }
+}
+
+// Qt fails a compressed answer that will not inflate with an unknown-content error and words of its
+// own that name no cause ("Decompression failed: "). That error goes with a 4xx status Qt does not
+// name too, which is an answer.
+bool notDecompressible(QNetworkReply *reply)
+{
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return (reply->error() == QNetworkReply::UnknownContentError || reply->error() == QNetworkReply::ProtocolFailure) &&
+           !reply->rawHeader("Content-Encoding").isEmpty() && (!status.isValid() || status.toInt() < 400);
 }
 
 } // namespace
@@ -184,7 +215,9 @@ QCoro::Task<ApiResult> ApiClient::send(ApiRequest request, QObject *requester)
         networkRequest.setSslConfiguration(ssl);
     }
     const int timeoutMs = options_.transferTimeoutMs;
+    const int overallMs = options_.requestTimeoutMs;
     const qint64 limit = options_.maxAnswerBytes;
+    // The silence deadline alone lets a server that drips a byte now and then hold a request for ever.
     networkRequest.setTransferTimeout(timeoutMs);
     // The size limit counts the bytes as decompressed, so it bounds a compressed answer too; Qt's own
     // check of the compression ratio would fail such an answer as undecodable instead of too large.
@@ -196,6 +229,17 @@ QCoro::Task<ApiResult> ApiClient::send(ApiRequest request, QObject *requester)
                                                                  request.body.value_or(QByteArray()))
                                     : network_.sendCustomRequest(networkRequest, request.method);
     QPointer<QNetworkReply> guard(reply);
+    reply->setReadBufferSize(kReadBufferBytes);
+    auto received = std::make_shared<QByteArray>();
+    auto *overall = new QTimer(reply);
+    overall->setSingleShot(true);
+    connect(overall, &QTimer::timeout, reply, [reply] {
+        if (!reply->isFinished()) {
+            reply->setProperty(kTooSlow, true);
+            reply->abort();
+        }
+    });
+    overall->start(overallMs);
     if (requester) {
         connect(requester, &QObject::destroyed, reply, [reply] {
             reply->setProperty(kCancelled, true);
@@ -205,32 +249,44 @@ QCoro::Task<ApiResult> ApiClient::send(ApiRequest request, QObject *requester)
             }
         });
     }
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit] {
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, received] {
         const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
         if (declared.isValid()) {
             refuseWhenTooLarge(reply, declared.toLongLong(), limit);
+            if (declared.toLongLong() <= limit && reply->rawHeader("Content-Encoding").isEmpty()) {
+                received->reserve(declared.toLongLong());
+            }
         }
     });
-    connect(reply, &QNetworkReply::downloadProgress, reply,
-            [reply, limit](qint64 received, qint64) { refuseWhenTooLarge(reply, received, limit); });
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, limit, received] { takeIn(reply, *received, limit); });
 
     co_await qCoro(reply).waitForFinished();
     if (!guard || reply->property(kCancelled).toBool()) {
         co_return ApiResult{0, std::nullopt, QStringLiteral("request cancelled")};
     }
     reply->deleteLater();
+    overall->stop();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
+    takeIn(reply, *received, limit); // what came with the end
     if (reply->property(kTooLarge).toBool()) {
         result.error = answerTooLargeText(limit);
         result.tooLarge = true;
+        result.saysWhy = true;
+    } else if (reply->property(kTooSlow).toBool()) {
+        result.error = kTooSlowText;
+        result.tooSlow = true;
+        result.saysWhy = true;
+    } else if (notDecompressible(reply)) {
+        result.error = kNotDecompressibleText;
+        result.saysWhy = true;
     } else if (!status.isValid() || !isHttpAnswer(status.toInt(), error)) {
         result.error = error == QNetworkReply::OperationCanceledError
                            ? QStringLiteral("no answer within %1 s").arg(timeoutMs / 1000.0)
                            : reply->errorString();
     } else {
-        const QByteArray body = reply->readAll();
+        const QByteArray &body = *received;
         const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
         // Qt may report a connection closed mid-body as a complete answer; the length says otherwise.
         if (declared.isValid() && reply->rawHeader("Content-Encoding").isEmpty() &&
@@ -241,6 +297,7 @@ QCoro::Task<ApiResult> ApiClient::send(ApiRequest request, QObject *requester)
         } else if (body.size() > limit) {
             result.error = answerTooLargeText(limit);
             result.tooLarge = true;
+            result.saysWhy = true;
         } else {
             result.status = status.toInt();
             json decoded = json::parse(body.constBegin(), body.constEnd(), nullptr, false);

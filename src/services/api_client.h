@@ -20,13 +20,19 @@ struct ApiResult
     int status = 0;            // the HTTP status; 0 when no whole answer arrived
     std::optional<json> body;  // the body as JSON, when it is JSON
     QString error;             // no answer: why; an answer whose body is not JSON: why not
-    bool tooLarge = false;     // no answer: it passed the size limit (error says so in the teacher's words)
+    bool tooLarge = false;     // no answer: it passed the size limit
+    bool tooSlow = false;      // no answer: the request's overall time limit passed
+    // No answer, and error says why in the teacher's words (too large, too slow, not decompressible):
+    // screens show it in place of their network words, as retrying at once will not mend it.
+    bool saysWhy = false;
 
     bool answered() const { return status != 0; }
 };
 
 // "The server's answer is larger than the 32 MiB limit."
 QString answerTooLargeText(qint64 limitBytes);
+inline const QString kTooSlowText = QStringLiteral("The server is too slow to answer");
+inline const QString kNotDecompressibleText = QStringLiteral("The server's answer could not be decompressed");
 
 // What one component writes to its debug log about its exchanges, in its own words. Placeholders:
 // {method} {url} {headers} {body} before sending, {status} {response} after an answer, {error} when
@@ -52,8 +58,9 @@ struct ApiRequest
     const ExchangeLog *log = nullptr;   // null: the API's own lines
 };
 
-// The one way to the platform's server: base address + path, the standard headers, a deadline, a
-// size limit, no redirects followed, nothing retried, every exchange logged at debug level.
+// The one way to the platform's server: base address + path, the standard headers, two deadlines
+// (silence, and the whole exchange), a size limit whatever the framing, no redirects followed,
+// nothing retried, every exchange logged at debug level.
 // One instance for the whole program.
 class ApiClient : public QObject
 {
@@ -65,6 +72,7 @@ public:
         ApiCredentials credentials;
         QList<QSslCertificate> extraCaCertificates;
         int transferTimeoutMs = 30'000;            // no byte for this long: the request fails
+        int requestTimeoutMs = 120'000;            // the whole exchange takes longer: it fails
         qint64 maxAnswerBytes = 32LL * 1024 * 1024; // larger answers are refused as unreadable
     };
 
@@ -85,6 +93,8 @@ public:
 
     int transferTimeout() const { return options_.transferTimeoutMs; }
     void setTransferTimeout(int milliseconds) { options_.transferTimeoutMs = milliseconds; }
+    int requestTimeout() const { return options_.requestTimeoutMs; }
+    void setRequestTimeout(int milliseconds) { options_.requestTimeoutMs = milliseconds; }
     qint64 maxAnswerBytes() const { return options_.maxAnswerBytes; }
     void setMaxAnswerBytes(qint64 bytes) { options_.maxAnswerBytes = bytes; }
 

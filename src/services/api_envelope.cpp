@@ -7,7 +7,7 @@ QString serverErrorText(int statusCode)
 
 QString noAnswerText(const ApiResult &result)
 {
-    return result.tooLarge ? result.error : kNetworkError;
+    return result.saysWhy ? result.error : kNetworkError;
 }
 
 namespace {

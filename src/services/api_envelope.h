@@ -11,8 +11,8 @@
 inline const QString kNetworkError = QStringLiteral("Network error occurred");
 // "Server error (Code: {statusCode})"
 QString serverErrorText(int statusCode);
-// The words for an exchange that brought no answer: the size limit's when the answer was refused for
-// its size (retrying cannot mend that), else the network words.
+// The words for an exchange that brought no answer: the request path's own when it says why (too
+// large, too slow, not decompressible), else the network words.
 QString noAnswerText(const ApiResult &result);
 
 // The words one controller shows for the ways an envelope answer can fail.

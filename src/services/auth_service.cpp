@@ -118,7 +118,7 @@ QCoro::Task<LoginAnswer> AuthService::requestLogin(ApiClient *api, QString email
     if (!response.answered()) {
         // The path has written the failure lines.
         const QString words =
-            response.tooLarge ? response.error : QStringLiteral("Network error: %1").arg(response.error);
+            response.saysWhy ? response.error : QStringLiteral("Network error: %1").arg(response.error);
         co_return LoginAnswer{{false, words, std::nullopt}, {}, {}};
     }
     if (!response.body) {

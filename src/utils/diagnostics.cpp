@@ -6,8 +6,9 @@ namespace {
 
 constexpr auto kMask = "***";
 
-// Any key naming a credential: accessToken, api_token, new_password, client_secret, Authorization...
-#define SECRET_KEY R"([^"'\\\s:=&?,{}]*(?:token|password|passwd|secret|authorization)[^"'\\\s:=&?,{}]*)"
+// Any key naming a credential (accessToken, api_token, new_password, client_secret, Authorization...)
+// or a way to reach the teacher (email, phone_number, mobile...).
+#define SECRET_KEY R"([^"'\\\s:=&?,{}]*(?:token|password|passwd|secret|authorization|e[-_]?mail|phone|mobile)[^"'\\\s:=&?,{}]*)"
 
 struct Patterns
 {

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/resource.h>
+
 // The smallest loading controller: keeps whatever "data" holds when it is an object.
 class ProbeController : public LoadingController
 {
@@ -29,6 +31,20 @@ public:
         });
     }
 };
+
+namespace {
+
+enum Framing { Drip, SlowButDone, Endless, BadGzip, GoodDeflate };
+
+// The peak resident size of this process so far, in bytes.
+qint64 peakMemory()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+} // namespace
 
 class TestApi : public QObject
 {
@@ -271,6 +287,102 @@ private Q_SLOTS:
         QFETCH(qint64, limit);
         QFETCH(QString, words);
         QCOMPARE(answerTooLargeText(limit), words);
+    }
+
+    // Answers that come slowly, never end or will not inflate: each ends, in words of its own when
+    // retrying at once cannot help; the silence deadline (300 ms) is never what ends a drip.
+    void answersWithoutAnEnd_data()
+    {
+        QTest::addColumn<int>("framing");
+        QTest::addColumn<int>("expectedStatus"); // 0: no answer
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a byte every 100 ms") << int(Drip) << 0 << kTooSlowText;
+        QTest::newRow("slow, but done in time") << int(SlowButDone) << 200 << QString();
+        QTest::newRow("endless chunks") << int(Endless) << 0
+                                        << "The server's answer is larger than the 1 MiB limit.";
+        QTest::newRow("gzip that will not inflate") << int(BadGzip) << 0 << kNotDecompressibleText;
+        QTest::newRow("deflate that inflates") << int(GoodDeflate) << 200 << QString();
+    }
+
+    void answersWithoutAnEnd()
+    {
+        QFETCH(int, framing);
+        QFETCH(int, expectedStatus);
+        QFETCH(QString, error);
+        const QByteArray json = R"({"success":true,"data":{"n":7}})";
+        demo::ScriptedAnswer answer{200, json.toStdString()};
+        answer.sentBytes = std::make_shared<std::atomic<std::uint64_t>>(0);
+        switch (framing) {
+        case Drip:
+            answer.drip = std::chrono::milliseconds(100);
+            break;
+        case SlowButDone:
+            answer.drip = std::chrono::milliseconds(20);
+            break;
+        case Endless:
+            answer.endless = true;
+            answer.body.clear();
+            break;
+        case BadGzip:
+            answer.headers = {{"Content-Encoding", "gzip"}};
+            answer.body = "\x1f\x8b this is not gzip at all";
+            break;
+        case GoodDeflate:
+            answer.headers = {{"Content-Encoding", "deflate"}};
+            answer.body = qCompress(json).mid(4).toStdString(); // a zlib stream, as deflate is sent
+            break;
+        }
+        server->enqueue("GET", "/teacher/probe", answer);
+
+        auto client = makeApiClient();
+        client->setMaxAnswerBytes(1024 * 1024);
+        client->setTransferTimeout(300);
+        client->setRequestTimeout(framing == SlowButDone ? 5000 : 700);
+        QElapsedTimer clock;
+        clock.start();
+        const ApiResult result = QCoro::waitFor(client->get(QStringLiteral("/teacher/probe"), AuthMode::teacher));
+
+        QCOMPARE(result.status, expectedStatus);
+        QCOMPARE(result.error, error);
+        QCOMPARE(result.saysWhy, !error.isEmpty());
+        QCOMPARE(result.tooSlow, framing == Drip);
+        QCOMPARE(result.tooLarge, framing == Endless);
+        if (expectedStatus == 200) {
+            QVERIFY(result.body);
+            QCOMPARE((*result.body)["data"]["n"].get<int>(), 7);
+        }
+        if (framing == Drip) {
+            QVERIFY2(clock.elapsed() < 2000, "the whole request's limit ends it, not the last byte");
+            QVERIFY(*answer.sentBytes > 0); // bytes did come, so silence was never the reason
+        }
+        if (framing == Endless) {
+            // The flood is not read ahead of the limit: at most the limit and what the buffers hold.
+            QTRY_VERIFY(*answer.sentBytes > 0);
+            QVERIFY2(*answer.sentBytes < 16 * 1024 * 1024, qPrintable(QString::number(*answer.sentBytes)));
+        }
+        // Words the teacher reads in place of the network words, where the path says why.
+        const EnvelopeResult words = readEnvelope(result, this->words);
+        QCOMPARE(words.error, error.isEmpty() ? QString() : error);
+    }
+
+    // An endless answer under the default limit: memory stays near the 32 MiB limit.
+    void anEndlessAnswerStaysNearTheLimit()
+    {
+        demo::ScriptedAnswer answer{200, std::string()};
+        answer.endless = true;
+        answer.sentBytes = std::make_shared<std::atomic<std::uint64_t>>(0);
+        server->enqueue("GET", "/teacher/probe", answer);
+        auto client = makeApiClient();
+        QCOMPARE(client->maxAnswerBytes(), qint64(32) * 1024 * 1024);
+        const qint64 before = peakMemory();
+        QElapsedTimer clock;
+        clock.start();
+        const ApiResult result = QCoro::waitFor(client->get(QStringLiteral("/teacher/probe"), AuthMode::teacher));
+        const qint64 grown = peakMemory() - before;
+        qInfo("endless answer: refused after %lld ms, %llu bytes sent, peak memory grew by %lld MiB",
+              clock.elapsed(), qulonglong(*answer.sentBytes), grown / (1024 * 1024));
+        QVERIFY(result.tooLarge);
+        QVERIFY2(grown < 160LL * 1024 * 1024, qPrintable(QString::number(grown)));
     }
 
     void stalledAnswerEndsInNetworkWordsAndARetrySucceeds()

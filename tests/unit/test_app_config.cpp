@@ -1,4 +1,5 @@
 #include "app/app_config.h"
+#include "app/application_root.h"
 #include "utils/diagnostics.h"
 
 #include <QProcess>
@@ -193,6 +194,7 @@ private Q_SLOTS:
             "--dev-credit-url <url>", "devCreditUrl", "ORVANTA_DEV_CREDIT_URL",
             "--ca-certificate <file>", "caCertificate", "ORVANTA_CA_CERTIFICATE",
             "--transfer-timeout <seconds>", "transferTimeout", "ORVANTA_TRANSFER_TIMEOUT",
+            "--request-timeout <seconds>", "requestTimeout", "ORVANTA_REQUEST_TIMEOUT",
             "--max-answer-size <MiB>", "maxAnswerSize", "ORVANTA_MAX_ANSWER_SIZE",
             "--max-batch-size <questions>", "maxBatchSize", "ORVANTA_MAX_BATCH_SIZE",
             "ORVANTA_ASSETS_DIR", "ORVANTA_SELF_TEST_LOGIN", "QT_LOGGING_RULES",
@@ -251,6 +253,51 @@ private Q_SLOTS:
         }
         QVERIFY2(result.config, qPrintable(result.error));
         QCOMPARE(result.config->maxBatchQuestions, expected);
+    }
+
+    // The time a whole request may take: 120 s unless set, whole seconds from 1 to 3600.
+    void requestTimeout_data()
+    {
+        QTest::addColumn<QString>("iniValue");
+        QTest::addColumn<QString>("envValue");
+        QTest::addColumn<int>("expectedMs"); // 0: refused
+        QTest::newRow("unset") << "" << "" << 120000;
+        QTest::newRow("in the file") << "45" << "" << 45000;
+        QTest::newRow("the environment over the file") << "45" << " 2 " << 2000;
+        QTest::newRow("the longest") << "3600" << "" << 3600000;
+        QTest::newRow("zero") << "0" << "" << 0;
+        QTest::newRow("too long") << "3601" << "" << 0;
+        QTest::newRow("a fraction") << "1.5" << "" << 0;
+        QTest::newRow("not a number") << "soon" << "" << 0;
+    }
+
+    void requestTimeout()
+    {
+        QFETCH(QString, iniValue);
+        QFETCH(QString, envValue);
+        QFETCH(int, expectedMs);
+        QString text = "[General]\napiBaseUrl=https://quiz.example.org/api\npublicApiToken=" + token + "\n";
+        if (!iniValue.isEmpty()) {
+            text += "requestTimeout=" + iniValue + "\n";
+        }
+        const QString ini = writeIni("request.ini", text);
+        QProcessEnvironment env;
+        if (!envValue.isEmpty()) {
+            env.insert("ORVANTA_REQUEST_TIMEOUT", envValue);
+        }
+        const AppConfig::Result result =
+            AppConfig::load({"orvanta-teacher", "--config", ini}, env, dir.path(), noSystemFile());
+        if (expectedMs == 0) {
+            QVERIFY(!result.config);
+            QCOMPARE(result.error, "The time limit of a whole request (requestTimeout) must be a whole number of "
+                                   "seconds from 1 to 3600.");
+            return;
+        }
+        QVERIFY2(result.config, qPrintable(result.error));
+        QCOMPARE(result.config->requestTimeoutMs, expectedMs);
+        QCOMPARE(ApplicationRoot::apiOptions(*result.config).requestTimeoutMs, expectedMs);
+        // The silence deadline stays beside it.
+        QCOMPARE(ApplicationRoot::apiOptions(*result.config).transferTimeoutMs, 30000);
     }
 
     void baseUrlRule_data()
@@ -328,6 +375,14 @@ private Q_SLOTS:
             << "{Accept: application/json, Authorization: Bearer tok-list}" << "tok-list";
         QTest::newRow("secret key in a query") << "POST /x?api_token=q-tok" << "q-tok";
         QTest::newRow("reset password in a form") << "email=a@b.c&new_password=pw-form" << "pw-form";
+        // The teacher's own address and number, in the login's body and every teacher record.
+        QTest::newRow("e-mail in a body") << "{\"email\":\"asha@school.test\",\"password\":\"***\"}"
+                                          << "asha@school.test";
+        QTest::newRow("e-mail in a form") << "POST /x?email=asha%40school.test&y=1" << "asha%40school.test";
+        QTest::newRow("phone as text") << "{\"teacher\":{\"phone_number\":\"9876501234\"}}" << "9876501234";
+        QTest::newRow("phone as a number") << "{\"phone_number\": 9814012345, \"id\": 3}" << "9814012345";
+        QTest::newRow("mobile, single-quoted") << "{'mobile': '98140 12345'}" << "98140 12345";
+        QTest::newRow("contact e_mail") << "{\"contact_e_mail\":\"office@school.test\"}" << "office@school.test";
     }
 
     void masking()
@@ -341,7 +396,7 @@ private Q_SLOTS:
 
     void maskingKeepsOrdinaryText()
     {
-        const QString line = "{\"email\":\"demo.teacher@orvanta.test\",\"full_name\":\"Asha Rani\"}";
+        const QString line = "{\"id\":12,\"full_name\":\"Asha Rani\",\"status\":\"approved\"}";
         QCOMPARE(maskSecrets(line), line);
         QCOMPARE(maskSecrets("{Accept: application/json, Authorization: Bearer t1, Connection: keep-alive}"),
                  "{Accept: application/json, Authorization: Bearer ***, Connection: keep-alive}");

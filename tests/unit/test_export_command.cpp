@@ -16,11 +16,16 @@
 
 #include <QCoroTask>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -537,6 +542,68 @@ private Q_SLOTS:
         }
     }
 
+    // ---- The password on standard input ----
+
+    // One line, at most 4 KiB, and not a byte past its end.
+    void passwordLine_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("password"); // null: none
+        QTest::addColumn<qint64>("consumed");  // bytes taken from the input
+        QTest::addColumn<QString>("errorPart");
+        const QByteArray longest(4096, 'p');
+        QTest::newRow("a line") << QByteArray("orvanta123\nrest") << "orvanta123" << qint64(11) << "";
+        QTest::newRow("CR LF") << QByteArray("orvanta123\r\nrest") << "orvanta123" << qint64(12) << "";
+        QTest::newRow("no line end") << QByteArray("orvanta123") << "orvanta123" << qint64(10) << "";
+        QTest::newRow("UTF-8") << QByteArray("pässwörd\n") << QString::fromUtf8("pässwörd") << qint64(11) << "";
+        QTest::newRow("empty input") << QByteArray() << QString() << qint64(0) << "";
+        QTest::newRow("an empty line") << QByteArray("\nsecond") << "" << qint64(1) << "";
+        QTest::newRow("4 KiB") << longest + "\n" << QString::fromLatin1(longest) << qint64(4097) << "";
+        QTest::newRow("4 KiB with CR LF") << longest + "\r\n" << QString::fromLatin1(longest) << qint64(4098) << "";
+        QTest::newRow("a byte more") << longest + "p\n" << QString() << qint64(4098)
+                                     << "longer than 4096 bytes";
+        QTest::newRow("no line end for 1 MiB") << QByteArray(1024 * 1024, 'p') << QString() << qint64(4098)
+                                               << "longer than 4096 bytes";
+    }
+
+    void passwordLine()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, password);
+        QFETCH(qint64, consumed);
+        QFETCH(QString, errorPart);
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        QCOMPARE(file.write(input), input.size());
+        QVERIFY(file.flush());
+        const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY);
+        QVERIFY(fd >= 0);
+        QString error;
+        const std::optional<QString> read = readPasswordLine(fd, &error);
+        const qint64 offset = ::lseek(fd, 0, SEEK_CUR);
+        ::close(fd);
+        QCOMPARE(read.has_value(), !password.isNull());
+        if (read) {
+            QCOMPARE(*read, password);
+        }
+        QVERIFY2(errorPart.isEmpty() ? error.isEmpty() : error.contains(errorPart), qPrintable(error));
+        QCOMPARE(offset, consumed);
+    }
+
+    // An input without end (once grown to hundreds of MB) is refused after a few KiB.
+    void passwordFromAnEndlessInput()
+    {
+        const int fd = ::open("/dev/zero", O_RDONLY);
+        QVERIFY(fd >= 0);
+        QString error;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!readPasswordLine(fd, &error));
+        ::close(fd);
+        QVERIFY2(error.contains("longer than 4096 bytes"), qPrintable(error));
+        QVERIFY(clock.elapsed() < 5000);
+    }
+
     // ---- The program itself ----
 
     void programWithoutDisplay_data()
@@ -552,6 +619,9 @@ private Q_SLOTS:
         QTest::newRow("password piped in")
             << QStringList{"export", "paper", "--quiz", "2103", "--email", kDemoEmail, "--password-stdin"}
             << QByteArray("orvanta123\n") << 0 << "";
+        QTest::newRow("a password line over 4 KiB")
+            << QStringList{"export", "paper", "--quiz", "2103", "--email", kDemoEmail, "--password-stdin"}
+            << QByteArray(5000, 'p') + "\n" << 1 << "longer than 4096 bytes";
         QTest::newRow("password argument") << QStringList{"export", "paper", "--quiz", "2103", "--password",
                                                           "orvanta123"}
                                            << QByteArray() << 2 << "never taken from the command line";

@@ -33,6 +33,7 @@ const QString kEmail = QStringLiteral("demo.teacher@orvanta.test");
 const QString kPassword = QStringLiteral("orvanta123");
 constexpr int kDeadlineMs = 1000;
 constexpr int kNormalDeadlineMs = 30000;
+constexpr int kNormalRequestLimitMs = 120000;
 
 enum Fault {
     Unauthorized,
@@ -46,6 +47,9 @@ enum Fault {
     HugeBody,
     DroppedConnection,
     NeverAnswers,
+    Drip,
+    EndlessChunked,
+    BadGzip,
     FaultCount
 };
 
@@ -53,13 +57,17 @@ const char *faultName(int fault)
 {
     static const char *const names[] = {"401", "404", "422 with a message", "500", "HTML body", "truncated JSON",
                                         "wrong types", "data null", "50 MB body", "dropped connection",
-                                        "never answers"};
+                                        "never answers", "a byte every 2 s", "endless chunked", "bad gzip"};
     return names[fault];
 }
 
 const QString kNetwork = QStringLiteral("Network error occurred");
 // An answer over the size limit is said as such on every screen: retrying cannot mend it.
 const QString kTooLarge = QStringLiteral("The server's answer is larger than the 32 MiB limit.");
+// So are a whole request past its time limit and an answer that will not decompress.
+const QString kTooSlow = QStringLiteral("The server is too slow to answer");
+const QString kNotDecompressible = QStringLiteral("The server's answer could not be decompressed");
+constexpr int kRequestLimitMs = 3000; // for the drip: past the first bytes, long before the last
 const std::string kValidation = "Fix the marked fields";
 
 // Every string becomes a nested array, every number a string, every boolean null: valid JSON of the
@@ -152,6 +160,27 @@ public:
     }
 };
 
+// The faults whose words say why, in place of the network words; retrying at once cannot mend them.
+QString whyWords(int fault)
+{
+    switch (fault) {
+    case HugeBody:
+    case EndlessChunked:
+        return kTooLarge;
+    case Drip:
+        return kTooSlow;
+    case BadGzip:
+        return kNotDecompressible;
+    default:
+        return {};
+    }
+}
+
+bool saysWhy(int fault)
+{
+    return !whyWords(fault).isEmpty();
+}
+
 // The envelope reader's words: a status it names, "Server error (Code: N)", or the network words.
 QString envelopeWords(int fault, const QHash<int, QString> &named, const QString &shapeWords)
 {
@@ -162,7 +191,7 @@ QString envelopeWords(int fault, const QHash<int, QString> &named, const QString
     }
     if (fault == WrongTypes || fault == DataNull)
         return shapeWords;
-    return fault == HugeBody ? kTooLarge : kNetwork;
+    return saysWhy(fault) ? whyWords(fault) : kNetwork;
 }
 
 } // namespace
@@ -214,6 +243,21 @@ private:
             body.append(50 * 1024 * 1024, 'x');
             body += "\"}";
             return {200, std::move(body)};
+        }
+        case Drip: {
+            demo::ScriptedAnswer answer{200, operation.okBody};
+            answer.drip = std::chrono::milliseconds(2000);
+            return answer;
+        }
+        case EndlessChunked: {
+            demo::ScriptedAnswer answer{200, std::string()};
+            answer.endless = true;
+            return answer;
+        }
+        case BadGzip: {
+            demo::ScriptedAnswer answer{200, "\x1f\x8b\x08 not gzip after all"};
+            answer.headers = {{"Content-Encoding", "gzip"}};
+            return answer;
         }
         case DroppedConnection: {
             demo::ScriptedAnswer answer{200, operation.okBody};
@@ -300,7 +344,10 @@ private:
             case DataNull:
                 return noProfile; // an answer without a token or a teacher
             case HugeBody:
-                return QStringLiteral("Login Failed | ") + kTooLarge;
+            case Drip:
+            case EndlessChunked:
+            case BadGzip:
+                return QStringLiteral("Login Failed | ") + whyWords(fault);
             default:
                 return QStringLiteral("Login Failed | Network error: *");
             }
@@ -404,8 +451,8 @@ private:
         op.words = [](int fault) -> QString {
             if (fault <= ServerError)
                 return QStringLiteral("Failed to load school classes");
-            if (fault == HugeBody)
-                return kTooLarge;
+            if (saysWhy(fault))
+                return whyWords(fault);
             return fault == WrongTypes ? QString() : kNetwork;
         };
         op.completes = [](int fault) { return fault == WrongTypes; };
@@ -446,8 +493,8 @@ private:
             return screen;
         };
         op.words = [](int fault) {
-            if (fault == HugeBody)
-                return kTooLarge;
+            if (saysWhy(fault))
+                return whyWords(fault);
             return fault <= ServerError ? QStringLiteral("Failed to load question bank") : kNetwork;
         };
         return op;
@@ -495,7 +542,10 @@ private:
             case DataNull:
                 return QStringLiteral("Failed to create quiz");
             case HugeBody:
-                return kTooLarge;
+            case Drip:
+            case EndlessChunked:
+            case BadGzip:
+                return whyWords(fault);
             default:
                 return kNetwork;
             }
@@ -575,8 +625,8 @@ private:
         };
         // "data" null is a quiz without questions: its paper is written, with the header and an empty key.
         op.words = [](int fault) {
-            if (fault == HugeBody)
-                return QStringLiteral("PDF Generation Failed | ") + kTooLarge;
+            if (saysWhy(fault))
+                return QStringLiteral("PDF Generation Failed | ") + whyWords(fault);
             return fault == DataNull ? QStringLiteral("PDF Downloaded | Quiz PDF saved successfully: *")
                                      : QStringLiteral("PDF Generation Failed | Failed to generate PDF. Please try again.");
         };
@@ -716,7 +766,10 @@ private:
             case WrongTypes:
                 return QStringLiteral("Failed to submit questions. Status: 200");
             case HugeBody:
-                return kTooLarge;
+            case Drip:
+            case EndlessChunked:
+            case BadGzip:
+                return whyWords(fault);
             default:
                 return QStringLiteral("An unexpected error occurred: *");
             }
@@ -750,8 +803,8 @@ private:
                 return QStringLiteral("Failed to load submission logs: %1").arg(statuses[fault]);
             if (fault == DataNull)
                 return QStringLiteral("Invalid response format from submissions API.");
-            if (fault == HugeBody)
-                return kTooLarge;
+            if (saysWhy(fault))
+                return whyWords(fault);
             return QStringLiteral("An error occurred: *");
         };
         return op;
@@ -795,10 +848,14 @@ private Q_SLOTS:
         Screen screen = op.open();
         server->enqueue(op.method, screen.path, answerFor(fault, op));
 
-        // The deadline is cut to 1 s for the answer that never comes; a loaded machine keeps the rest.
+        // The deadline is cut to 1 s for the answer that never comes, the whole request's limit to 3 s
+        // for the drip (whose bytes come well within the silence deadline); a loaded machine keeps the
+        // rest.
         api->setTransferTimeout(fault == NeverAnswers ? kDeadlineMs : kNormalDeadlineMs);
+        api->setRequestTimeout(fault == Drip ? kRequestLimitMs : kNormalRequestLimitMs);
         const Observed failed = screen.attempt();
         api->setTransferTimeout(kNormalDeadlineMs);
+        api->setRequestTimeout(kNormalRequestLimitMs);
         const QString expected = op.words(fault);
         if (expected.endsWith(u'*')) // the words begin so; the rest names the failure
             QVERIFY2(failed.words.startsWith(expected.chopped(1)) && failed.words.size() > expected.size(),

@@ -290,6 +290,43 @@ private Q_SLOTS:
             QVERIFY2(qts(name) || name.startsWith("orvanta."), qPrintable(name));
     }
 
+    // Every line on: the teacher's e-mail and phone number are in no line, neither from the login's
+    // request and answer nor from /teacher/me, which a login without the teacher asks for.
+    void noAddressOrNumberWithEveryLineOn()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+        QTemporaryDir folder;
+        std::optional<Teacher> teacher;
+        wholeSession(folder.path(), &teacher);
+        {
+            const std::string token = server->issueTeacherToken(kEmail.toStdString());
+            server->enqueue("POST", "/teacher/login", {200, json{{"access_token", token}}.dump()});
+            AuthService auth(api.get());
+            QCoro::waitFor(auth.loaded());
+            QVERIFY(QCoro::waitFor(auth.login(kEmail, kPassword)).success);
+            QVERIFY(auth.currentTeacher());
+            QCoro::waitFor(auth.logout());
+            QCoro::waitFor(StorageAuth::settled());
+        }
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(teacher);
+        QCOMPARE(teacher->email, kEmail);
+        QVERIFY(!teacher->phoneNumber.isEmpty());
+        const std::vector<demo::RecordedRequest> requests = server->requests();
+        QVERIFY(std::any_of(requests.cbegin(), requests.cend(),
+                            [](const demo::RecordedRequest &r) { return r.path == "/teacher/me"; }));
+
+        const QStringList written = takeLines();
+        QVERIFY(std::any_of(written.cbegin(), written.cend(),
+                            [](const QString &line) { return line.contains("/teacher/me"); }));
+        QVERIFY(std::any_of(written.cbegin(), written.cend(),
+                            [](const QString &line) { return line.contains("\"email\":\"***\""); }));
+        for (const QString &line : written) {
+            for (const QString &part : {teacher->email, teacher->phoneNumber})
+                QVERIFY2(!line.contains(part, Qt::CaseInsensitive), qPrintable(line.left(300)));
+        }
+    }
+
     // With default logging, nothing of the teacher's record reaches the terminal.
     void defaultLoggingKeepsTheRecordOff()
     {
