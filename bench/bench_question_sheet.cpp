@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kChildSeconds = 60;
+constexpr int kChildSeconds = 30;
 
 QByteArray zipOf(const std::map<QString, QByteArray> &parts)
 {
