@@ -121,6 +121,22 @@ const Shape kShapes[] = {
      [] { return workbook("<row r=\"1\"><c r=\"A1\"" + manyAttributes(100000, "a") + "><v>1</v></c></row>"); }},
     {"an element with 200,000 namespace declarations",
      [] { return workbook("<row r=\"1\"" + manyAttributes(200000, "xmlns:n") + "><c r=\"A1\"><v>1</v></c></row>"); }},
+    // The worst a file may do within the bounds, filling the 32 MiB a part may unpack to.
+    {"31 MiB of elements with 64 attributes each",
+     [] {
+         const QByteArray element = "<x" + manyAttributes(kMaxSheetAttributes, "a") + "/>";
+         return workbook(element.repeated(31 * 1024 * 1024 / element.size()));
+     }},
+    {"31 MiB of small elements under 32 namespace declarations",
+     [] {
+         return workbook("<x" + manyAttributes(kMaxSheetNamespaces - 1, "xmlns:n") + ">" +
+                         QByteArray("<y/>").repeated(31 * 1024 * 1024 / 4) + "</x>");
+     }},
+    {"the most a part may hold: 1.5 million elements, 2 million attributes",
+     [] {
+         return workbook(QByteArray("<x a='1' b='2'/>").repeated(kMaxSheetPartAttributes / 2 - 20) +
+                         QByteArray("<y/>").repeated(kMaxSheetElements - kMaxSheetPartAttributes / 2 - 20));
+     }},
     {"row 2147483647, then a row without a number",
      [] {
          return workbook(R"(<row r="2147483647"/><row><c t="inlineStr"><is><t>x</t></is></c></row>)");

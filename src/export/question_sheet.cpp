@@ -120,7 +120,8 @@ bool isXmlSpace(char c)
 
 // Why a part's shape is beyond what a workbook needs, before any parser sees it: elements nested
 // too deep, an element with too many attributes, too many namespace declarations in force (a
-// parser's work grows with the square of each), or text that is not UTF-8. One pass over the
+// parser's work grows with the square of each), more elements or attributes than a parser reads in
+// about a second, or text that is not UTF-8. One pass over the
 // bytes, stopping at the first excess. Where the markup is malformed the scan stops and the
 // parser says what is wrong, since it stops there too.
 std::optional<QString> shapeProblem(QByteArrayView data)
@@ -151,6 +152,8 @@ std::optional<QString> shapeProblem(QByteArrayView data)
 
     std::vector<int> declaredAt; // declarations made by each open element
     int inForce = 0;
+    int elements = 0;
+    int allAttributes = 0;
     const qsizetype size = data.size();
     qsizetype i = 0;
     auto skipPast = [&](QByteArrayView end) {
@@ -193,6 +196,9 @@ std::optional<QString> shapeProblem(QByteArrayView data)
                 return std::nullopt;
             }
         } else {
+            if (++elements > kMaxSheetElements) {
+                return QStringLiteral("more than %1 elements").arg(kMaxSheetElements);
+            }
             ++i;
             while (i < size && !isXmlSpace(data[i]) && data[i] != '>' && data[i] != '/') {
                 ++i;
@@ -223,6 +229,9 @@ std::optional<QString> shapeProblem(QByteArrayView data)
                 }
                 if (++attributes > kMaxSheetAttributes) {
                     return QStringLiteral("an element with more than %1 attributes").arg(kMaxSheetAttributes);
+                }
+                if (++allAttributes > kMaxSheetPartAttributes) {
+                    return QStringLiteral("more than %1 attributes").arg(kMaxSheetPartAttributes);
                 }
                 if (name == "xmlns" || name.startsWith("xmlns:")) {
                     ++declarations;

@@ -20,6 +20,10 @@ inline constexpr int kMaxSharedStrings = 500000;
 inline constexpr int kMaxSheetNesting = 32;
 inline constexpr int kMaxSheetAttributes = 64;  // on one element
 inline constexpr int kMaxSheetNamespaces = 32;  // declarations in force at once
+// In one part, what a parser reads in about a second: 10,000 rows of 60 cells need 1.2 million
+// elements and 1.8 million attributes.
+inline constexpr int kMaxSheetElements = 1500000;
+inline constexpr int kMaxSheetPartAttributes = 2000000;
 inline constexpr qint64 kLastSheetRow = 1048576; // the last row any spreadsheet program allows
 
 struct QuestionSheet

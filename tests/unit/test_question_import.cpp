@@ -424,6 +424,17 @@ private Q_SLOTS:
             << handMade(R"(<row r="1">)" + declaring)
             << unreadable.arg(
                    QStringLiteral("the sheet: more than %1 namespace declarations in force at once").arg(kMaxSheetNamespaces));
+        QTest::newRow("more elements than the bound, none deep")
+            << handMade(QByteArray("<a/>").repeated(kMaxSheetElements + 1))
+            << unreadable.arg(QStringLiteral("the sheet: more than %1 elements").arg(kMaxSheetElements));
+        QByteArray wide = "<x";
+        for (int i = 0; i < 32; ++i) {
+            wide += " a" + QByteArray::number(i) + "=''";
+        }
+        wide += "/>";
+        QTest::newRow("more attributes than the bound, none on a crowded element")
+            << handMade(wide.repeated(kMaxSheetPartAttributes / 32 + 1))
+            << unreadable.arg(QStringLiteral("the sheet: more than %1 attributes").arg(kMaxSheetPartAttributes));
         QTest::newRow("a part in UTF-16")
             << handMade({}, QByteArray("\xFF\xFE<\0s\0s\0t\0/\0>\0", 14))
             << unreadable.arg("sharedStrings.xml: a part that is not UTF-8 text");
