@@ -14,7 +14,9 @@
 
 #include <map>
 #include <memory>
+#include <limits>
 #include <optional>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcQuestionSheet, "orvanta.import", QtInfoMsg)
 
@@ -111,17 +113,182 @@ private:
 
 // ---- XML parts ----
 
-// A part's reader that refuses a document type declaration: no entity of the file's own is ever
-// expanded.
+bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Why a part's shape is beyond what a workbook needs, before any parser sees it: elements nested
+// too deep, an element with too many attributes, too many namespace declarations in force (a
+// parser's work grows with the square of each), more elements or attributes than a parser reads in
+// about a second, or text that is not UTF-8. One pass over the
+// bytes, stopping at the first excess. Where the markup is malformed the scan stops and the
+// parser says what is wrong, since it stops there too.
+std::optional<QString> shapeProblem(QByteArrayView data)
+{
+    const QString notUtf8 = QStringLiteral("a part that is not UTF-8 text");
+    if (data.contains('\0')) {
+        return notUtf8; // UTF-16 or UTF-32, or not text at all
+    }
+    if (data.startsWith("\xEF\xBB\xBF")) {
+        data = data.sliced(3);
+    }
+    if (data.startsWith("<?xml")) {
+        const qsizetype end = data.indexOf("?>");
+        const QByteArrayView declaration = data.first(end < 0 ? data.size() : end);
+        const qsizetype at = declaration.indexOf("encoding");
+        if (at >= 0) {
+            qsizetype i = at + 8;
+            while (i < declaration.size() && (isXmlSpace(declaration[i]) || declaration[i] == '=')) {
+                ++i;
+            }
+            const char quote = i < declaration.size() ? declaration[i] : 0;
+            const qsizetype close = quote ? declaration.indexOf(quote, i + 1) : -1;
+            if (close < 0 || declaration.sliced(i + 1, close - i - 1).compare("UTF-8", Qt::CaseInsensitive) != 0) {
+                return notUtf8;
+            }
+        }
+    }
+
+    std::vector<int> declaredAt; // declarations made by each open element
+    int inForce = 0;
+    int elements = 0;
+    int allAttributes = 0;
+    const qsizetype size = data.size();
+    qsizetype i = 0;
+    auto skipPast = [&](QByteArrayView end) {
+        const qsizetype found = data.indexOf(end, i);
+        i = found < 0 ? size : found + end.size();
+        return found >= 0;
+    };
+    for (;;) {
+        i = data.indexOf('<', i);
+        if (i < 0) {
+            return std::nullopt;
+        }
+        const QByteArrayView tag = data.sliced(i);
+        if (tag.startsWith("<!--")) {
+            i += 4;
+            if (!skipPast("-->")) {
+                return std::nullopt;
+            }
+        } else if (tag.startsWith("<![CDATA[")) {
+            i += 9;
+            if (!skipPast("]]>")) {
+                return std::nullopt;
+            }
+        } else if (tag.startsWith("<?")) {
+            i += 2;
+            if (!skipPast("?>")) {
+                return std::nullopt;
+            }
+        } else if (tag.startsWith("<!")) {
+            if (tag.startsWith("<!DOCTYPE")) {
+                return QStringLiteral("a document type declaration");
+            }
+            return std::nullopt;
+        } else if (tag.startsWith("</")) {
+            if (!declaredAt.empty()) {
+                inForce -= declaredAt.back();
+                declaredAt.pop_back();
+            }
+            if (!skipPast(">")) {
+                return std::nullopt;
+            }
+        } else {
+            if (++elements > kMaxSheetElements) {
+                return QStringLiteral("more than %1 elements").arg(kMaxSheetElements);
+            }
+            ++i;
+            while (i < size && !isXmlSpace(data[i]) && data[i] != '>' && data[i] != '/') {
+                ++i;
+            }
+            int attributes = 0;
+            int declarations = 0;
+            bool closed = false;
+            bool empty = false;
+            while (i < size && !closed) {
+                const char c = data[i];
+                if (isXmlSpace(c)) {
+                    ++i;
+                    continue;
+                }
+                if (c == '>' || (c == '/' && i + 1 < size && data[i + 1] == '>')) {
+                    empty = c == '/';
+                    i += empty ? 2 : 1;
+                    closed = true;
+                    break;
+                }
+                const qsizetype nameStart = i;
+                while (i < size && !isXmlSpace(data[i]) && data[i] != '=' && data[i] != '>' && data[i] != '/') {
+                    ++i;
+                }
+                const QByteArrayView name = data.sliced(nameStart, i - nameStart);
+                if (name.isEmpty()) {
+                    return std::nullopt;
+                }
+                if (++attributes > kMaxSheetAttributes) {
+                    return QStringLiteral("an element with more than %1 attributes").arg(kMaxSheetAttributes);
+                }
+                if (++allAttributes > kMaxSheetPartAttributes) {
+                    return QStringLiteral("more than %1 attributes").arg(kMaxSheetPartAttributes);
+                }
+                if (name == "xmlns" || name.startsWith("xmlns:")) {
+                    ++declarations;
+                    if (inForce + declarations > kMaxSheetNamespaces) {
+                        return QStringLiteral("more than %1 namespace declarations in force at once")
+                            .arg(kMaxSheetNamespaces);
+                    }
+                }
+                while (i < size && isXmlSpace(data[i])) {
+                    ++i;
+                }
+                if (i >= size || data[i] != '=') {
+                    return std::nullopt;
+                }
+                ++i;
+                while (i < size && isXmlSpace(data[i])) {
+                    ++i;
+                }
+                if (i >= size || (data[i] != '"' && data[i] != '\'')) {
+                    return std::nullopt;
+                }
+                const char quote = data[i];
+                ++i;
+                if (!skipPast(QByteArrayView(&quote, 1))) {
+                    return std::nullopt;
+                }
+            }
+            if (!closed) {
+                return std::nullopt;
+            }
+            if (!empty) {
+                if (qsizetype(declaredAt.size()) >= kMaxSheetNesting) {
+                    return QStringLiteral("elements nested more than %1 deep").arg(kMaxSheetNesting);
+                }
+                declaredAt.push_back(declarations);
+                inForce += declarations;
+            }
+        }
+    }
+}
+
+// A part's reader that refuses a document type declaration (no entity of the file's own is ever
+// expanded) and a part of a shape no workbook has.
 class PartReader : public QXmlStreamReader
 {
 public:
-    explicit PartReader(const QByteArray &data) : QXmlStreamReader(data) {}
+    explicit PartReader(const QByteArray &data) : QXmlStreamReader(data)
+    {
+        if (const std::optional<QString> problem = shapeProblem(data)) {
+            raiseError(*problem);
+        }
+    }
 
     // The next token; false at the end or on an error (error() tells which).
     bool next()
     {
-        if (atEnd()) {
+        if (atEnd() || hasError()) {
             return false;
         }
         if (readNext() == DTD) {
@@ -129,9 +296,48 @@ public:
         }
         return !hasError() && !atEnd();
     }
+
+    // The text of the current element and of any inside it, in order; leaves the reader at its end
+    // tag. A loop, not recursion: depth costs no stack.
+    QString elementText()
+    {
+        QString text;
+        int depth = 1;
+        while (next()) {
+            if (isCharacters()) {
+                text += QXmlStreamReader::text();
+            } else if (isStartElement()) {
+                ++depth;
+            } else if (isEndElement() && --depth == 0) {
+                break;
+            }
+        }
+        return text;
+    }
 };
 
-// Excel writes characters XML cannot hold as _xHHHH_ (and a literal "_x" as _x005F_x).
+bool isHex(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// The code of an _xHHHH_ escape at `at`, or -1.
+int escapeAt(const QString &text, qsizetype at)
+{
+    if (at + 6 >= text.size() || text.at(at) != u'_' || text.at(at + 1) != u'x' || text.at(at + 6) != u'_') {
+        return -1;
+    }
+    for (qsizetype k = at + 2; k < at + 6; ++k) {
+        if (!isHex(text.at(k))) {
+            return -1;
+        }
+    }
+    return QStringView(text).mid(at + 2, 4).toInt(nullptr, 16);
+}
+
+// Excel writes characters XML cannot hold as _xHHHH_ (and a literal "_x" as _x005F_x). Only what
+// makes valid text is decoded: a NUL or a surrogate without its other half is dropped, a pair
+// written as two escapes is one character.
 QString unescapeXString(const QString &text)
 {
     if (!text.contains(QLatin1String("_x"))) {
@@ -140,16 +346,23 @@ QString unescapeXString(const QString &text)
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == u'_' && i + 6 < text.size() && text.at(i + 1) == u'x' && text.at(i + 6) == u'_') {
-            bool hex = false;
-            const ushort code = QStringView(text).mid(i + 2, 4).toUShort(&hex, 16);
-            if (hex) {
-                out.append(QChar(code));
-                i += 6;
-                continue;
-            }
+        const int code = escapeAt(text, i);
+        if (code < 0) {
+            out.append(text.at(i));
+            continue;
         }
-        out.append(text.at(i));
+        i += 6;
+        const QChar decoded{char16_t(code)};
+        if (decoded.isHighSurrogate()) {
+            const int low = escapeAt(text, i + 1);
+            if (low >= 0 && QChar::isLowSurrogate(char32_t(low))) {
+                out.append(decoded);
+                out.append(QChar{char16_t(low)});
+                i += 7;
+            }
+        } else if (code != 0 && !decoded.isLowSurrogate()) {
+            out.append(decoded);
+        }
     }
     return out;
 }
@@ -166,7 +379,7 @@ QString readStringItem(PartReader &xml)
             if (xml.name() == u"rPh") {
                 ++phonetic;
             } else if (xml.name() == u"t" && phonetic == 0) {
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                text += xml.elementText();
             }
         } else if (xml.isEndElement()) {
             if (xml.name() == u"rPh") {
@@ -272,8 +485,25 @@ std::optional<WorkbookParts> findParts(const Archive &archive, QString *why)
     return parts;
 }
 
+// A row number as written ("12"), in 64 bits; -1 when it is none. Past what 64 bits hold it stops
+// growing: such a row is past the last anyway.
+qint64 rowNumber(QStringView text)
+{
+    if (text.isEmpty()) {
+        return -1;
+    }
+    qint64 number = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9') {
+            return -1;
+        }
+        number = qMin<qint64>(number * 10 + (c.unicode() - '0'), std::numeric_limits<qint64>::max() / 16);
+    }
+    return number;
+}
+
 // "C12" -> column 2 (from 0) and row 12; false when it is not a cell reference.
-bool parseReference(QStringView reference, int *column, int *row)
+bool parseReference(QStringView reference, int *column, qint64 *row)
 {
     qsizetype i = 0;
     int col = 0;
@@ -287,14 +517,18 @@ bool parseReference(QStringView reference, int *column, int *row)
     if (i == 0) {
         return false;
     }
-    bool number = false;
-    const int r = reference.mid(i).toInt(&number);
-    if (!number || r < 1) {
+    const qint64 r = rowNumber(reference.mid(i));
+    if (r < 1) {
         return false;
     }
     *column = col - 1;
     *row = r;
     return true;
+}
+
+QString pastLastRow(qint64 row)
+{
+    return workbookError(QStringLiteral("row %1 is past the last row of a sheet (%2)").arg(row).arg(kLastSheetRow));
 }
 
 struct Cell
@@ -312,7 +546,7 @@ Cell readCell(PartReader &xml)
     while (xml.next()) {
         if (xml.isStartElement()) {
             if (xml.name() == u"v") {
-                cell.value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                cell.value = xml.elementText();
             } else if (xml.name() == u"is") {
                 cell.inlineText = readStringItem(xml);
             }
@@ -351,7 +585,7 @@ QuestionSheet readSheet(const QByteArray &data, const QStringList &shared)
 {
     PartReader xml(data);
     std::map<int, QStringList> rows;
-    int row = 0;
+    qint64 row = 0; // 64 bits: a row after the last must not wrap round
     int column = -1;
     QString why;
     while (xml.next()) {
@@ -359,19 +593,23 @@ QuestionSheet readSheet(const QByteArray &data, const QStringList &shared)
             continue;
         }
         if (xml.name() == u"row") {
-            const QStringView r = xml.attributes().value(QStringLiteral("r"));
-            bool number = false;
-            const int given = r.toInt(&number);
-            row = number && given >= 1 ? given : row + 1;
+            const qint64 given = rowNumber(xml.attributes().value(QStringLiteral("r")));
+            row = given >= 1 ? given : row + 1;
+            if (row > kLastSheetRow) {
+                return {{}, pastLastRow(row)};
+            }
             column = -1;
         } else if (xml.name() == u"c") {
             const QString reference = xml.attributes().value(QStringLiteral("r")).toString();
             int cellColumn = column + 1;
-            int cellRow = row;
+            qint64 cellRow = row;
             if (!reference.isEmpty() && !parseReference(reference, &cellColumn, &cellRow)) {
                 return {{}, workbookError(QStringLiteral("a cell reference \"%1\" is not one").arg(reference.left(20)))};
             }
-            cellRow = qMax(cellRow, 1);
+            cellRow = qMax<qint64>(cellRow, 1);
+            if (cellRow > kLastSheetRow) {
+                return {{}, pastLastRow(cellRow)};
+            }
             column = cellColumn;
             const Cell cell = readCell(xml);
             if (cellColumn >= kSheetColumns) {
@@ -388,7 +626,7 @@ QuestionSheet readSheet(const QByteArray &data, const QStringList &shared)
             if (cellRow > kMaxSheetRows) {
                 return {{}, kSheetTooManyRows};
             }
-            QStringList &cells = rows[cellRow];
+            QStringList &cells = rows[int(cellRow)];
             if (cells.isEmpty()) {
                 cells.resize(kSheetColumns);
             }

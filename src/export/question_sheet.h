@@ -16,6 +16,15 @@ inline constexpr qint64 kMaxSheetFileBytes = 32 * 1024 * 1024;
 inline constexpr qint64 kMaxSheetPartBytes = 32 * 1024 * 1024; // one uncompressed part of a workbook
 inline constexpr int kMaxSheetRows = 10000;
 inline constexpr int kMaxSharedStrings = 500000;
+// A worksheet nests a handful of levels; no part of a workbook needs more than these.
+inline constexpr int kMaxSheetNesting = 32;
+inline constexpr int kMaxSheetAttributes = 64;  // on one element
+inline constexpr int kMaxSheetNamespaces = 32;  // declarations in force at once
+// In one part, what a parser reads in about a second: 10,000 rows of 60 cells need 1.2 million
+// elements and 1.8 million attributes.
+inline constexpr int kMaxSheetElements = 1500000;
+inline constexpr int kMaxSheetPartAttributes = 2000000;
+inline constexpr qint64 kLastSheetRow = 1048576; // the last row any spreadsheet program allows
 
 struct QuestionSheet
 {

@@ -1,8 +1,11 @@
 // A teacher's question spreadsheet, read as the import reads it: the first byte names the file
 // (.xlsx or .csv; a zip archive is read as a workbook whatever its name), the rest is the file.
 // Whatever the bytes, the reader gives rows of six cells within the bound or a message, never
-// both, and the rows become questions and numbered rejections that account for every row; the
-// batch's room is kept, and rows already in the batch are never added again.
+// both; no cell holds a NUL or half a surrogate pair; and the rows become questions and numbered
+// rejections that account for every row; the batch's room is kept, and rows already in the batch
+// are never added again. Seeds 08 to 13 are deflated workbooks of hostile shapes (deep nesting,
+// many attributes, piled-up namespaces, a row at the end of 32 bits, escapes of no character),
+// small packed and far larger unpacked.
 
 #include "fuzz_support.h"
 
@@ -30,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QStringList &row : sheet.rows) {
         if (row.size() != kSheetColumns) {
             fuzz::fail("a row of the wrong width:", row.join(u'|'));
+        }
+        for (const QString &cell : row) {
+            if (cell.contains(QChar(u'\0')) || !QStringView(cell).isValidUtf16()) {
+                fuzz::fail("a NUL or a lone surrogate in a cell:", QString::fromLatin1(cell.toUtf8().toHex()));
+            }
         }
     }
 

@@ -13,6 +13,7 @@
 #include "test_support.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -375,6 +376,136 @@ private Q_SLOTS:
         if (!error.isEmpty()) {
             QCOMPARE(sheet.error, error);
         }
+    }
+
+    // Shapes meant to crash or stall a reader: each is refused early, with its reason.
+    void hostileShapes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+
+        const QString unreadable = QStringLiteral("The workbook could not be read: %1");
+        const QString tooDeep = QStringLiteral("elements nested more than %1 deep").arg(kMaxSheetNesting);
+        const int deep = 100000; // far past what the call stack of a recursive reader survives
+        const QByteArray nested = QByteArray("<a>").repeated(deep) + QByteArray("</a>").repeated(deep);
+        QTest::newRow("elements nested in a cell's value")
+            << handMade(R"(<row r="1"><c r="A1" t="str"><v>)" + nested + "</v></c></row>")
+            << unreadable.arg("the sheet: " + tooDeep);
+        QTest::newRow("elements nested in an inline string")
+            << handMade(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>)" + nested + "</t></is></c></row>")
+            << unreadable.arg("the sheet: " + tooDeep);
+        QTest::newRow("elements nested in a shared string")
+            << handMade(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)", "<sst><si><t>" + nested + "</t></si></sst>")
+            << unreadable.arg("sharedStrings.xml: " + tooDeep);
+        QTest::newRow("a million elements opened and never closed")
+            << handMade(QByteArray("<a>").repeated(1000000)) << unreadable.arg("the sheet: " + tooDeep);
+        QTest::newRow("one level past the bound, in the workbook")
+            << zipOf({{QStringLiteral("xl/workbook.xml"),
+                       QByteArray("<x>").repeated(kMaxSheetNesting + 1) + QByteArray("</x>").repeated(kMaxSheetNesting + 1)}})
+            << unreadable.arg("workbook.xml: " + tooDeep);
+
+        QByteArray attributes;
+        for (int i = 0; i < 100000; ++i) {
+            attributes += " a" + QByteArray::number(i) + "=\"1\"";
+        }
+        QTest::newRow("a cell with 100,000 attributes")
+            << handMade(R"(<row r="1"><c r="A1")" + attributes + "><v>1</v></c></row>)")
+            << unreadable.arg(QStringLiteral("the sheet: an element with more than %1 attributes").arg(kMaxSheetAttributes));
+        // Ten levels of ten declarations each: no level is deep or wide, but together they are many.
+        QByteArray declaring;
+        for (int level = 0; level < 10; ++level) {
+            declaring += "<a";
+            for (int i = 0; i < 10; ++i) {
+                declaring += " xmlns:n" + QByteArray::number(level * 10 + i) + "='u'";
+            }
+            declaring += '>';
+        }
+        QTest::newRow("namespace declarations piled up level on level")
+            << handMade(R"(<row r="1">)" + declaring)
+            << unreadable.arg(
+                   QStringLiteral("the sheet: more than %1 namespace declarations in force at once").arg(kMaxSheetNamespaces));
+        QTest::newRow("more elements than the bound, none deep")
+            << handMade(QByteArray("<a/>").repeated(kMaxSheetElements + 1))
+            << unreadable.arg(QStringLiteral("the sheet: more than %1 elements").arg(kMaxSheetElements));
+        QByteArray wide = "<x";
+        for (int i = 0; i < 32; ++i) {
+            wide += " a" + QByteArray::number(i) + "=''";
+        }
+        wide += "/>";
+        QTest::newRow("more attributes than the bound, none on a crowded element")
+            << handMade(wide.repeated(kMaxSheetPartAttributes / 32 + 1))
+            << unreadable.arg(QStringLiteral("the sheet: more than %1 attributes").arg(kMaxSheetPartAttributes));
+        QTest::newRow("a part in UTF-16")
+            << handMade({}, QByteArray("\xFF\xFE<\0s\0s\0t\0/\0>\0", 14))
+            << unreadable.arg("sharedStrings.xml: a part that is not UTF-8 text");
+        QTest::newRow("a part declared in another encoding")
+            << handMade({}, R"(<?xml version="1.0" encoding="IBM037"?><sst/>)")
+            << unreadable.arg("sharedStrings.xml: a part that is not UTF-8 text");
+
+        // Rows past the last a sheet can have, however they get there.
+        const QString pastLast = QStringLiteral("row %1 is past the last row of a sheet (1048576)");
+        QTest::newRow("row 2147483647, then a row without a number")
+            << handMade(R"(<row r="2147483647"/><row><c t="inlineStr"><is><t>x</t></is></c></row>)")
+            << unreadable.arg(pastLast.arg(2147483647));
+        QTest::newRow("the last row, then a row without a number")
+            << handMade(R"(<row r="1048576"/><row><c/></row>)") << unreadable.arg(pastLast.arg(1048577));
+        QTest::newRow("an empty row past the last")
+            << handMade(R"(<row r="1048577"/>)") << unreadable.arg(pastLast.arg(1048577));
+        QTest::newRow("a cell reference past the last row")
+            << handMade(R"(<row><c r="B1048577"/></row>)") << unreadable.arg(pastLast.arg(1048577));
+        QTest::newRow("a row number past 64 bits")
+            << handMade(R"(<row r="99999999999999999999"/><row><c/></row>)") << QString();
+    }
+
+    void hostileShapes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        QElapsedTimer timer;
+        timer.start();
+        const QuestionSheet sheet = readQuestionWorkbook(bytes);
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+        QVERIFY(!sheet.ok());
+        QVERIFY(sheet.rows.isEmpty());
+        if (!error.isEmpty()) {
+            QCOMPARE(sheet.error, error);
+        }
+    }
+
+    // What a cell's text becomes: the same through shared strings, inline strings and formula text.
+    void cellText_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("an escaped letter and carriage return") << QByteArray("_x0041__x000D_") << QStringLiteral("A\r");
+        QTest::newRow("an escaped underscore keeps what follows literal")
+            << QByteArray("_x005F_x0041_") << QStringLiteral("_x0041_");
+        QTest::newRow("NUL dropped") << QByteArray("a_x0000_b") << QStringLiteral("ab");
+        QTest::newRow("a lone high surrogate dropped") << QByteArray("a_xD800_b") << QStringLiteral("ab");
+        QTest::newRow("a lone low surrogate dropped") << QByteArray("a_xDC00_b") << QStringLiteral("ab");
+        QTest::newRow("a high surrogate at the end dropped") << QByteArray("a_xD83D_") << QStringLiteral("a");
+        QTest::newRow("a pair written as two escapes is one character")
+            << QByteArray("_xD83D__xDE00_!") << QStringLiteral("\U0001F600!");
+        QTest::newRow("a pair in the wrong order dropped") << QByteArray("x_xDE00__xD83D_y") << QStringLiteral("xy");
+        QTest::newRow("other control characters kept") << QByteArray("_x0001__x001F_") << QStringLiteral("\u0001\u001F");
+        QTest::newRow("what is no escape stays as it is")
+            << QByteArray("_xZZZZ_ _x41_ _X0041_ _x0041") << QStringLiteral("_xZZZZ_ _x41_ _X0041_ _x0041");
+        QTest::newRow("a character outside the basic plane as it is")
+            << QByteArray("\xF0\x9D\x9B\x91 = 2\xCF\x80r") << QStringLiteral("\U0001D6D1 = 2\u03C0r");
+        QTest::newRow("text of elements inside, in order")
+            << QByteArray("a<x>b<y>c</y></x>d") << QStringLiteral("abcd");
+    }
+
+    void cellText()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, text);
+        const QByteArray rows = R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="inlineStr"><is><t>)" + stored +
+                                R"(</t></is></c><c r="C1" t="str"><v>)" + stored + "</v></c></row>";
+        const QuestionSheet sheet = readQuestionWorkbook(handMade(rows, "<sst><si><t>" + stored + "</t></si></sst>"));
+        QVERIFY2(sheet.ok(), qPrintable(sheet.error));
+        QCOMPARE(sheet.rows, Rows{row({text, text, text})});
     }
 
     void emptyCellsFarDownAreNoRows()
