@@ -589,6 +589,13 @@ void SubmitQuestionsController::start()
     }
     if (drafts_.lock(record->id) == QuestionDraftStore::Lock::Elsewhere) {
         heldElsewhere_ = true;
+        // The other window's questions as they are on disk, shown read-only: read without the lock,
+        // so never moved or set aside, and no save is made while it holds them.
+        const QuestionDraftStore::ReadResult other = drafts_.read(record->id, clock_->now());
+        if (other.draft && !other.draft->isEmpty()) {
+            waitingDraft_ = other.draft;
+            restoreDraft();
+        }
         Q_EMIT changed();
         return;
     }

@@ -547,8 +547,8 @@ Item {
             compare(TestBackend.draftFiles().length, 1)
         }
 
-        // Another window edits this teacher's questions: this one says so, changes nothing, and takes
-        // the draft up once "Check again" finds it free.
+        // Another window edits this teacher's questions: this one says so, shows them read-only,
+        // changes nothing, and takes the draft up once "Check again" finds it free.
         function test_draftHeldByAnotherWindow() {
             const draft = JSON.stringify({ version: 1, teacher_id: 17, class_number: "10", subject: "Mathematics",
                                            topic_id: 10101, language: "english",
@@ -565,7 +565,13 @@ Item {
             compare(TestBackend.accessible(check).name, "Check again")
             tryVerify(() => check.activeFocus)
             verify(!findChild(screen(), "restoreDraftDialog").opened)
-            verify(!item("continueButton").enabled)
+            // The other window's batch, every row there to read, nothing to change.
+            tryVerify(() => shown("questionEntryWidget"))
+            compare(controller().questionCount, 1)
+            tryVerify(() => item("questionRow-1") !== null)
+            verify(TestBackend.accessible(item("questionRow-1")).name.indexOf("Q") >= 0)
+            verify(!item("questionEntryWidget").enabled)
+            verify(!item("importActions").enabled)
 
             // Still held: nothing changes, the draft least of all.
             keyClick(Qt.Key_Space)
