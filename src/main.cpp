@@ -17,6 +17,7 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <csignal>
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(OrvantaPlugin)
@@ -27,6 +28,8 @@ int main(int argc, char *argv[])
 {
     Startup::begin();
     installMaskingMessageHandler();
+    // A file over the size limit is then a failed write (EFBIG) the teacher is told of, not a kill.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     // The installation's settings are checked before anything else, so a wrong address is refused
     // with a clear message even where no display is available.

@@ -683,6 +683,8 @@ int runExportCommand(int &argc, char **argv, const QStringList &arguments, const
     AppConfig::setCurrent(*loaded.config);
     // The credential store is called only when a remembered password is wanted.
     StorageAuth::init(nullptr, StorageAuth::PasswordRead::Later);
+    // Another export may save into the same folder at once: no file is ever replaced.
+    setExistingFiles(ExistingFiles::Keep);
 
     ExportCommand command(*line.options, ApplicationRoot::apiOptions(*loaded.config), Clock::system(),
                           RandomSource::system(), out, err, [&err] { return readPasswordFromStandardInput(err); });

@@ -1,6 +1,8 @@
 #include "controllers/accessibility_settings_form.h"
 
 #include "services/accessibility_settings_service.h"
+#include "services/notification_service.h"
+#include "services/preference_store.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +59,15 @@ void AccessibilitySettingsForm::apply()
     AccessibilitySettingsService &service = AccessibilitySettingsService::instance();
     service.setFontScale(tempFontScale_);
     service.setBoldText(tempBoldText_);
+    sayIfNotSaved();
+}
+
+void AccessibilitySettingsForm::sayIfNotSaved()
+{
+    // The values apply to this run either way; the teacher learns they will not outlast it.
+    if (const QString words = PreferenceStore::save(); !words.isEmpty()) {
+        NotificationService::error(words, QStringLiteral("Settings Not Saved"));
+    }
 }
 
 void AccessibilitySettingsForm::reset()
@@ -64,5 +75,6 @@ void AccessibilitySettingsForm::reset()
     AccessibilitySettingsService::instance().resetToDefaults();
     tempFontScale_ = 1.0;
     tempBoldText_ = false;
+    sayIfNotSaved();
     Q_EMIT valuesChanged();
 }

@@ -42,6 +42,8 @@ Q_SIGNALS:
     void valuesChanged();
 
 private:
+    void sayIfNotSaved();
+
     double tempFontScale_;
     bool tempBoldText_;
 };

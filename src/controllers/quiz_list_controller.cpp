@@ -776,7 +776,9 @@ void QuizListController::confirmPrint()
     const auto [group, index] = *printQuiz_;
     QSettings &store = PreferenceStore::settings();
     store.setValue(QLatin1String(kPrintChoiceKey), printChoiceText(printChoice_));
-    store.sync();
+    if (const QString words = PreferenceStore::save(); !words.isEmpty()) {
+        NotificationService::error(words, QStringLiteral("Settings Not Saved"));
+    }
     printQuiz_.reset();
     Q_EMIT printChanged();
     handlePrintSets(group, index, printChoice_);

@@ -1,5 +1,6 @@
 #include "controllers/quiz_review_controller.h"
 
+#include "services/notification_service.h"
 #include "services/preference_store.h"
 #include "utils/random_source.h"
 
@@ -498,7 +499,9 @@ void QuizReviewController::setHideNames(bool hide)
     }
     QSettings &store = PreferenceStore::settings();
     store.setValue(QLatin1String(kHideNamesKey), hide);
-    store.sync();
+    if (const QString words = PreferenceStore::save(); !words.isEmpty()) {
+        NotificationService::error(words, QStringLiteral("Settings Not Saved"));
+    }
     studentModel_.beginResetModel();
     hideNames_ = hide;
     studentModel_.endResetModel();

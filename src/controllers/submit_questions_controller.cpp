@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QLoggingCategory>
 
+#include <utility>
+
 Q_LOGGING_CATEGORY(lcSubmit, "orvanta.submit", QtInfoMsg)
 
 namespace {
@@ -576,6 +578,27 @@ void SubmitQuestionsController::start()
     if (followBatchInFlight(*record)) {
         return;
     }
+    if (const QString problem = drafts_.folderProblem(); !problem.isEmpty()) {
+        draftsOff_ = true;
+        // Said once a run, not at every visit.
+        static bool said = false;
+        if (!std::exchange(said, true)) {
+            NotificationService::warning(problem, QStringLiteral("Draft Not Kept"));
+        }
+        return;
+    }
+    if (drafts_.lock(record->id) == QuestionDraftStore::Lock::Elsewhere) {
+        heldElsewhere_ = true;
+        // The other window's questions as they are on disk, shown read-only: read without the lock,
+        // so never moved or set aside, and no save is made while it holds them.
+        const QuestionDraftStore::ReadResult other = drafts_.read(record->id, clock_->now());
+        if (other.draft && !other.draft->isEmpty()) {
+            waitingDraft_ = other.draft;
+            restoreDraft();
+        }
+        Q_EMIT changed();
+        return;
+    }
     const QuestionDraftStore::ReadResult read = drafts_.read(record->id, clock_->now());
     if (!read.setAsideAs.isEmpty()) {
         NotificationService::warning(
@@ -752,8 +775,9 @@ void SubmitQuestionsController::flushDraft()
 void SubmitQuestionsController::saveDraft()
 {
     entryPause_.stop();
-    // A draft that waits for its answer, or could not be read, is never written over.
-    if (waitingDraft_ || draftBlocked_) {
+    // A draft that waits for its answer, could not be read or is another window's is never written
+    // over; a folder that is not private keeps none.
+    if (waitingDraft_ || draftBlocked_ || heldElsewhere_ || draftsOff_) {
         return;
     }
     const std::optional<Teacher> record = teacher();
@@ -804,10 +828,22 @@ void SubmitQuestionsController::saveDraft()
     }
 }
 
+void SubmitQuestionsController::checkAgain()
+{
+    const std::optional<Teacher> record = teacher();
+    if (!heldElsewhere_ || !record || drafts_.lock(record->id) != QuestionDraftStore::Lock::Held) {
+        return;
+    }
+    heldElsewhere_ = false;
+    resetState();
+    start();
+    Q_EMIT changed();
+}
+
 void SubmitQuestionsController::removeDraft()
 {
     entryPause_.stop();
-    if (waitingDraft_ || draftBlocked_) {
+    if (waitingDraft_ || draftBlocked_ || heldElsewhere_ || draftsOff_) {
         return;
     }
     lastDraftWritten_.clear();

@@ -82,6 +82,10 @@ class SubmitQuestionsController : public QObject
     Q_PROPERTY(QString possiblySentNotice READ possiblySentNotice NOTIFY changed)
     // A blocked teacher's restored questions, kept for when the block ends; empty otherwise.
     Q_PROPERTY(QString keptQuestionsNote READ keptQuestionsNote NOTIFY changed)
+    // Another window of the program edits this teacher's questions: this one shows them read-only,
+    // never writes or removes the draft, and offers "Check again".
+    Q_PROPERTY(bool draftHeldElsewhere READ draftHeldElsewhere NOTIFY changed)
+    Q_PROPERTY(QString draftHeldElsewhereWords READ draftHeldElsewhereWords CONSTANT)
 public:
     static constexpr int kMinimumQuestions = 10;
     // The half-typed question is saved once typing has paused this long.
@@ -158,6 +162,10 @@ public:
 
     // After the screen's first frame: reloads the catalogue and looks for a draft.
     Q_INVOKABLE void start();
+    // Tries again for the draft another window held; the screen comes back to life once it is free.
+    Q_INVOKABLE void checkAgain();
+    bool draftHeldElsewhere() const { return heldElsewhere_; }
+    static QString draftHeldElsewhereWords() { return QuestionDraftStore::lockedElsewhereWords(); }
     Q_INVOKABLE void acknowledgeGuidelines();
     Q_INVOKABLE void onClassSelected(const QString &classNumber);
     Q_INVOKABLE void onSubjectSelected(const QString &subject, const QVariant &topicId);
@@ -231,6 +239,10 @@ private:
     bool draftWriteFailed_ = false;
     // An earlier draft could be neither read nor set aside: nothing is written over it this visit.
     bool draftBlocked_ = false;
+    // Another window holds the draft.
+    bool heldElsewhere_ = false;
+    // The draft folder is not private: no draft is kept.
+    bool draftsOff_ = false;
 
     QVariantMap selectedTopicForQml() const;
 };

@@ -1,13 +1,14 @@
 #include "export/export_file.h"
 
+#include "utils/file_write.h"
 #include "utils/string_extensions.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <numeric>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -183,31 +185,125 @@ QString writeExportFile(const QString &folder, const QString &fileName, const QB
     return saved.paths.isEmpty() ? QString() : saved.paths.front();
 }
 
+namespace {
+
+std::atomic<ExistingFiles> &existingFilesPolicy()
+{
+    static std::atomic<ExistingFiles> policy{ExistingFiles::Replace};
+    return policy;
+}
+
+// name with " (n)" before its extension, cut so that it stays a name every disk takes.
+QString numberedName(const QString &name, int n)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    const QString mark = QStringLiteral(" (%1)").arg(n);
+    const qsizetype room = kMaxFileNameBytes - (mark + extension).toUtf8().size();
+    return cutToBytes(stem, std::max<qsizetype>(0, room)) + mark + extension;
+}
+
+bool unsupportedHere(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP || error == EPERM;
+}
+
+// Moves the written file to target unless a file of that name is there: true when moved, false
+// with errno (EEXIST: the name is taken). The kernel decides in one step where the file system can
+// (renameat2, else a hard link); elsewhere (FAT) an exclusive create reserves the name first.
+bool placeWithoutReplacing(const QByteArray &temporary, const QByteArray &target)
+{
+    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (!unsupportedHere(errno)) {
+        return false;
+    }
+    if (::link(temporary.constData(), target.constData()) == 0) {
+        ::unlink(temporary.constData());
+        return true;
+    }
+    if (!unsupportedHere(errno)) {
+        return false;
+    }
+    const int reserved = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (reserved < 0) {
+        return false;
+    }
+    ::close(reserved);
+    // Only this process made that name: replacing it replaces nobody's file.
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(target.constData());
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void setExistingFiles(ExistingFiles policy)
+{
+    existingFilesPolicy().store(policy);
+}
+
+ExistingFiles existingFiles()
+{
+    return existingFilesPolicy().load();
+}
+
 SavedFiles writeExportFiles(const QString &folder, const QList<std::pair<QString, QByteArray>> &files)
 {
     // A refusal the teacher can mend gets words of its own; anything else is the caller's to say.
-    auto fail = [&folder](const QString &reason, int error = 0) {
-        return SavedFiles{{}, reason, isPermissionError(error) ? noPermissionWords(folder) : QString()};
+    auto fail = [&folder](const QString &path, int error) {
+        QString words = isPermissionError(error) ? noPermissionWords(folder) : FileWrite::diskWords(error, folder);
+        const QString reason = words.isEmpty() ? QString::fromLocal8Bit(std::strerror(error)) : words;
+        return SavedFiles{{}, QStringLiteral("Could not write %1: %2").arg(path, reason), std::move(words)};
     };
     const QDir dir(folder);
     if (!dir.exists() && !QDir().mkpath(folder)) {
-        return SavedFiles{{}, QStringLiteral("Could not create the folder %1").arg(folder), folderWriteProblem(folder)};
+        const int error = errno;
+        QString words = FileWrite::diskWords(error, folder);
+        if (words.isEmpty()) {
+            words = folderWriteProblem(folder);
+        }
+        return SavedFiles{{}, QStringLiteral("Could not create the folder %1").arg(folder), words};
     }
     // Every file is written in full under a short hidden temporary name (a file's own name may
     // already take the 255 bytes a name can have) before any of them takes its own name.
-    std::vector<std::unique_ptr<QTemporaryFile>> written;
-    for (const auto &[name, bytes] : files) {
-        auto file = std::make_unique<QTemporaryFile>(dir.filePath(QStringLiteral(".orvanta-XXXXXX.part")));
-        // A temporary file is private (0600); the document it becomes is not.
-        errno = 0;
-        if (!file->open() || ::fchmod(file->handle(), mode_t(documentMode())) != 0 ||
-            file->write(bytes) != bytes.size() || !file->flush() || ::fsync(file->handle()) != 0) {
-            const int error = errno;
-            return fail(QStringLiteral("Could not write %1: %2").arg(dir.filePath(name), file->errorString()), error);
+    std::vector<QByteArray> written;
+    auto removeWritten = [&written] {
+        for (const QByteArray &temporary : written) {
+            ::unlink(temporary.constData());
         }
-        file->close();
-        written.push_back(std::move(file));
+    };
+    for (const auto &[name, bytes] : files) {
+        QByteArray temporary = QFile::encodeName(dir.filePath(QStringLiteral(".orvanta-XXXXXX.part")));
+        const int fd = ::mkostemps(temporary.data(), 5, O_CLOEXEC);
+        if (fd < 0) {
+            const int error = errno;
+            removeWritten();
+            return fail(dir.filePath(name), error);
+        }
+        written.push_back(temporary);
+        // A temporary file is private (0600); the document it becomes is not. Each step is checked:
+        // a full disk may fail any of them, and the file is never placed unless all of it is there.
+        bool ok = ::fchmod(fd, mode_t(documentMode())) == 0 && FileWrite::writeAll(fd, bytes);
+        if (!ok) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+        }
+        ok = ok && FileWrite::syncAndClose(fd);
+        if (!ok) {
+            const int error = errno;
+            removeWritten();
+            return fail(dir.filePath(name), error);
+        }
     }
+    const bool keepExisting = existingFiles() == ExistingFiles::Keep;
     // A file that one of them replaces is kept under a second name until all are in place, so that
     // a failure part way puts it back.
     struct Placed
@@ -227,26 +323,49 @@ SavedFiles writeExportFiles(const QString &folder, const QList<std::pair<QString
     };
     QStringList paths;
     for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString path = dir.filePath(files[i].first);
-        const QByteArray target = QFile::encodeName(path);
+        QString path = dir.filePath(files[i].first);
+        QByteArray target = QFile::encodeName(path);
         Placed place{target, {}};
-        if (QFileInfo(path).isFile()) {
-            const QByteArray kept = QFile::encodeName(written[i]->fileName()) + ".kept";
-            if (::link(target.constData(), kept.constData()) == 0) {
-                place.kept = kept;
+        int error = 0;
+        if (keepExisting) {
+            // Another export may be saving into this folder at the same moment: a name taken, even
+            // a moment ago, is never replaced; the file takes the next free number instead.
+            bool moved = false;
+            for (int n = 2; !moved && n <= 1000; ++n) {
+                moved = placeWithoutReplacing(written[size_t(i)], target);
+                if (!moved) {
+                    error = errno;
+                    if (error != EEXIST) {
+                        break;
+                    }
+                    path = dir.filePath(numberedName(files[i].first, n));
+                    target = QFile::encodeName(path);
+                }
+            }
+            place.path = target;
+            if (!moved) {
+                undo();
+                removeWritten();
+                return fail(dir.filePath(files[i].first), error);
+            }
+        } else {
+            if (QFileInfo(path).isFile()) {
+                const QByteArray kept = written[size_t(i)] + ".kept";
+                if (::link(target.constData(), kept.constData()) == 0) {
+                    place.kept = kept;
+                }
+            }
+            // rename(2) puts the whole file in place in one step, replacing a file of that name.
+            if (::rename(written[size_t(i)].constData(), target.constData()) != 0) {
+                error = errno;
+                if (!place.kept.isEmpty()) {
+                    ::unlink(place.kept.constData());
+                }
+                undo();
+                removeWritten();
+                return fail(path, error);
             }
         }
-        // rename(2) puts the whole file in place in one step, replacing a file of that name.
-        if (::rename(QFile::encodeName(written[i]->fileName()).constData(), target.constData()) != 0) {
-            const int error = errno;
-            const QString reason = QString::fromLocal8Bit(std::strerror(error));
-            if (!place.kept.isEmpty()) {
-                ::unlink(place.kept.constData());
-            }
-            undo();
-            return fail(QStringLiteral("Could not write %1: %2").arg(path, reason), error);
-        }
-        written[i]->setAutoRemove(false);
         placed.push_back(place);
         paths << path;
     }
@@ -254,6 +373,12 @@ SavedFiles writeExportFiles(const QString &folder, const QList<std::pair<QString
         if (!done.kept.isEmpty()) {
             ::unlink(done.kept.constData());
         }
+    }
+    // The names themselves are on disk only once the folder is: a crash now keeps every file.
+    const int folderFd = ::open(QFile::encodeName(dir.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
     }
     return {paths, {}};
 }

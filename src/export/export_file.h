@@ -56,6 +56,14 @@ struct SavedFile
 QString writeExportFile(const QString &folder, const QString &fileName, const QByteArray &bytes,
                         QString *error = nullptr, QString *words = nullptr);
 
+// What a save does with a file of the same name. The window replaces it (the teacher chose the
+// folder and was told); the export command keeps it, since another copy of the command may be
+// saving into the same folder at the same moment, and saves under "name (2).ext", "name (3).ext", …
+enum class ExistingFiles { Replace, Keep };
+// For the whole process; Replace unless set.
+void setExistingFiles(ExistingFiles policy);
+ExistingFiles existingFiles();
+
 // What a write of several files gives back: every file's path, or no path and the reason.
 struct SavedFiles
 {
@@ -67,5 +75,7 @@ struct SavedFiles
 // Writes several files into folder all at once: each goes to a temporary file beside its place
 // first, and only when every one is written are they renamed into place. On any failure nothing
 // of this write is left in the folder and a file it replaced is put back. Every file gets
-// documentMode(). Safe to call from a worker thread.
+// documentMode() and is on disk (fsync) before it takes its name. A full disk or a file too large
+// for it gets the teacher's words (FileWrite::diskWords). The paths given are the names the files
+// have (with existingFiles() Keep, perhaps numbered). Safe to call from a worker thread.
 SavedFiles writeExportFiles(const QString &folder, const QList<std::pair<QString, QByteArray>> &files);

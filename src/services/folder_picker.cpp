@@ -1,6 +1,7 @@
 #include "services/folder_picker.h"
 
 #include "services/desktop_portal.h"
+#include "services/notification_service.h"
 #include "services/preference_store.h"
 
 #include <QDir>
@@ -22,6 +23,10 @@ QString FolderPicker::startFolder()
 void FolderPicker::rememberExportFolder(const QString &folder)
 {
     PreferenceStore::settings().setValue(QLatin1String(kLastExportFolderKey), QDir(folder).absolutePath());
+    // The export itself went through: a warning, not an error.
+    if (const QString words = PreferenceStore::save(); !words.isEmpty()) {
+        NotificationService::warning(words, QStringLiteral("Settings Not Saved"));
+    }
 }
 
 void DialogFolderPicker::setState(bool asking, bool portalOpen)

@@ -1,16 +1,28 @@
 #include "services/question_draft_store.h"
 
+#include "utils/file_write.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QSaveFile>
+#include <QMutex>
+#include <QRandomGenerator>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimeZone>
 #include <QUrl>
 
+#include <QHash>
+
+#include <cerrno>
 #include <climits>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcDraft, "orvanta.draft", QtInfoMsg)
 
@@ -31,9 +43,6 @@ QString &serverSetting()
 const QString kSetAsideMark = QStringLiteral(".unreadable-");
 const QString kStampFormat = QStringLiteral("yyyyMMdd-HHmmss");
 
-constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kPrivateFolder =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
 void fail(QString *error, const QString &reason)
 {
@@ -135,6 +144,91 @@ std::optional<QDateTime> setAsideAt(const QString &fileName)
     const QString stamp = fileName.mid(mark + kSetAsideMark.size(), kStampFormat.size());
     const QDateTime at = QDateTime::fromString(stamp, kStampFormat);
     return at.isValid() ? std::optional(at) : std::nullopt;
+}
+
+
+// A descriptor closed when it goes out of scope.
+struct Fd
+{
+    int fd = -1;
+    explicit Fd(int value) : fd(value) {}
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    ~Fd()
+    {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    bool ok() const { return fd >= 0; }
+};
+
+QByteArray encoded(const QString &name)
+{
+    return QFile::encodeName(name);
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString notPrivateWords(const QString &folder)
+{
+    return QStringLiteral("Unsent questions cannot be kept: %1 is not private.").arg(QDir::toNativeSeparators(folder));
+}
+
+// The folder opened without following a link, made (0700) when missing; -1 and the words when it
+// is not the user's alone.
+int openPrivateFolder(const QString &folder, bool create, QString *problem)
+{
+    const QByteArray path = encoded(folder);
+    if (create && ::mkdir(path.constData(), 0700) != 0 && errno == ENOENT) {
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        ::mkdir(path.constData(), 0700);
+    }
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat link{};
+        if (error == ELOOP || (::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode))) {
+            *problem = notPrivateWords(folder);
+        } else {
+            const QString words = FileWrite::diskWords(error, folder);
+            *problem = words.isEmpty() ? QStringLiteral("the folder %1 could not be opened: %2").arg(folder, systemReason(error))
+                                       : words;
+        }
+        return -1;
+    }
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) {
+        ::close(fd);
+        *problem = notPrivateWords(folder);
+        return -1;
+    }
+    return fd;
+}
+
+// The locks this process holds, by lock file; a lock once taken is kept until the process ends.
+struct HeldLocks
+{
+    QMutex mutex;
+    QHash<QString, int> fds;
+};
+
+HeldLocks &heldLocks()
+{
+    static HeldLocks locks;
+    return locks;
+}
+
+// The descriptor still locks the file of that name (the folder may have been removed and made again).
+bool stillThere(int folderFd, const QByteArray &name, int fd)
+{
+    struct stat held{};
+    struct stat there{};
+    return ::fstat(fd, &held) == 0 && ::fstatat(folderFd, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+           held.st_dev == there.st_dev && held.st_ino == there.st_ino;
 }
 
 } // namespace
@@ -316,61 +410,167 @@ bool DraftEntry::isEmpty() const
     return true;
 }
 
+QString QuestionDraftStore::lockPathFor(qint64 teacherId) const
+{
+    return QDir(folder_).filePath(QStringLiteral("question-draft-%1-%2.lock").arg(serverKey(server_)).arg(teacherId));
+}
+
+QString QuestionDraftStore::lockedElsewhereWords()
+{
+    return QStringLiteral("Questions are being edited in another Orvanta Teacher window.");
+}
+
+QString QuestionDraftStore::folderProblem() const
+{
+    if (!QFileInfo::exists(folder_) && !QFileInfo(folder_).isSymLink()) {
+        return {};
+    }
+    QString problem;
+    const Fd folder(openPrivateFolder(folder_, false, &problem));
+    return folder.ok() ? QString() : problem;
+}
+
+QuestionDraftStore::Lock QuestionDraftStore::lock(qint64 teacherId, QString *error) const
+{
+    QString problem;
+    const Fd folder(openPrivateFolder(folder_, true, &problem));
+    if (!folder.ok()) {
+        fail(error, problem);
+        return Lock::Failed;
+    }
+    const QString path = lockPathFor(teacherId);
+    const QByteArray name = encoded(QFileInfo(path).fileName());
+    HeldLocks &locks = heldLocks();
+    const QMutexLocker guard(&locks.mutex);
+    if (const auto held = locks.fds.constFind(path); held != locks.fds.cend()) {
+        if (stillThere(folder.fd, name, *held)) {
+            return Lock::Held;
+        }
+        ::close(*held);
+        locks.fds.remove(path);
+    }
+    const int fd = ::openat(folder.fd, name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int reason = errno;
+        const QString words = FileWrite::diskWords(reason, folder_);
+        fail(error, words.isEmpty() ? QStringLiteral("the lock file could not be opened: %1").arg(systemReason(reason)) : words);
+        return Lock::Failed;
+    }
+    // Released by the kernel when this process ends, however it ends.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int reason = errno;
+        ::close(fd);
+        if (reason == EWOULDBLOCK) {
+            fail(error, lockedElsewhereWords());
+            return Lock::Elsewhere;
+        }
+        fail(error, QStringLiteral("the draft could not be locked: %1").arg(systemReason(reason)));
+        return Lock::Failed;
+    }
+    locks.fds.insert(path, fd);
+    return Lock::Held;
+}
+
 QuestionDraftStore::ReadResult QuestionDraftStore::read(qint64 teacherId, const QDateTime &now) const
 {
-    removeOldSetAside(now);
     ReadResult result;
+    QString problem;
+    if (!QFileInfo::exists(folder_) && !QFileInfo(folder_).isSymLink()) {
+        return result;
+    }
+    const Fd folder(openPrivateFolder(folder_, false, &problem));
+    if (!folder.ok()) {
+        result.error = problem;
+        return result;
+    }
+    // Without the lock, the draft is another window's: looked at, never moved or set aside.
+    const bool owned = lock(teacherId) == Lock::Held;
+    if (owned) {
+        removeOldSetAside(now);
+    }
     const QString path = pathFor(teacherId);
-    QFile file(path);
-    if (!file.exists()) {
+    QByteArray name = encoded(QFileInfo(path).fileName());
+    struct stat info{};
+    if (::fstatat(folder.fd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         // A draft from before drafts were kept per server belongs to the server that reads it first.
-        const QString unkeyed = unkeyedPathFor(teacherId);
-        if (!QFile::exists(unkeyed)) {
+        const QByteArray unkeyed = encoded(QFileInfo(unkeyedPathFor(teacherId)).fileName());
+        if (::fstatat(folder.fd, unkeyed.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             return result;
         }
-        if (QFile::rename(unkeyed, path)) {
+        if (owned && ::renameat(folder.fd, unkeyed.constData(), folder.fd, name.constData()) == 0) {
             qCDebug(lcDraft) << "Draft moved to its name for this server";
         } else {
             // Read where it is; remove() takes it away with the new one.
-            file.setFileName(unkeyed);
+            name = unkeyed;
         }
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        // Left where it is: it may be readable next time, and a rename would likely fail too.
-        result.error = file.errorString();
-        qCDebug(lcDraft).noquote() << "Draft not read:" << result.error;
-        return result;
     }
     std::optional<QuestionDraft> draft;
-    if (file.size() > kMaxBytes) {
+    // A link, a FIFO or a device is not a draft this program wrote: never opened, never read.
+    if (S_ISLNK(info.st_mode) || !S_ISREG(info.st_mode)) {
+        result.error = QStringLiteral("the file is not a regular file");
+    } else if (info.st_size > kMaxBytes) {
         result.error = QStringLiteral("the file is larger than %1 bytes").arg(kMaxBytes);
     } else {
-        QString writtenFor;
-        draft = fromJson(file.readAll(), &result.error, &writtenFor);
-        if (draft && draft->teacherId != teacherId) {
-            result.error = QStringLiteral("the draft belongs to another teacher");
-            draft.reset();
-        } else if (draft && !writtenFor.isEmpty() && serverKey(writtenFor) != serverKey(server_)) {
-            result.error = QStringLiteral("the draft belongs to another server");
-            draft.reset();
+        const Fd file(::openat(folder.fd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat opened{};
+        if (!file.ok()) {
+            // Left where it is: it may be readable next time, and a rename would likely fail too.
+            result.error = systemReason(errno);
+            qCDebug(lcDraft).noquote() << "Draft not read:" << result.error;
+            return result;
+        }
+        // Checked again on what was opened: the name may have changed in between.
+        QByteArray bytes;
+        if (::fstat(file.fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            result.error = QStringLiteral("the file is not a regular file");
+        } else {
+            bytes.resize(qsizetype(std::min<qint64>(opened.st_size, kMaxBytes)) + 1);
+            qsizetype got = 0;
+            while (got < bytes.size()) {
+                const ssize_t n = ::read(file.fd, bytes.data() + got, size_t(bytes.size() - got));
+                if (n < 0 && errno == EINTR) {
+                    continue;
+                }
+                if (n <= 0) {
+                    break;
+                }
+                got += n;
+            }
+            bytes.truncate(got);
+            if (got > kMaxBytes) {
+                result.error = QStringLiteral("the file is larger than %1 bytes").arg(kMaxBytes);
+            } else {
+                QString writtenFor;
+                draft = fromJson(bytes, &result.error, &writtenFor);
+                if (draft && draft->teacherId != teacherId) {
+                    result.error = QStringLiteral("the draft belongs to another teacher");
+                    draft.reset();
+                } else if (draft && !writtenFor.isEmpty() && serverKey(writtenFor) != serverKey(server_)) {
+                    result.error = QStringLiteral("the draft belongs to another server");
+                    draft.reset();
+                }
+            }
         }
     }
-    file.close();
     if (draft) {
         result.draft = std::move(draft);
+        return result;
+    }
+    if (!owned) {
+        qCDebug(lcDraft).noquote() << "Another window's draft unreadable:" << result.error;
         return result;
     }
 
     // Set aside under a name of its own, so that nothing written later replaces it.
     const QString stem = QFileInfo(path).completeBaseName() + kSetAsideMark + now.toString(kStampFormat);
-    QString target = QDir(folder_).filePath(stem + QStringLiteral(".json"));
-    for (int n = 2; QFile::exists(target); ++n) {
-        target = QDir(folder_).filePath(stem + QStringLiteral("-%1.json").arg(n));
+    QString target = stem + QStringLiteral(".json");
+    for (int n = 2; ::fstatat(folder.fd, encoded(target).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0; ++n) {
+        target = stem + QStringLiteral("-%1.json").arg(n);
     }
-    if (file.rename(target)) {
-        result.setAsideAs = target;
+    if (::renameat(folder.fd, name.constData(), folder.fd, encoded(target).constData()) == 0) {
+        result.setAsideAs = QDir(folder_).filePath(target);
     } else {
-        result.error += QStringLiteral("; it could not be set aside: %1").arg(file.errorString());
+        result.error += QStringLiteral("; it could not be set aside: %1").arg(systemReason(errno));
     }
     qCDebug(lcDraft).noquote() << "Draft unreadable:" << result.error;
     return result;
@@ -378,33 +578,70 @@ QuestionDraftStore::ReadResult QuestionDraftStore::read(qint64 teacherId, const 
 
 bool QuestionDraftStore::write(const QuestionDraft &draft, QString *error) const
 {
-    if (!QDir().mkpath(folder_)) {
-        fail(error, QStringLiteral("the folder %1 could not be created").arg(folder_));
+    if (lock(draft.teacherId, error) != Lock::Held) {
         return false;
     }
-    QFile::setPermissions(folder_, kPrivateFolder);
-    QSaveFile file(pathFor(draft.teacherId));
-    if (!file.open(QIODevice::WriteOnly)) {
-        fail(error, file.errorString());
+    QString problem;
+    const Fd folder(openPrivateFolder(folder_, true, &problem));
+    if (!folder.ok()) {
+        fail(error, problem);
         return false;
     }
-    // Private before the first byte lands.
-    file.setPermissions(kPrivateFile);
+    const QByteArray name = encoded(QFileInfo(pathFor(draft.teacherId)).fileName());
+    auto failWith = [&](int reason) {
+        const QString words = FileWrite::diskWords(reason, folder_);
+        fail(error, words.isEmpty() ? systemReason(reason) : words);
+        return false;
+    };
+    // The new draft goes to a private file of its own; the old one is replaced only once all of the
+    // new one is on disk.
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".part";
+        fd = ::openat(folder.fd, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) {
+            return failWith(errno);
+        }
+    }
+    if (fd < 0) {
+        return failWith(EEXIST);
+    }
     const QByteArray bytes = toJson(draft, server_);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        fail(error, file.errorString());
-        file.cancelWriting();
-        return false;
+    bool ok = FileWrite::writeAll(fd, bytes);
+    if (!ok) {
+        const int reason = errno;
+        ::close(fd);
+        errno = reason;
     }
+    ok = ok && FileWrite::syncAndClose(fd) &&
+         ::renameat(folder.fd, temporary.constData(), folder.fd, name.constData()) == 0;
+    if (!ok) {
+        const int reason = errno;
+        ::unlinkat(folder.fd, temporary.constData(), 0);
+        return failWith(reason);
+    }
+    ::fsync(folder.fd);
     return true;
 }
 
 bool QuestionDraftStore::remove(qint64 teacherId, QString *error) const
 {
+    if (!QFileInfo::exists(folder_) && !QFileInfo(folder_).isSymLink()) {
+        return true;
+    }
+    if (lock(teacherId, error) != Lock::Held) {
+        return false;
+    }
+    QString problem;
+    const Fd folder(openPrivateFolder(folder_, false, &problem));
+    if (!folder.ok()) {
+        fail(error, problem);
+        return false;
+    }
     for (const QString &path : {pathFor(teacherId), unkeyedPathFor(teacherId)}) {
-        QFile file(path);
-        if (file.exists() && !file.remove()) {
-            fail(error, file.errorString());
+        if (::unlinkat(folder.fd, encoded(QFileInfo(path).fileName()).constData(), 0) != 0 && errno != ENOENT) {
+            fail(error, systemReason(errno));
             return false;
         }
     }

@@ -46,8 +46,12 @@ struct QuestionDraft
 };
 
 // The teacher's unsent batch on disk: one versioned JSON file per teacher and server in the
-// application's data folder (folder 0700, file 0600), always replaced whole, so a crash leaves the
-// old draft or the new one and never half of either.
+// application's data folder (folder 0700, file 0600), always replaced whole and only once the new
+// one is on disk (fsync), so a crash or a full disk leaves the old draft or the new one and never
+// half of either. One window at a time keeps a teacher's draft: it holds a lock (flock on a lock
+// file beside the draft) until it ends, and a store without the lock never changes the draft.
+// Links are never followed, only regular files are read, and a folder that others could reach
+// (a link, another owner, open to group or others) keeps no draft.
 class QuestionDraftStore
 {
 public:
@@ -84,10 +88,22 @@ public:
     // Reads the teacher's draft. A file that is not a draft of this teacher on this server is renamed
     // out of the way (never deleted), so the next write cannot destroy what it holds; drafts set aside
     // more than kSetAsideDays ago are removed.
+    // Without the teacher's lock (another window holds it) nothing is moved, set aside or removed.
     ReadResult read(qint64 teacherId, const QDateTime &now = QDateTime::currentDateTime()) const;
+    // error gets the teacher's words where there are some (a full disk, another window, a folder
+    // that is not private), else the reason.
     bool write(const QuestionDraft &draft, QString *error = nullptr) const;
     // True also when there was nothing to remove. A draft still under its unkeyed name goes too.
     bool remove(qint64 teacherId, QString *error = nullptr) const;
+
+    enum class Lock { Held, Elsewhere, Failed };
+    // Takes the teacher's draft lock for this process, which keeps it until it ends; Held also when
+    // this process had it already. Elsewhere: another window edits this teacher's questions.
+    Lock lock(qint64 teacherId, QString *error = nullptr) const;
+    QString lockPathFor(qint64 teacherId) const;
+    static QString lockedElsewhereWords();
+    // The words for a folder that is not the user's alone; empty when it is (or does not exist yet).
+    QString folderProblem() const;
     // Removes every draft set aside before now - kSetAsideDays; returns how many.
     int removeOldSetAside(const QDateTime &now) const;
 

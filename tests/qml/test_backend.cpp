@@ -20,6 +20,10 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 TestBackend::TestBackend(QObject *parent) : QObject(parent), server_(startDemoServer())
 {
     QuestionDraftStore::setDefaultFolder(drafts_.path());
@@ -37,6 +41,7 @@ void TestBackend::resetAll()
     StorageAuth::init(std::make_unique<MemoryCredentialStore>());
     QCoro::waitFor(StorageAuth::settled());
     AccessibilitySettingsService::instance().resetToDefaults();
+    releaseDraftLock();
     QDir drafts(drafts_.path());
     for (const QString &file : drafts.entryList(QDir::Files)) {
         drafts.remove(file);
@@ -70,7 +75,26 @@ QString TestBackend::makeFiles(const QStringList &files)
 
 QStringList TestBackend::draftFiles() const
 {
-    return QDir(drafts_.path()).entryList(QDir::Files, QDir::Name);
+    // The lock files beside the drafts are no drafts.
+    QStringList files = QDir(drafts_.path()).entryList(QDir::Files, QDir::Name);
+    files.removeIf([](const QString &name) { return name.endsWith(QStringLiteral(".lock")); });
+    return files;
+}
+
+bool TestBackend::holdDraftLock(int teacherId)
+{
+    releaseDraftLock();
+    const QByteArray path = QFile::encodeName(QuestionDraftStore(drafts_.path()).lockPathFor(teacherId));
+    otherWindowLock_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    return otherWindowLock_ >= 0 && ::flock(otherWindowLock_, LOCK_EX | LOCK_NB) == 0;
+}
+
+void TestBackend::releaseDraftLock()
+{
+    if (otherWindowLock_ >= 0) {
+        ::close(otherWindowLock_);
+        otherWindowLock_ = -1;
+    }
 }
 
 QString TestBackend::draftFileName(int teacherId) const

@@ -45,6 +45,9 @@ public:
     Q_INVOKABLE QStringList draftFiles() const;
     // The name of a teacher's draft for the server the tests use.
     Q_INVOKABLE QString draftFileName(int teacherId) const;
+    // Another window's hold on a teacher's draft (a lock of its own on the lock file), until released.
+    Q_INVOKABLE bool holdDraftLock(int teacherId);
+    Q_INVOKABLE void releaseDraftLock();
     // Makes the given folders (relative paths) inside a private folder and gives its path.
     Q_INVOKABLE QString makeFolders(const QStringList &folders);
     // Empty files (with their folders) in a folder of their own; gives that folder.
@@ -73,6 +76,7 @@ public:
 private:
     std::unique_ptr<demo::DemoServer> server_;
     QTemporaryDir drafts_;
+    int otherWindowLock_ = -1;
     QTemporaryDir folders_;
     QTemporaryDir files_;
     QTemporaryDir exports_;

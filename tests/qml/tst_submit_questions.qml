@@ -547,6 +547,45 @@ Item {
             compare(TestBackend.draftFiles().length, 1)
         }
 
+        // Another window edits this teacher's questions: this one says so, shows them read-only,
+        // changes nothing, and takes the draft up once "Check again" finds it free.
+        function test_draftHeldByAnotherWindow() {
+            const draft = JSON.stringify({ version: 1, teacher_id: 17, class_number: "10", subject: "Mathematics",
+                                           topic_id: 10101, language: "english",
+                                           questions: [{ question: "Q", option1: "A", option2: "B", option3: null,
+                                                         option4: null, is_true_false: false }] })
+            TestBackend.writeDraftFile(TestBackend.draftFileName(17), draft)
+            verify(TestBackend.holdDraftLock(17))
+            openSection()
+            tryVerify(() => shown("draftHeldElsewhereNote"))
+            compare(item("draftHeldElsewhereText").text,
+                    "Questions are being edited in another Orvanta Teacher window.")
+            compare(TestBackend.accessible(item("draftHeldElsewhereText")).role, Accessible.AlertMessage)
+            const check = item("checkAgainButton")
+            compare(TestBackend.accessible(check).name, "Check again")
+            tryVerify(() => check.activeFocus)
+            verify(!findChild(screen(), "restoreDraftDialog").opened)
+            // The other window's batch, every row there to read, nothing to change.
+            tryVerify(() => shown("questionEntryWidget"))
+            compare(controller().questionCount, 1)
+            tryVerify(() => item("questionRow-1") !== null)
+            verify(TestBackend.accessible(item("questionRow-1")).name.indexOf("Q") >= 0)
+            verify(!item("questionEntryWidget").enabled)
+            verify(!item("importActions").enabled)
+
+            // Still held: nothing changes, the draft least of all.
+            keyClick(Qt.Key_Space)
+            wait(50)
+            verify(shown("draftHeldElsewhereNote"))
+            compare(TestBackend.draftText(TestBackend.draftFileName(17)), draft)
+
+            TestBackend.releaseDraftLock()
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !shown("draftHeldElsewhereNote"))
+            tryCompare(findChild(screen(), "restoreDraftDialog"), "opened", true)
+            compare(TestBackend.draftText(TestBackend.draftFileName(17)), draft)
+        }
+
         // ---- The chapter picker from the keyboard ----
 
         function test_chapterPickerByKeyboard() {

@@ -2,21 +2,29 @@
 #include "export/question_paper.h"
 #include "export/question_sheet.h"
 #include "export/results_workbook.h"
+#include "services/question_draft_store.h"
 #include "utils/random_source.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
+#include <thread>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 namespace {
 
-using Writer = std::function<QStringList(const QString &folder)>;
+// A writer gives the paths it wrote, or none and the teacher's words.
+using Writer = std::function<SavedFiles(const QString &folder)>;
 
 QList<PaperQuestion> someQuestions()
 {
@@ -44,27 +52,83 @@ QList<std::pair<const char *, Writer>> writers()
              const SavedFile saved = saveQuestionPaper(kDetails, someQuestions(), UnicodeFonts::assetFiles(), folder,
                                                        QStringLiteral("paper.pdf"))
                                          .result();
-             return QStringList{saved.path};
+             return SavedFiles{saved.path.isEmpty() ? QStringList() : QStringList{saved.path}, saved.error, saved.words};
          }},
         {"student sets, a file each",
          [](const QString &folder) {
              const PaperPrintOptions options{2, PaperCopy::Student, false};
              PaperSetsJob job{kDetails, setsOfPrint(someQuestions(), options.sets, 7),
                               options, QStringLiteral("ABCD-EFGH"), true, true};
-             return savePaperSets(std::move(job), UnicodeFonts::assetFiles(), folder, kNow).result().paths;
+             return savePaperSets(std::move(job), UnicodeFonts::assetFiles(), folder, kNow).result();
          }},
         {"workbook",
          [](const QString &folder) {
              ResultsWorkbookDetails details{QStringLiteral("Class 9 B"), 7, 3, QStringLiteral("Science"), {}};
              const SavedFile saved =
                  saveResultsWorkbook(details, {}, {}, 0, kNow.date(), folder, QStringLiteral("results.xlsx")).result();
-             return QStringList{saved.path};
+             return SavedFiles{saved.path.isEmpty() ? QStringList() : QStringList{saved.path}, saved.error, saved.words};
          }},
         {"template",
          [](const QString &folder) {
-             return QStringList{writeExportFile(folder, QStringLiteral("questions-template.xlsx"), encodeQuestionTemplate())};
+             SavedFiles saved;
+             const QString path = writeExportFile(folder, QStringLiteral("questions-template.xlsx"),
+                                                  encodeQuestionTemplate(), &saved.error, &saved.words);
+             if (!path.isEmpty()) {
+                 saved.paths << path;
+             }
+             return saved;
          }},
     };
+}
+
+// The teacher's unsent questions are saved the same careful way.
+SavedFiles writeDraft(const QString &folder)
+{
+    QuestionDraft draft;
+    draft.teacherId = 42;
+    draft.classNumber = QStringLiteral("9");
+    draft.subject = QStringLiteral("Science");
+    for (int i = 0; i < 60; ++i) {
+        draft.questions.append({QStringLiteral("Which gas do plants take in, question %1?").arg(i),
+                                QStringLiteral("Carbon dioxide"), QStringLiteral("Oxygen"), std::nullopt,
+                                std::nullopt, false});
+    }
+    const QuestionDraftStore store(folder, QStringLiteral("https://school.example"));
+    QString error;
+    if (!store.write(draft, &error)) {
+        return SavedFiles{{}, error, error};
+    }
+    return SavedFiles{{store.pathFor(42)}, {}, {}};
+}
+
+QList<std::pair<const char *, Writer>> writersAndDraft()
+{
+    return writers() << std::pair<const char *, Writer>{"draft", writeDraft};
+}
+
+// A small disk of its own: a tmpfs of the given size, private to the user. False where this
+// process may not mount.
+bool mountSmallDisk(const QString &target, int kib)
+{
+    return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                       QStringLiteral("size=%1k,mode=0700").arg(kib),
+                                                       QStringLiteral("tmpfs"), target}) == 0;
+}
+
+// Fills the disk of folder until only about free bytes are left (tmpfs counts whole pages).
+bool fillDisk(const QString &folder, qint64 free)
+{
+    struct statvfs disk{};
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0) {
+        return false;
+    }
+    const qint64 available = qint64(disk.f_bavail) * qint64(disk.f_bsize);
+    QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
+    if (!filler.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    const qint64 size = std::max<qint64>(0, available - free);
+    return filler.write(QByteArray(size, 'x')) == size && filler.flush();
 }
 
 // A read-only view of a folder (a bind mount remounted read-only): root may not write there either.
@@ -118,12 +182,12 @@ private Q_SLOTS:
         const Writer write = writers()[writer].second;
         ::umask(mode_t(mask));
         QCOMPARE(documentMode(), 0666u & ~unsigned(mask));
-        QStringList paths = write(dir.path());
+        QStringList paths = write(dir.path()).paths;
         if (replacing) {
             for (const QString &path : std::as_const(paths)) {
                 QVERIFY(::chmod(QFile::encodeName(path).constData(), 0600) == 0);
             }
-            paths = write(dir.path());
+            paths = write(dir.path()).paths;
         }
         QVERIFY(!paths.isEmpty());
         for (const QString &path : std::as_const(paths)) {
@@ -168,6 +232,191 @@ private Q_SLOTS:
         }
         // Not a refusal the teacher can mend: nothing to say beforehand.
         QCOMPARE(folderWriteProblem(QStringLiteral("/proc/orvanta-no-folder")), QString());
+    }
+
+    // A disk too full for the file: the save says so in the teacher's words, the earlier file of
+    // that name is left as it was and no new file appears. A save that has room writes it whole.
+    void aFullDiskNeverFakesSuccess_data()
+    {
+        QTest::addColumn<int>("writer");
+        QTest::addColumn<int>("free");
+        for (int i = 0; i < writersAndDraft().size(); ++i) {
+            for (const int free : {1024, 4096, 40960}) {
+                QTest::addRow("%s, %d KiB free", writersAndDraft()[i].first, free / 1024) << i << free;
+            }
+        }
+    }
+    void aFullDiskNeverFakesSuccess()
+    {
+        QFETCH(int, writer);
+        QFETCH(int, free);
+        const Writer write = writersAndDraft()[writer].second;
+        // What a whole file holds, and its names, from a disk with room.
+        QTemporaryDir roomy;
+        const SavedFiles reference = write(roomy.path());
+        QVERIFY2(!reference.paths.isEmpty(), qPrintable(reference.error));
+        QTemporaryDir dir;
+        const QString disk = dir.filePath(QStringLiteral("disk"));
+        QVERIFY(QDir().mkpath(disk));
+        if (!mountSmallDisk(disk, 1024)) {
+            QSKIP("this process may not mount a tmpfs; the RLIMIT_FSIZE test covers the writers");
+        }
+        // Lazily: a draft's lock stays open until the process ends.
+        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), disk}); });
+        const QByteArray earlier("the earlier file, still here");
+        QStringList names;
+        for (const QString &path : reference.paths) {
+            names << QFileInfo(path).fileName();
+            QFile file(QDir(disk).filePath(names.last()));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size());
+        }
+        QVERIFY(fillDisk(disk, free));
+        // Every file but a draft's lock file, which takes no room.
+        const auto files = [&disk] {
+            QStringList names = QDir(disk).entryList(QDir::Files | QDir::Hidden);
+            names.removeIf([](const QString &name) { return name.endsWith(QStringLiteral(".lock")); });
+            return names;
+        };
+        const QStringList before = files();
+
+        const SavedFiles saved = write(disk);
+        if (saved.paths.isEmpty()) {
+            QCOMPARE(saved.words, QStringLiteral("The disk is full: %1").arg(disk));
+            for (const QString &name : std::as_const(names)) {
+                QFile file(QDir(disk).filePath(name));
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QCOMPARE(file.readAll(), earlier);
+            }
+            QCOMPARE(files(), before);
+        } else {
+            QVERIFY2(free > 4096, "a file saved with no room for it");
+            QCOMPARE(saved.paths.size(), reference.paths.size());
+            for (qsizetype i = 0; i < saved.paths.size(); ++i) {
+                QCOMPARE(QFileInfo(saved.paths[i]).size(), QFileInfo(reference.paths[i]).size());
+            }
+        }
+    }
+
+    // A file larger than the process may write (RLIMIT_FSIZE, or a FAT stick's 4 GiB) has words of
+    // its own; the earlier file stays.
+    void aFileTooLargeForTheDiskIsSaidAsSuch()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("results.xlsx"));
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
+        earlier.close();
+        QuestionDraftStore store(dir.path(), QStringLiteral("https://school.example"));
+        QuestionDraft draft;
+        draft.teacherId = 7;
+        draft.questions.append({QString(3000, u'q'), QStringLiteral("a"), QStringLiteral("b"), {}, {}, false});
+        QuestionDraft first = draft;
+        first.questions = {{QStringLiteral("short"), QStringLiteral("a"), QStringLiteral("b"), {}, {}, false}};
+        QVERIFY(store.write(first));
+        QFile draftFile(store.pathFor(7));
+        QVERIFY(draftFile.open(QIODevice::ReadOnly));
+        const QByteArray draftBefore = draftFile.readAll();
+        draftFile.close();
+
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit saved{};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        struct rlimit small = saved;
+        small.rlim_cur = 2048;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+        QString error;
+        QString words;
+        const QString written = writeExportFile(dir.path(), QStringLiteral("results.xlsx"), QByteArray(5000, 'x'), &error, &words);
+        QString draftWords;
+        const bool draftWritten = store.write(draft, &draftWords);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY(written.isEmpty());
+        QCOMPARE(words, QStringLiteral("The file is too large for this disk"));
+        QVERIFY(error.endsWith(words));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+        QVERIFY(!draftWritten);
+        QCOMPARE(draftWords, QStringLiteral("The file is too large for this disk"));
+        QVERIFY(draftFile.open(QIODevice::ReadOnly));
+        QCOMPARE(draftFile.readAll(), draftBefore);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QFileInfo(store.pathFor(7)).fileName(), QFileInfo(store.lockPathFor(7)).fileName(),
+                              "results.xlsx"}));
+    }
+
+    // The export command never replaces a file: a name taken, even by another export saving into
+    // the same folder at the same moment, gives " (2)", " (3)", …, and every path given is on disk.
+    void theCommandKeepsEveryExistingFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("with an extension") << "results.xlsx"
+                                           << QStringList{"results.xlsx", "results (2).xlsx", "results (3).xlsx"};
+        QTest::newRow("without one") << "notes" << QStringList{"notes", "notes (2)", "notes (3)"};
+        QTest::newRow("a hidden-looking name") << ".xlsx" << QStringList{".xlsx", ".xlsx (2)", ".xlsx (3)"};
+        // 253 bytes: the number takes the room of one letter (3 bytes in Gurmukhi).
+        const QString longest = QString(83, QChar(0x0A15)) + QStringLiteral(".pdf");
+        QTest::newRow("near the longest a name can be")
+            << longest << QStringList{longest, QString(82, QChar(0x0A15)) + " (2).pdf",
+                                      QString(82, QChar(0x0A15)) + " (3).pdf"};
+    }
+    void theCommandKeepsEveryExistingFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, expected);
+        setExistingFiles(ExistingFiles::Keep);
+        const auto replaceAgain = qScopeGuard([] { setExistingFiles(ExistingFiles::Replace); });
+        QTemporaryDir dir;
+        QStringList written;
+        for (int i = 0; i < 3; ++i) {
+            const QString path = writeExportFile(dir.path(), name, QByteArray::number(i));
+            QVERIFY(!path.isEmpty());
+            QVERIFY(QFileInfo(path).fileName().toUtf8().size() <= kMaxFileNameBytes);
+            written << QFileInfo(path).fileName();
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray::number(i));
+        }
+        QCOMPARE(written, expected);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    }
+
+    // Many saves of the same names at once (as two exports started a second apart): every file
+    // given is on disk with its own bytes; none is lost, none is left half.
+    void simultaneousSavesLoseNothing()
+    {
+        setExistingFiles(ExistingFiles::Keep);
+        const auto replaceAgain = qScopeGuard([] { setExistingFiles(ExistingFiles::Replace); });
+        QTemporaryDir dir;
+        constexpr int kSavers = 6;
+        QList<SavedFiles> saved(kSavers);
+        std::vector<std::thread> savers;
+        for (int i = 0; i < kSavers; ++i) {
+            savers.emplace_back([&, i] {
+                QList<std::pair<QString, QByteArray>> files;
+                for (int n = 0; n < 5; ++n) {
+                    files.append({QStringLiteral("set-%1.pdf").arg(n), QByteArray::number(i * 100 + n)});
+                }
+                saved[i] = writeExportFiles(dir.path(), files);
+            });
+        }
+        for (std::thread &saver : savers) {
+            saver.join();
+        }
+        QSet<QString> paths;
+        for (int i = 0; i < kSavers; ++i) {
+            QCOMPARE(saved[i].paths.size(), 5);
+            for (int n = 0; n < 5; ++n) {
+                QFile file(saved[i].paths[n]);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QCOMPARE(file.readAll(), QByteArray::number(i * 100 + n));
+                paths.insert(saved[i].paths[n]);
+            }
+        }
+        QCOMPARE(paths.size(), kSavers * 5);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), kSavers * 5);
     }
 
     // A read-only mount refuses root too: said before, and by the write itself.

@@ -686,11 +686,11 @@ private Q_SLOTS:
             QCoro::waitFor(list->handleDownloadPDF(0, 0));
         }
         QVERIFY(!list->isDownloading());
-        // A file where the folder was is said as such; a full disk is not the folder's fault.
+        // A file where the folder was is said as such; a file over the size limit has words of its own.
         QCOMPARE(shownNotifications(),
                  QStringList{vanished ? QStringLiteral("PDF Generation Failed | Cannot save in %1: %1 is a file, not a "
                                                        "folder.").arg(folder)
-                                      : QStringLiteral("PDF Generation Failed | Failed to generate PDF. Please try again.")});
+                                      : QStringLiteral("PDF Generation Failed | The file is too large for this disk")});
         const auto all = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
         QCOMPARE(QDir(dir.path()).entryList(all), QStringList{"papers"});
         if (!vanished) {

@@ -21,6 +21,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QDateTime kNow(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC);
@@ -823,6 +828,149 @@ private Q_SLOTS:
     }
 
 
+    // Another window holds the teacher's draft (a lock of its own on the lock file, as another
+    // process has): this one neither writes nor removes it until it is free, then offers it.
+    void draftHeldByAnotherWindow()
+    {
+        const QuestionDraftStore store(drafts->path());
+        const QByteArray bytes = QuestionDraftStore::toJson(
+            {17, QStringLiteral("10"), QStringLiteral("Mathematics"), 10101, QStringLiteral("english"), batchOf(2)});
+        QFile file(draftPath());
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        const int other = ::open(QFile::encodeName(store.lockPathFor(17)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) == 0);
+        auto closeOther = qScopeGuard([other] { ::close(other); });
+
+        auto s = opened();
+        QVERIFY(s->draftHeldElsewhere());
+        QVERIFY(!s->draftWaiting());
+        QSignalSpy changed(s.get(), &SubmitQuestionsController::changed);
+        chooseRealNumbers(*s, QStringLiteral("English"));
+        s->setQuestions(batchOf(5));
+        s->flushDraft();
+        s->resetScreen();
+        s->checkAgain();
+        QVERIFY(s->draftHeldElsewhere());
+        QString error;
+        QVERIFY(!store.write({17, {}, {}, {}, {}, batchOf(1)}, &error));
+        QCOMPARE(error, QStringLiteral("Questions are being edited in another Orvanta Teacher window."));
+        QVERIFY(!store.remove(17, &error));
+        QCOMPARE(error, QuestionDraftStore::lockedElsewhereWords());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+        file.close();
+        QVERIFY(shownNotifications().isEmpty());
+
+        closeOther.dismiss();
+        ::close(other);
+        s->checkAgain();
+        QVERIFY(!s->draftHeldElsewhere());
+        QVERIFY(s->draftWaiting());
+        QVERIFY(store.write({17, {}, {}, {}, {}, batchOf(1)}));
+    }
+
+    // What lies under a draft's name but is no file this program wrote is set aside unread: a link
+    // (to a device, or to a good draft elsewhere), a FIFO, a file larger than a draft can be.
+    void draftThatIsNoPlainFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a link to /dev/zero") << "zero";
+        QTest::newRow("a link to a draft elsewhere") << "link";
+        QTest::newRow("a FIFO") << "fifo";
+        QTest::newRow("a sparse file of 9 MiB") << "large";
+    }
+    void draftThatIsNoPlainFile()
+    {
+        QFETCH(QString, kind);
+        const QuestionDraftStore store(drafts->path());
+        QVERIFY(store.write({17, {}, {}, {}, {}, batchOf(1)}));
+        QVERIFY(QFile::remove(draftPath()));
+        const QByteArray path = QFile::encodeName(draftPath());
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath(QStringLiteral("draft.json"));
+        QFile good(outside);
+        QVERIFY(good.open(QIODevice::WriteOnly));
+        good.write(QuestionDraftStore::toJson({17, {}, {}, {}, {}, batchOf(1)}));
+        good.close();
+        if (kind == u"zero") {
+            QVERIFY(::symlink("/dev/zero", path.constData()) == 0);
+        } else if (kind == u"link") {
+            QVERIFY(::symlink(QFile::encodeName(outside).constData(), path.constData()) == 0);
+        } else if (kind == u"fifo") {
+            QVERIFY(::mkfifo(path.constData(), 0600) == 0);
+        } else {
+            QFile large(draftPath());
+            QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(9 * 1024 * 1024));
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const QuestionDraftStore::ReadResult read = store.read(17, kNow);
+        QVERIFY(timer.elapsed() < 2000);
+        QVERIFY(!read.draft);
+        QVERIFY2(!read.setAsideAs.isEmpty(), qPrintable(read.error));
+        QVERIFY(!QFileInfo::exists(draftPath()) && !QFileInfo(draftPath()).isSymLink());
+        // What the link pointed to is untouched.
+        QVERIFY(good.open(QIODevice::ReadOnly));
+        QVERIFY(QuestionDraftStore::fromJson(good.readAll()));
+        // A new draft is written as a file of its own, never through a link.
+        QVERIFY(store.write({17, {}, {}, {}, {}, batchOf(3)}));
+        QVERIFY(QFileInfo(draftPath()).isFile() && !QFileInfo(draftPath()).isSymLink());
+    }
+
+    // A draft folder others could reach keeps no draft, and says so once.
+    void draftFolderThatIsNotPrivate_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a link to a private folder") << "link";
+        QTest::newRow("open to the group") << "group";
+        QTest::newRow("open to others") << "others";
+        QTest::newRow("of another owner") << "owner";
+    }
+    void draftFolderThatIsNotPrivate()
+    {
+        QFETCH(QString, kind);
+        const QString folder = drafts->filePath(QStringLiteral("drafts"));
+        const QString real = drafts->filePath(QStringLiteral("real"));
+        QVERIFY(::mkdir(QFile::encodeName(real).constData(), 0700) == 0);
+        if (kind == u"link") {
+            QVERIFY(QFile::link(real, folder));
+        } else {
+            QVERIFY(::mkdir(QFile::encodeName(folder).constData(), 0700) == 0);
+            if (kind == u"group") {
+                QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0750) == 0);
+            } else if (kind == u"others") {
+                QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0705) == 0);
+            } else if (::chown(QFile::encodeName(folder).constData(), ::geteuid() + 1, ::getegid()) != 0) {
+                QSKIP("this process may not give a folder away");
+            }
+        }
+        const QuestionDraftStore store(folder);
+        const QString words = QStringLiteral("Unsent questions cannot be kept: %1 is not private.").arg(folder);
+        QCOMPARE(store.folderProblem(), words);
+        QString error;
+        QVERIFY(!store.write({17, {}, {}, {}, {}, batchOf(1)}, &error));
+        QCOMPARE(error, words);
+        QVERIFY(QDir(real).isEmpty());
+        QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
+    }
+
+    void notPrivateIsSaidOnce()
+    {
+        const QString folder = drafts->filePath(QStringLiteral("open"));
+        QVERIFY(::mkdir(QFile::encodeName(folder).constData(), 0755) == 0 && ::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        for (int visit = 0; visit < 2; ++visit) {
+            SubmitQuestionsController s(catalogue.get(), uploader.get(), clock, QuestionDraftStore(folder));
+            s.start();
+            chooseRealNumbers(s, QStringLiteral("English"));
+            s.setQuestions(batchOf(2));
+            QCOMPARE(s.questionCount(), 2);
+        }
+        QCOMPARE(shownNotifications(),
+                 QStringList{QStringLiteral("Draft Not Kept | Unsent questions cannot be kept: %1 is not private.").arg(folder)});
+        QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
+    }
+
     // ---- The checks of a question (the form's and the import's) ----
 
     void fieldChecks_data()
@@ -1075,7 +1223,8 @@ private Q_SLOTS:
         }
         QVERIFY(!store.read(17, kNow).draft);
         QStringList left = QDir(drafts->path()).entryList(QDir::Files);
-        QStringList expected = kept;
+        // The lock file of the teacher's draft stays beside it.
+        QStringList expected = kept + QStringList{QFileInfo(store.lockPathFor(17)).fileName()};
         left.sort();
         expected.sort();
         QCOMPARE(left, expected);

@@ -130,6 +130,19 @@ Item {
             onRemoveAllRequested: removeAllDialog.open()
             onSubmitRequested: confirmationDialog.open()
             onSignInAgainRequested: screen.signInAgain()
+            enabled: !screen.controller.draftHeldElsewhere
+        }
+
+        // Another window edits these questions: everything below is read-only until it is free.
+        DraftHeldElsewhereNote {
+            id: heldNote
+
+            objectName: "draftHeldElsewhereNote"
+            Layout.fillWidth: true
+            visible: screen.controller.draftHeldElsewhere
+            text: screen.controller.draftHeldElsewhereWords
+            onVisibleChanged: if (visible) focusCheckAgain(Qt.OtherFocusReason)
+            onCheckAgainRequested: screen.controller.checkAgain()
         }
 
         // Entering questions: the spreadsheet import above the form (made when shown, as the header's
@@ -145,6 +158,7 @@ Item {
                 Layout.topMargin: -8
                 Layout.bottomMargin: -8
                 controller: screen.controller
+                enabled: !screen.controller.draftHeldElsewhere
             }
         }
 
@@ -160,7 +174,7 @@ Item {
                 questions: screen.controller.batch
                 form: screen.controller.entryForm
                 // Locked while an upload runs: what is sent is what the list shows.
-                enabled: !screen.controller.isSubmitting
+                enabled: !screen.controller.isSubmitting && !screen.controller.draftHeldElsewhere
             }
         }
 
@@ -171,6 +185,7 @@ Item {
             Layout.fillHeight: true
             Layout.preferredHeight: 0
             visible: !screen.controller.enteringQuestions
+            enabled: !screen.controller.draftHeldElsewhere
             spacing: 24
 
             ScrollView {
