@@ -137,8 +137,9 @@ class Contributions(DesktopTestCase):
 
         tree = self.screen_audit("selection")
         strikes = tree.find("alert", "Strike Information")
-        for text in ("You have 2 active strikes:", re.compile(r"^Strike on .* • Expires in 160 days$"),
-                     re.compile(r"^Strike on .* • Expires in 85 days$"),
+        # The strikes were given at noon 20 and 95 days ago: after noon a day less is left.
+        for text in ("You have 2 active strikes:", re.compile(r"^Strike on .* • Expires in 1(59|60) days$"),
+                     re.compile(r"^Strike on .* • Expires in 8[45] days$"),
                      "Strikes expire after 180 days. You will be blocked from submitting with 3+ strikes."):
             tree.find(None, text, within=strikes)
         tree.find("panel", "Select Topic")

@@ -314,15 +314,14 @@ class PrintDialog(ClosesDialogs, DesktopTestCase):
     def test_closing_gives_the_focus_back(self):
         d = self.desktop
         self.focus_print_by_keyboard()
-        for close in (["Escape"], ["Tab", "Tab", "Tab", "space"]):
+        for close in ("Escape", "Cancel"):
             d.key("space")
             d.wait_for("dialog", "Print question paper")
-            if len(close) > 1:
-                d.key(*close[:-1])
-                d.focused(role="push button", name="Cancel")
-                d.key(close[-1])
+            if close == "Cancel":
+                d.tab_to("push button", "Cancel")
+                d.key("space")
             else:
-                d.key(*close)
+                d.key(close)
             d.wait_for("dialog", gone=True)
             button = d.focused(role="push button", name="Print…")
             self.assertTrue(d.focus_ring_drawn(button), f"no ring on Print… after {close}")

@@ -572,6 +572,9 @@ Item {
             verify(TestBackend.accessible(item("questionRow-1")).name.indexOf("Q") >= 0)
             verify(!item("questionEntryWidget").enabled)
             verify(!item("importActions").enabled)
+            // Once the screen has settled the keyboard is still there.
+            wait(800)
+            verify(check.activeFocus)
 
             // Still held: nothing changes, the draft least of all.
             keyClick(Qt.Key_Space)

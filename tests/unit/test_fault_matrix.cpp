@@ -639,6 +639,10 @@ private:
     {
         Operation op = quizDetails();
         op.name = "quiz details (paper sets)";
+        // Student copies come with their keys: two files.
+        op.words = [words = op.words](int fault) {
+            return fault == DataNull ? QStringLiteral("PDF Downloaded | Quiz PDFs saved successfully: *") : words(fault);
+        };
         op.open = [this] {
             struct State
             {

@@ -63,6 +63,11 @@ Item {
         }
     }
     function settleFocus() {
+        if (screen.controller.draftHeldElsewhere) {
+            // The one thing to do while another window has the questions.
+            heldNote.focusCheckAgain(keyboardStep ? Qt.TabFocusReason : Qt.OtherFocusReason)
+            return
+        }
         const content = stage === 0 ? welcome
                       : stage === 2 ? entry.itemAt(0)
                       : selection.count > 0 ? selection.itemAt(0) : blockedCard.itemAt(0)
