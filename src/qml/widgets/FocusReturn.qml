@@ -31,6 +31,17 @@ QtObject {
             keeper.byKeyboard = InputModality.focusReason() === Qt.TabFocusReason
             if (!keeper.giveBack)
                 return
+            // A dialog that opened while this one was closing (the import's summary after its file
+            // chooser) has the keyboard already: it keeps it.
+            const overlay = keeper.popup.parent
+            if (overlay !== null && String(overlay).startsWith("QQuickOverlay")) {
+                for (let item = overlay.Window.activeFocusItem; item !== null; item = item.parent) {
+                    if (!item.visible)
+                        break
+                    if (item === overlay)
+                        return
+                }
+            }
             const usable = (item) => item !== null && item.visible && item.enabled
             const target = usable(keeper.opener) ? keeper.opener : usable(keeper.fallback) ? keeper.fallback : null
             if (target === null)

@@ -62,6 +62,7 @@ Dialog {
     // On a low window the list of folders gives up height first.
     height: Math.min(implicitHeight, parent ? parent.height - 16 : implicitHeight)
     modal: true
+    focus: true
     dim: true
     padding: 24
     closePolicy: Popup.CloseOnEscape

@@ -20,6 +20,7 @@ Dialog {
     anchors.centerIn: parent
     width: Math.min(parent ? parent.width - 48 : 440, 440)
     modal: true
+    focus: true
     dim: true
     padding: 24
     // The desktop's chooser answers; Escape here asks it to close.

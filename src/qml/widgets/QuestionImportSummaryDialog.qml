@@ -27,6 +27,9 @@ Dialog {
     anchors.centerIn: parent
     width: Math.min(560, parent ? parent.width - 48 : 560)
     modal: true
+    // Holds the keyboard while open: a dialog closing under it (the chooser before the import's
+    // summary) then leaves the focus here, not on the window.
+    focus: true
     dim: true
     padding: 24
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
