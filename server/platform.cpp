@@ -98,7 +98,7 @@ int languageIndex(const std::string &language)
     return -1;
 }
 
-// Validation errors in the order they were found, field -> messages, as Laravel reports them.
+// Validation errors in the order they were found, field -> messages, as the platform reports them.
 class Errors
 {
 public:
@@ -129,7 +129,7 @@ private:
 
 std::string attribute(const std::string &field)
 {
-    // Laravel names a field with spaces for underscores: "school_class_id" -> "school class id".
+    // The platform names a field with spaces for underscores: "school_class_id" -> "school class id".
     std::string s = field;
     std::replace(s.begin(), s.end(), '_', ' ');
     return s;
@@ -189,7 +189,7 @@ std::string Platform::issueTeacherToken(const std::string &email)
 
 std::string Platform::openSession(int teacherId)
 {
-    // Shaped like a Sanctum personal access token: "<id>|<40 random characters>".
+    // Shaped like the platform's tokens: "<id>|<40 random characters>".
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::string token = std::to_string(nextTokenId_++) + "|";
     std::uniform_int_distribution<int> pick(0, sizeof alphabet - 2);
@@ -1105,7 +1105,7 @@ ApiResponse Platform::submissionLogs(const ApiRequest &request, const TeacherSee
         return a->submittedAt != b->submittedAt ? a->submittedAt > b->submittedAt : a->id > b->id;
     });
 
-    // Like Laravel's paginator, a page that is not a positive number is page 1.
+    // As on the platform, a page that is not a positive number is page 1.
     int page = 1;
     const auto param = request.query.find("page");
     if (param != request.query.end() && isDigits(param->second) && std::stoll(param->second) >= 1)

@@ -218,7 +218,7 @@ private slots:
     }
 
     // Every question at fault is named, each by its own key, in the batch's order; the message is the
-    // first error and how many more there are, as Laravel words it.
+    // first error and how many more there are, as the platform words it.
     void everyQuestionAtFaultIsNamed()
     {
         json body = submissionBody();

@@ -20,7 +20,7 @@ const QString kPassword = QStringLiteral("orvanta123");
 const char *kTeacherJson = R"({"id":7,"velnor_id":"VT-7","full_name":"Asha Rani","designation":"Lecturer",
   "email":"demo.teacher@orvanta.test","phone_number":"9876543210","validated_by_admin":true,"id_photo":null,
   "email_verified_at":null,"school":{"id":3,"udise_code":"03010100101","school_name":"GSSS Mill Road",
-  "district":"Sangrur","govt_school":true},"created_at":null,"updated_at":null,"questions_count":4,
+  "district":"Demo District","govt_school":true},"created_at":null,"updated_at":null,"questions_count":4,
   "rejection_strikes":[]})";
 } // namespace
 

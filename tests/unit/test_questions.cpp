@@ -581,7 +581,7 @@ private Q_SLOTS:
         QVERIFY2(controller.errorMessage().startsWith(start), qPrintable(controller.errorMessage()));
     }
 
-    // What "errors" says of single questions, as Laravel names them: "questions.{index}.{field}".
+    // What "errors" says of single questions, as the platform names them: "questions.{index}.{field}".
     void questionProblems_data()
     {
         QTest::addColumn<QString>("body");
