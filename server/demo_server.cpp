@@ -33,8 +33,9 @@ const std::string controlPrefix = "/__control";
 
 std::string upper(std::string s)
 {
-    for (auto &c : s)
+    for (auto &c : s) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
     return s;
 }
 
@@ -47,12 +48,15 @@ int localPort(int fd)
 {
     sockaddr_storage address{};
     socklen_t length = sizeof address;
-    if (getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+    if (getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
         return -1;
-    if (address.ss_family == AF_INET)
+    }
+    if (address.ss_family == AF_INET) {
         return ntohs(reinterpret_cast<sockaddr_in *>(&address)->sin_port);
-    if (address.ss_family == AF_INET6)
+    }
+    if (address.ss_family == AF_INET6) {
         return ntohs(reinterpret_cast<sockaddr_in6 *>(&address)->sin6_port);
+    }
     return -1;
 }
 
@@ -61,22 +65,26 @@ int localPort(int fd)
 void shutDownConnectionsOnPort(int port)
 {
     DIR *dir = opendir("/proc/self/fd");
-    if (!dir)
+    if (!dir) {
         return;
+    }
     while (const dirent *entry = readdir(dir)) {
-        if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9') {
             continue;
+        }
         const int fd = std::atoi(entry->d_name);
         struct stat info
         {
         };
-        if (fd == dirfd(dir) || fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode))
+        if (fd == dirfd(dir) || fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode)) {
             continue;
+        }
         sockaddr_storage peer{};
         socklen_t length = sizeof peer;
         // Accepted sockets have our port locally and a peer; clients of ours have it as the peer.
-        if (localPort(fd) == port && getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) == 0)
+        if (localPort(fd) == port && getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) == 0) {
             ::shutdown(fd, SHUT_RDWR);
+        }
     }
     closedir(dir);
 }
@@ -85,10 +93,11 @@ json recordedJson(const RecordedRequest &r)
 {
     json headers = json::object();
     for (const auto &[name, value] : r.headers) {
-        if (headers.contains(name))
+        if (headers.contains(name)) {
             headers[name] = headers[name].get<std::string>() + ", " + value;
-        else
+        } else {
             headers[name] = value;
+        }
     }
     json out = json::object();
     out["method"] = r.method;
@@ -114,8 +123,9 @@ std::string defaultFixturesDir()
 
 bool isLoopbackHost(const std::string &host)
 {
-    if (host == "localhost" || host == "::1")
+    if (host == "localhost" || host == "::1") {
         return true;
+    }
     in_addr address{};
     return inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
 }
@@ -160,8 +170,9 @@ struct DemoServer::Impl
 DemoServer::DemoServer(ServerOptions options) : d(std::make_unique<Impl>())
 {
     d->options = std::move(options);
-    if (d->options.fixturesDir.empty())
+    if (d->options.fixturesDir.empty()) {
         d->options.fixturesDir = defaultFixturesDir();
+    }
 }
 
 DemoServer::~DemoServer()
@@ -192,17 +203,19 @@ bool DemoServer::start()
             return false;
         }
         d->platform = std::make_unique<Platform>(std::move(*seed));
-        if (!o.publicApiToken.empty())
+        if (!o.publicApiToken.empty()) {
             d->platform->setPublicApiToken(o.publicApiToken);
+        }
     }
 
     std::unique_ptr<httplib::Server> server;
     if (!o.certFile.empty()) {
-        for (const auto &file : {o.certFile, o.keyFile})
+        for (const auto &file : {o.certFile, o.keyFile}) {
             if (!std::ifstream(file)) {
                 d->setError("cannot read " + file);
                 return false;
             }
+        }
         server = std::make_unique<httplib::SSLServer>(o.certFile.c_str(), o.keyFile.c_str());
     } else {
         server = std::make_unique<httplib::Server>();
@@ -235,11 +248,12 @@ bool DemoServer::start()
     const auto withBody = [impl](const httplib::Request &req, httplib::Response &res,
                                  const httplib::ContentReader &reader) {
         std::string body;
-        if (req.has_header("Content-Length") || req.has_header("Transfer-Encoding"))
+        if (req.has_header("Content-Length") || req.has_header("Transfer-Encoding")) {
             reader([&body](const char *data, size_t size) {
                 body.append(data, size);
                 return true;
             });
+        }
         impl->handle(req, res, body);
     };
     server->Get(".*", handler);
@@ -261,11 +275,12 @@ bool DemoServer::start()
             std::fprintf(stderr, "orvanta-demo-server: handler failed: %s\n", what.c_str());
             sendJson(res, 500, json{{"success", false}, {"message", "Server Error"}});
         });
-    if (o.logRequests)
+    if (o.logRequests) {
         server->set_logger([](const httplib::Request &req, const httplib::Response &res) {
             // The path only: queries and bodies may carry what a log must not keep.
             std::fprintf(stderr, "%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
         });
+    }
 
     int bound = o.port;
     if (o.port == 0) {
@@ -288,16 +303,18 @@ bool DemoServer::start()
     d->thread = std::thread([s = d->server.get()] { s->listen_after_bind(); });
     // httplib's stop() does nothing until its accept loop runs, so a stop() right after start()
     // would leave the loop running and the join waiting for ever.
-    for (int i = 0; i < 5000 && !d->server->is_running(); ++i)
+    for (int i = 0; i < 5000 && !d->server->is_running(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     d->running = true;
     return true;
 }
 
 void DemoServer::stop()
 {
-    if (!d->server)
+    if (!d->server) {
         return;
+    }
     {
         std::lock_guard lock(d->stopMutex);
         d->stopping = true;
@@ -305,8 +322,9 @@ void DemoServer::stop()
     d->stopSignal.notify_all();
     d->server->stop();
     shutDownConnectionsOnPort(d->port);
-    if (d->thread.joinable())
+    if (d->thread.joinable()) {
         d->thread.join();
+    }
     d->server.reset();
     d->running = false;
 }
@@ -331,8 +349,9 @@ std::string DemoServer::baseUrl() const
 
 std::string DemoServer::publicApiToken() const
 {
-    if (d->platform)
+    if (d->platform) {
         return d->platform->publicApiToken();
+    }
     return d->options.publicApiToken;
 }
 
@@ -372,8 +391,9 @@ void DemoServer::reset()
         d->scripted.clear();
         d->recorded.clear();
     }
-    if (d->platform)
+    if (d->platform) {
         d->platform->reset();
+    }
 }
 
 std::string DemoServer::issueTeacherToken(const std::string &email)
@@ -392,13 +412,15 @@ void DemoServer::Impl::handle(const httplib::Request &req, httplib::Response &re
     RecordedRequest record;
     record.method = req.method;
     record.path = underApi ? req.path.substr(apiPrefix.size()) : req.path;
-    if (record.path.empty())
+    if (record.path.empty()) {
         record.path = "/";
+    }
     const auto mark = req.target.find('?');
     record.query = mark == std::string::npos ? "" : req.target.substr(mark + 1);
     record.rawPath = req.target.substr(0, mark);
-    if (underApi && record.rawPath.rfind(apiPrefix, 0) == 0)
+    if (underApi && record.rawPath.rfind(apiPrefix, 0) == 0) {
         record.rawPath.erase(0, apiPrefix.size());
+    }
     record.headers = req.headers;
     record.body = body;
 
@@ -419,8 +441,9 @@ void DemoServer::Impl::handle(const httplib::Request &req, httplib::Response &re
     call.authorization = req.get_header_value("Authorization");
     call.body = body;
     if (answer) {
-        if (answer->handleFirst && underApi)
+        if (answer->handleFirst && underApi) {
             platform->handle(call);
+        }
         serveScripted(*answer, res);
         return;
     }
@@ -441,21 +464,25 @@ void DemoServer::Impl::serveScripted(const ScriptedAnswer &answer, httplib::Resp
         stopSignal.wait_for(lock, answer.delay, [this] { return stopping; });
     }
     res.status = answer.status;
-    for (const auto &[name, value] : answer.headers)
+    for (const auto &[name, value] : answer.headers) {
         res.set_header(name, value);
+    }
     const std::string type = answer.contentType.empty() ? "application/octet-stream" : answer.contentType;
     const auto sent = answer.sentBytes;
     // httplib gzips a chunked answer of a textual type for a client that accepts gzip: an endless
     // answer goes as bytes, so what it sends is what the client receives.
     if (answer.endless) {
         auto body = std::make_shared<std::string>(answer.body.empty() ? std::string(64 * 1024, ' ') : answer.body);
-        res.set_chunked_content_provider("application/octet-stream", [this, body, sent](size_t, httplib::DataSink &sink) {
-            if (pause(std::chrono::milliseconds(0)) || !sink.write(body->data(), body->size()))
-                return false;
-            if (sent)
-                *sent += body->size();
-            return true;
-        });
+        res.set_chunked_content_provider(
+            "application/octet-stream", [this, body, sent](size_t, httplib::DataSink &sink) {
+                if (pause(std::chrono::milliseconds(0)) || !sink.write(body->data(), body->size())) {
+                    return false;
+                }
+                if (sent) {
+                    *sent += body->size();
+                }
+                return true;
+            });
         return;
     }
     // Nor may it compress again an answer that names its own encoding: a body of known length, sent
@@ -475,12 +502,15 @@ void DemoServer::Impl::serveScripted(const ScriptedAnswer &answer, httplib::Resp
         const auto drip = answer.drip;
         res.set_content_provider(body->size(), type,
                                  [this, body, drip, sent](size_t offset, size_t, httplib::DataSink &sink) {
-                                     if (offset > 0 && pause(drip))
+                                     if (offset > 0 && pause(drip)) {
                                          return false;
-                                     if (!sink.write(body->data() + offset, 1))
+                                     }
+                                     if (!sink.write(body->data() + offset, 1)) {
                                          return false;
-                                     if (sent)
+                                     }
+                                     if (sent) {
                                          *sent += 1;
+                                     }
                                      return true;
                                  });
         return;
@@ -492,16 +522,18 @@ void DemoServer::Impl::serveScripted(const ScriptedAnswer &answer, httplib::Resp
         res.set_header("Connection", "close");
         res.set_content_provider(body->size() + 64, type,
                                  [body](size_t offset, size_t, httplib::DataSink &sink) {
-                                     if (offset == 0 && !body->empty())
+                                     if (offset == 0 && !body->empty()) {
                                          sink.write(body->data(), body->size());
+                                     }
                                      return false;
                                  });
         return;
     }
-    if (answer.contentType.empty())
+    if (answer.contentType.empty()) {
         res.body = answer.body;
-    else
+    } else {
         res.set_content(answer.body, answer.contentType);
+    }
 }
 
 void DemoServer::Impl::handleControl(const httplib::Request &req, httplib::Response &res,
@@ -526,10 +558,13 @@ void DemoServer::Impl::handleControl(const httplib::Request &req, httplib::Respo
         answer.handleFirst = body.value("handleFirst", false);
         answer.drip = std::chrono::milliseconds(body.value("dripMs", 0));
         answer.endless = body.value("endless", false);
-        if (const json headers = body.value("headers", json::object()); headers.is_object())
-            for (const auto &[name, value] : headers.items())
-                if (value.is_string())
+        if (const json headers = body.value("headers", json::object()); headers.is_object()) {
+            for (const auto &[name, value] : headers.items()) {
+                if (value.is_string()) {
                     answer.headers.emplace_back(name, value.get<std::string>());
+                }
+            }
+        }
         std::lock_guard lock(mutex);
         scripted[{upper(body["method"].get<std::string>()), withoutQuery(body["path"].get<std::string>())}]
             .push_back(std::move(answer));
@@ -538,8 +573,9 @@ void DemoServer::Impl::handleControl(const httplib::Request &req, httplib::Respo
         json out = json::array();
         {
             std::lock_guard lock(mutex);
-            for (const auto &r : recorded)
+            for (const auto &r : recorded) {
                 out.push_back(recordedJson(r));
+            }
         }
         sendJson(res, 200, out);
     } else if (req.method == "POST" && action == "/clear-requests") {
@@ -559,10 +595,11 @@ void DemoServer::Impl::handleControl(const httplib::Request &req, httplib::Respo
         const std::string token = body.is_object() && body.value("email", json()).is_string()
                                       ? platform->issueTeacherToken(body["email"].get<std::string>())
                                       : "";
-        if (token.empty())
+        if (token.empty()) {
             sendJson(res, 404, json{{"success", false}, {"message", "no teacher with that e-mail"}});
-        else
+        } else {
             sendJson(res, 200, json{{"access_token", token}});
+        }
     } else {
         sendJson(res, 404, json{{"success", false}, {"message", "unknown control action"}});
     }

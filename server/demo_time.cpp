@@ -36,12 +36,15 @@ std::optional<TimePoint> parseLocalDateTime(const std::string &text)
     int year, month, day, hour, minute, second;
     char tail;
     if (text.size() != 19 || std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &year, &month, &day,
-                                         &hour, &minute, &second, &tail) != 6)
+                                         &hour, &minute, &second, &tail) != 6) {
         return std::nullopt;
-    if (text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':')
+    }
+    if (text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':') {
         return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59)
+    }
+    if (month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59) {
         return std::nullopt;
+    }
     std::tm tm{};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;
@@ -53,16 +56,18 @@ std::optional<TimePoint> parseLocalDateTime(const std::string &text)
     std::tm probe = tm;
     const std::time_t tt = std::mktime(&probe);
     // mktime normalises 31 April into 1 May; a real server refuses such a date.
-    if (tt == -1 || probe.tm_mday != day || probe.tm_mon != month - 1)
+    if (tt == -1 || probe.tm_mday != day || probe.tm_mon != month - 1) {
         return std::nullopt;
+    }
     return std::chrono::time_point_cast<std::chrono::seconds>(Clock::from_time_t(tt));
 }
 
 std::optional<TimePoint> parseRelativeDate(const std::string &text, TimePoint base, std::string &error)
 {
     error.clear();
-    if (text.rfind("@now", 0) != 0)
+    if (text.rfind("@now", 0) != 0) {
         return std::nullopt;
+    }
     error = "malformed relative date \"" + text + "\"";
     std::size_t i = 4;
     auto t = base;
@@ -73,26 +78,31 @@ std::optional<TimePoint> parseRelativeDate(const std::string &text, TimePoint ba
         bool any = false;
         while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
             long long value = 0;
-            while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+            while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
                 value = value * 10 + (text[i++] - '0');
-            if (i >= text.size())
+            }
+            if (i >= text.size()) {
                 return std::nullopt;
+            }
             const char unit = text[i++];
             const long long seconds = unit == 'd' ? 86400 : unit == 'h' ? 3600 : unit == 'm' ? 60 : 0;
-            if (seconds == 0)
+            if (seconds == 0) {
                 return std::nullopt;
+            }
             t += std::chrono::seconds(sign * value * seconds);
             any = true;
         }
-        if (!any)
+        if (!any) {
             return std::nullopt;
+        }
     }
     if (i < text.size()) {
         int hour, minute;
         char tail;
         if (text[i] != '@' || std::sscanf(text.c_str() + i + 1, "%2d:%2d%c", &hour, &minute, &tail) != 2 ||
-            text.size() != i + 6 || hour > 23 || minute > 59)
+            text.size() != i + 6 || hour > 23 || minute > 59) {
             return std::nullopt;
+        }
         const std::time_t tt = Clock::to_time_t(t);
         std::tm tm{};
         localtime_r(&tt, &tm);

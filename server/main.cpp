@@ -28,11 +28,14 @@ void usage(std::FILE *out)
 
 bool validToken(const std::string &token)
 {
-    if (token.empty())
+    if (token.empty()) {
         return false;
-    for (unsigned char c : token)
-        if (c <= ' ' || c >= 127)
+    }
+    for (unsigned char c : token) {
+        if (c <= ' ' || c >= 127) {
             return false;
+        }
+    }
     return true;
 }
 

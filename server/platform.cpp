@@ -61,8 +61,9 @@ std::size_t characters(const std::string &s)
 std::string trim(const std::string &s)
 {
     const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
+    if (first == std::string::npos) {
         return "";
+    }
     const auto last = s.find_last_not_of(" \t\r\n");
     return s.substr(first, last - first + 1);
 }
@@ -72,9 +73,11 @@ std::vector<std::string> splitPath(const std::string &path)
     std::vector<std::string> parts;
     std::stringstream in(path);
     std::string part;
-    while (std::getline(in, part, '/'))
-        if (!part.empty())
+    while (std::getline(in, part, '/')) {
+        if (!part.empty()) {
             parts.push_back(part);
+        }
+    }
     return parts;
 }
 
@@ -92,9 +95,11 @@ bool isPositiveInteger(const json &value)
 int languageIndex(const std::string &language)
 {
     static const char *names[] = {"English", "Punjabi", "Hindi"};
-    for (int i = 0; i < 3; ++i)
-        if (language == names[i])
+    for (int i = 0; i < 3; ++i) {
+        if (language == names[i]) {
             return i;
+        }
+    }
     return -1;
 }
 
@@ -104,8 +109,9 @@ class Errors
 public:
     void add(const std::string &field, const std::string &message)
     {
-        if (!errors_.contains(field))
+        if (!errors_.contains(field)) {
             errors_[field] = json::array();
+        }
         errors_[field].push_back(message);
         ++count_;
     }
@@ -117,8 +123,9 @@ public:
     std::string summary() const
     {
         std::string s = first();
-        if (count_ > 1)
+        if (count_ > 1) {
             s += " (and " + std::to_string(count_ - 1) + " more error" + (count_ > 2 ? "s" : "") + ")";
+        }
         return s;
     }
 
@@ -170,20 +177,25 @@ void Platform::reset()
     state_ = State{};
     state_.quizzes = seed_.quizzes;
     state_.submissions = seed_.submissions;
-    for (const auto &teacher : seed_.teachers)
+    for (const auto &teacher : seed_.teachers) {
         state_.questionsCount[teacher.id] = teacher.questionsCount;
-    for (const auto &quiz : state_.quizzes)
+    }
+    for (const auto &quiz : state_.quizzes) {
         state_.nextQuizId = std::max(state_.nextQuizId, quiz.id + 1);
-    for (const auto &submission : state_.submissions)
+    }
+    for (const auto &submission : state_.submissions) {
         state_.nextSubmissionId = std::max(state_.nextSubmissionId, submission.id + 1);
+    }
 }
 
 std::string Platform::issueTeacherToken(const std::string &email)
 {
     std::lock_guard lock(mutex_);
-    for (const auto &teacher : seed_.teachers)
-        if (lower(teacher.email) == lower(trim(email)))
+    for (const auto &teacher : seed_.teachers) {
+        if (lower(teacher.email) == lower(trim(email))) {
             return openSession(teacher.id);
+        }
+    }
     return "";
 }
 
@@ -193,8 +205,9 @@ std::string Platform::openSession(int teacherId)
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::string token = std::to_string(nextTokenId_++) + "|";
     std::uniform_int_distribution<int> pick(0, sizeof alphabet - 2);
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 40; ++i) {
         token += alphabet[pick(random_)];
+    }
     state_.sessions[token] = teacherId;
     return token;
 }
@@ -209,15 +222,17 @@ namespace {
 // Puts the student's name under key, leaving the key out when the school has not recorded one.
 void putName(json &record, const char *key, const StudentSeed &student)
 {
-    if (student.name)
+    if (student.name) {
         record[key] = *student.name;
+    }
 }
 
 std::string bearerToken(const std::string &authorization)
 {
     const std::string value = trim(authorization);
-    if (value.size() < 7 || lower(value.substr(0, 7)) != "bearer ")
+    if (value.size() < 7 || lower(value.substr(0, 7)) != "bearer ") {
         return "";
+    }
     return trim(value.substr(7));
 }
 } // namespace
@@ -231,11 +246,14 @@ bool Platform::isPublicCall(const ApiRequest &request) const
 const TeacherSeed *Platform::teacherFor(const ApiRequest &request) const
 {
     const auto session = state_.sessions.find(bearerToken(request.authorization));
-    if (session == state_.sessions.end())
+    if (session == state_.sessions.end()) {
         return nullptr;
-    for (const auto &teacher : seed_.teachers)
-        if (teacher.id == session->second)
+    }
+    for (const auto &teacher : seed_.teachers) {
+        if (teacher.id == session->second) {
             return &teacher;
+        }
+    }
     return nullptr;
 }
 
@@ -253,64 +271,80 @@ ApiResponse Platform::route(const ApiRequest &request)
 
     // Which operation the path names, whatever the method; the method is checked after.
     const auto is = [&](std::initializer_list<const char *> expected) {
-        if (parts.size() != expected.size())
+        if (parts.size() != expected.size()) {
             return false;
+        }
         std::size_t i = 0;
         for (const char *segment : expected) {
-            if (std::string(segment) != "*" && parts[i] != segment)
+            if (std::string(segment) != "*" && parts[i] != segment) {
                 return false;
+            }
             ++i;
         }
         return true;
     };
-    if (is({"teacher", "login"}))
+    if (is({"teacher", "login"})) {
         match = {"POST", Mode::Public};
-    else if (is({"topics", "tree"}))
+    } else if (is({"topics", "tree"})) {
         match = {"GET", Mode::Public};
-    else if (is({"teacher", "me"}) || is({"teacher", "school-classes"}) ||
-             is({"teacher", "question-bank-tree-by-class"}) || is({"teacher", "quizzes"}) ||
-             is({"teacher", "quiz", "*", "details"}) || is({"teacher", "quiz", "*", "results"}) ||
-             is({"teacher", "student", "*", "performance"}) || is({"teacher", "my-submission-logs"}))
+    } else if (is({"teacher", "me"}) || is({"teacher", "school-classes"}) ||
+               is({"teacher", "question-bank-tree-by-class"}) || is({"teacher", "quizzes"}) ||
+               is({"teacher", "quiz", "*", "details"}) || is({"teacher", "quiz", "*", "results"}) ||
+               is({"teacher", "student", "*", "performance"}) || is({"teacher", "my-submission-logs"})) {
         match = {"GET", Mode::Teacher};
-    else if (is({"teacher", "logout"}) || is({"teacher", "create-quiz"}) ||
-             is({"teacher", "question-submissions"}))
+    } else if (is({"teacher", "logout"}) || is({"teacher", "create-quiz"}) ||
+               is({"teacher", "question-submissions"})) {
         match = {"POST", Mode::Teacher};
-    else
+    } else {
         return failure(404, "Not found.");
+    }
 
-    if (method != match.method)
+    if (method != match.method) {
         return failure(405, "The " + method + " method is not supported for this route. Supported methods: " +
                                 match.method + ".");
+    }
 
     if (match.mode == Mode::Public) {
-        if (!isPublicCall(request))
+        if (!isPublicCall(request)) {
             return unauthenticated();
+        }
         return parts[0] == "topics" ? topicTree() : login(request);
     }
 
     const TeacherSeed *teacher = teacherFor(request);
-    if (!teacher)
+    if (!teacher) {
         return unauthenticated();
-    if (is({"teacher", "me"}))
+    }
+    if (is({"teacher", "me"})) {
         return me(*teacher);
-    if (is({"teacher", "logout"}))
+    }
+    if (is({"teacher", "logout"})) {
         return logout(request);
-    if (is({"teacher", "school-classes"}))
+    }
+    if (is({"teacher", "school-classes"})) {
         return schoolClasses();
-    if (is({"teacher", "question-bank-tree-by-class"}))
+    }
+    if (is({"teacher", "question-bank-tree-by-class"})) {
         return questionBank(request);
-    if (is({"teacher", "create-quiz"}))
+    }
+    if (is({"teacher", "create-quiz"})) {
         return createQuiz(request, *teacher);
-    if (is({"teacher", "quizzes"}))
+    }
+    if (is({"teacher", "quizzes"})) {
         return quizzes(*teacher);
-    if (is({"teacher", "quiz", "*", "details"}))
+    }
+    if (is({"teacher", "quiz", "*", "details"})) {
         return quizDetails(parts[2], *teacher);
-    if (is({"teacher", "quiz", "*", "results"}))
+    }
+    if (is({"teacher", "quiz", "*", "results"})) {
         return quizResults(parts[2], *teacher);
-    if (is({"teacher", "student", "*", "performance"}))
+    }
+    if (is({"teacher", "student", "*", "performance"})) {
         return studentPerformance(parts[2]);
-    if (is({"teacher", "question-submissions"}))
+    }
+    if (is({"teacher", "question-submissions"})) {
         return submitQuestions(request, *teacher);
+    }
     return submissionLogs(request, *teacher);
 }
 
@@ -321,8 +355,9 @@ json Platform::teacherJson(const TeacherSeed &teacher) const
 {
     json out = json::object();
     for (const auto &[key, value] : teacher.record.items()) {
-        if (key == "rejection_strikes")
+        if (key == "rejection_strikes") {
             out["questions_count"] = state_.questionsCount.at(teacher.id);
+        }
         out[key] = value;
     }
     return out;
@@ -335,19 +370,22 @@ ApiResponse Platform::login(const ApiRequest &request)
     std::string email, password;
     const auto field = [&](const char *key, std::string &out) {
         if (!body.is_object() || !body.contains(key) || body[key].is_null() ||
-            (body[key].is_string() && trim(body[key].get<std::string>()).empty()))
+            (body[key].is_string() && trim(body[key].get<std::string>()).empty())) {
             errors.add(key, std::string("The ") + key + " field is required.");
-        else if (!body[key].is_string())
+        } else if (!body[key].is_string()) {
             errors.add(key, std::string("The ") + key + " must be a string.");
-        else
+        } else {
             out = body[key].get<std::string>();
+        }
     };
     field("email", email);
     field("password", password);
-    if (errors.empty() && trim(email).find('@') == std::string::npos)
+    if (errors.empty() && trim(email).find('@') == std::string::npos) {
         errors.add("email", "The email must be a valid email address.");
-    if (!errors.empty())
+    }
+    if (!errors.empty()) {
         return reply(422, json{{"error", errors.first()}, {"errors", errors.fields()}});
+    }
 
     for (const auto &teacher : seed_.teachers) {
         if (lower(teacher.email) == lower(trim(email)) && teacher.password == password) {
@@ -394,17 +432,20 @@ json Platform::topicJson(const TopicSeed &topic) const
 ApiResponse Platform::topicTree()
 {
     json out = json::array();
-    for (const auto &topic : seed_.topics)
+    for (const auto &topic : seed_.topics) {
         out.push_back(topicJson(topic));
+    }
     return reply(200, out);
 }
 
 std::vector<const StudentSeed *> Platform::studentsOf(int schoolClassId) const
 {
     std::vector<const StudentSeed *> out;
-    for (const auto &student : seed_.students)
-        if (student.schoolClassId == schoolClassId)
+    for (const auto &student : seed_.students) {
+        if (student.schoolClassId == schoolClassId) {
             out.push_back(&student);
+        }
+    }
     std::stable_sort(out.begin(), out.end(), [](auto *a, auto *b) { return a->rollNo < b->rollNo; });
     return out;
 }
@@ -441,8 +482,9 @@ ApiResponse Platform::questionBank(const ApiRequest &request)
     }
     json topics = json::array();
     for (const auto &topic : seed_.topics) {
-        if (lower(topic.classNumber) != lower(className))
+        if (lower(topic.classNumber) != lower(className)) {
             continue;
+        }
         json entry = topicJson(topic);
         entry["total_english_questions"] = topic.counts[0];
         entry["total_punjabi_questions"] = topic.counts[1];
@@ -465,8 +507,9 @@ Platform::Outcome Platform::outcomeOf(const QuizSeed &quiz) const
     const int poolCount = static_cast<int>(quiz.pool.size()) - quiz.unusedBuffer;
     for (const StudentSeed *student : studentsOf(quiz.schoolClassId)) {
         const auto score = quiz.scores.find(student->id);
-        if (score == quiz.scores.end())
+        if (score == quiz.scores.end()) {
             continue;
+        }
         std::uint64_t state =
             mix(stableHash("quiz " + std::to_string(quiz.id) + " " + std::to_string(student->id)));
         std::vector<int> order(poolCount);
@@ -484,8 +527,9 @@ Platform::Outcome Platform::outcomeOf(const QuizSeed &quiz) const
         }
         std::sort(byEase.begin(), byEase.end());
         auto &correct = outcome.correct[student->id];
-        for (int i = 0; i < std::min<int>(score->second, static_cast<int>(byEase.size())); ++i)
+        for (int i = 0; i < std::min<int>(score->second, static_cast<int>(byEase.size())); ++i) {
             correct.insert(byEase[i].second);
+        }
         outcome.assigned[student->id] = std::move(order);
     }
     return outcome;
@@ -497,10 +541,12 @@ TimePoint Platform::attemptTime(const QuizSeed &quiz, long long studentId, TimeP
     const auto minutes =
         5 + mix(stableHash("attempt " + std::to_string(quiz.id) + " " + std::to_string(studentId))) % 300;
     TimePoint t = opens + std::chrono::minutes(minutes);
-    if (quiz.endsAt && t > *quiz.endsAt)
+    if (quiz.endsAt && t > *quiz.endsAt) {
         t = *quiz.endsAt - std::chrono::minutes(1);
-    if (t > now)
+    }
+    if (t > now) {
         t = now - std::chrono::minutes(1);
+    }
     return std::max(t, opens);
 }
 
@@ -537,10 +583,11 @@ json Platform::quizJson(const QuizSeed &quiz, TimePoint now) const
         }
     }
     std::string status = "active";
-    if (quiz.startsAt && *quiz.startsAt > now)
+    if (quiz.startsAt && *quiz.startsAt > now) {
         status = "upcoming";
-    else if (quiz.endsAt && *quiz.endsAt < now)
+    } else if (quiz.endsAt && *quiz.endsAt < now) {
         status = "closed";
+    }
 
     json out = json::object();
     out["quiz_id"] = quiz.id;
@@ -560,21 +607,25 @@ json Platform::quizJson(const QuizSeed &quiz, TimePoint now) const
     out["created_date"] = isoUtc(quiz.created);
     out["total_attempts"] = attempts;
     out["class_size"] = students.size();
-    if (attempts > 0)
+    if (attempts > 0) {
         out["average_marks"] = round2(static_cast<double>(total) / attempts);
-    else
+    } else {
         out["average_marks"] = 0;
+    }
     return out;
 }
 
 const QuizSeed *Platform::ownedQuiz(const std::string &quizId, const TeacherSeed &teacher) const
 {
-    if (!isDigits(quizId))
+    if (!isDigits(quizId)) {
         return nullptr;
+    }
     const int id = std::stoi(quizId);
-    for (const auto &quiz : state_.quizzes)
-        if (quiz.id == id && quiz.teacherId == teacher.id)
+    for (const auto &quiz : state_.quizzes) {
+        if (quiz.id == id && quiz.teacherId == teacher.id) {
             return &quiz;
+        }
+    }
     return nullptr;
 }
 
@@ -582,27 +633,32 @@ ApiResponse Platform::quizzes(const TeacherSeed &teacher)
 {
     const TimePoint now = nowSeconds();
     std::vector<const QuizSeed *> mine;
-    for (const auto &quiz : state_.quizzes)
-        if (quiz.teacherId == teacher.id)
+    for (const auto &quiz : state_.quizzes) {
+        if (quiz.teacherId == teacher.id) {
             mine.push_back(&quiz);
+        }
+    }
     std::stable_sort(mine.begin(), mine.end(), [](auto *a, auto *b) {
         return a->created != b->created ? a->created > b->created : a->id > b->id;
     });
     json out = json::array();
-    for (const QuizSeed *quiz : mine)
+    for (const QuizSeed *quiz : mine) {
         out.push_back(quizJson(*quiz, now));
+    }
     return success(200, out, "Quizzes retrieved successfully.");
 }
 
 ApiResponse Platform::quizDetails(const std::string &quizId, const TeacherSeed &teacher)
 {
     const QuizSeed *quiz = ownedQuiz(quizId, teacher);
-    if (!quiz)
+    if (!quiz) {
         return failure(404, "Quiz not found or you do not have access to it.");
+    }
     const Outcome outcome = outcomeOf(*quiz);
     std::map<long long, const StudentSeed *> students;
-    for (const StudentSeed *student : studentsOf(quiz->schoolClassId))
+    for (const StudentSeed *student : studentsOf(quiz->schoolClassId)) {
         students[student->id] = student;
+    }
 
     json questions = json::array();
     for (int position = 0; position < static_cast<int>(quiz->pool.size()); ++position) {
@@ -610,26 +666,31 @@ ApiResponse Platform::quizDetails(const std::string &quizId, const TeacherSeed &
         const TopicSeed *topic = seed_.topic(q.topicId);
         json topicName = topic->topic;
         if (q.language == "Punjabi" && topic->topicAlt1.is_string() &&
-            !topic->topicAlt1.get<std::string>().empty())
+            !topic->topicAlt1.get<std::string>().empty()) {
             topicName = topic->topicAlt1;
+        }
         if (q.language == "Hindi" && topic->topicAlt2.is_string() &&
-            !topic->topicAlt2.get<std::string>().empty())
+            !topic->topicAlt2.get<std::string>().empty()) {
             topicName = topic->topicAlt2;
+        }
 
         json options = json::array();
-        for (const auto &option : q.options)
+        for (const auto &option : q.options) {
             options.push_back(json{{"id", option.id}, {"text", option.text}, {"is_correct", option.correct}});
+        }
 
         json assigned = json::array(), correct = json::array();
         for (const auto &[studentId, positions] : outcome.assigned) {
-            if (std::find(positions.begin(), positions.end(), position) == positions.end())
+            if (std::find(positions.begin(), positions.end(), position) == positions.end()) {
                 continue;
+            }
             const json id = quiz->studentIdsAsText ? json(std::to_string(studentId)) : json(studentId);
             json who = json{{"id", id}};
             putName(who, "name", *students.at(studentId));
             assigned.push_back(who);
-            if (outcome.correct.at(studentId).count(position))
+            if (outcome.correct.at(studentId).count(position)) {
                 correct.push_back(who);
+            }
         }
         json stats = json::object();
         stats["assigned"] = assigned.size();
@@ -647,8 +708,9 @@ ApiResponse Platform::quizDetails(const std::string &quizId, const TeacherSeed &
         entry["options"] = options;
         entry["explanation"] = q.explanation.empty() ? json(nullptr) : json(q.explanation);
         entry["stats"] = stats;
-        if (position < static_cast<int>(quiz->pool.size()) - quiz->studentsLeftOut)
+        if (position < static_cast<int>(quiz->pool.size()) - quiz->studentsLeftOut) {
             entry["students"] = json{{"assigned", assigned}, {"correct", correct}};
+        }
         questions.push_back(entry);
     }
     return success(200, json{{"quiz_info", quizJson(*quiz, nowSeconds())}, {"questions", questions}},
@@ -658,8 +720,9 @@ ApiResponse Platform::quizDetails(const std::string &quizId, const TeacherSeed &
 ApiResponse Platform::quizResults(const std::string &quizId, const TeacherSeed &teacher)
 {
     const QuizSeed *quiz = ownedQuiz(quizId, teacher);
-    if (!quiz)
+    if (!quiz) {
         return failure(404, "Quiz not found or you do not have access to it.");
+    }
     const TimePoint now = nowSeconds();
     json out = json::array();
     for (const StudentSeed *student : studentsOf(quiz->schoolClassId)) {
@@ -683,20 +746,26 @@ ApiResponse Platform::quizResults(const std::string &quizId, const TeacherSeed &
 ApiResponse Platform::studentPerformance(const std::string &studentId)
 {
     const StudentSeed *student = nullptr;
-    if (isDigits(studentId))
-        for (const auto &s : seed_.students)
-            if (s.id == std::stoll(studentId))
+    if (isDigits(studentId)) {
+        for (const auto &s : seed_.students) {
+            if (s.id == std::stoll(studentId)) {
                 student = &s;
-    if (!student)
+            }
+        }
+    }
+    if (!student) {
         return failure(404, "Student not found.");
+    }
     const SchoolClassSeed *klass = seed_.schoolClass(student->schoolClassId);
     const TimePoint now = nowSeconds();
 
     // Every quiz the student's section has been given, newest first.
     std::vector<const QuizSeed *> given;
-    for (const auto &quiz : state_.quizzes)
-        if (quiz.schoolClassId == student->schoolClassId && !(quiz.startsAt && *quiz.startsAt > now))
+    for (const auto &quiz : state_.quizzes) {
+        if (quiz.schoolClassId == student->schoolClassId && !(quiz.startsAt && *quiz.startsAt > now)) {
             given.push_back(&quiz);
+        }
+    }
     std::stable_sort(given.begin(), given.end(), [](auto *a, auto *b) { return a->created > b->created; });
 
     json subjects = json::array();
@@ -716,8 +785,9 @@ ApiResponse Platform::studentPerformance(const std::string &studentId)
             subject = subjects.end() - 1;
         }
         const auto score = quiz->scores.find(student->id);
-        if (score == quiz->scores.end())
+        if (score == quiz->scores.end()) {
             continue;
+        }
         const double percentage = round2(100.0 * score->second / quiz->quizSize);
         percentages.push_back(100.0 * score->second / quiz->quizSize);
         json topics = json::array();
@@ -737,8 +807,9 @@ ApiResponse Platform::studentPerformance(const std::string &studentId)
     for (json &subject : subjects) {
         const json &attempts = subject["attempts"];
         double sum = 0;
-        for (const json &a : attempts)
+        for (const json &a : attempts) {
             sum += 100.0 * a["score"].get<int>() / a["quiz_size"].get<int>();
+        }
         subject["total_attempts"] = attempts.size();
         subject["average_percentage"] = attempts.empty() ? 0.0 : round2(sum / attempts.size());
     }
@@ -769,8 +840,9 @@ ApiResponse Platform::studentPerformance(const std::string &studentId)
 ApiResponse Platform::createQuiz(const ApiRequest &request, const TeacherSeed &teacher)
 {
     json body = json::parse(request.body, nullptr, false);
-    if (!body.is_object())
+    if (!body.is_object()) {
         body = json::object();
+    }
     Errors errors;
     const auto required = [&](const char *key) {
         if (!body.contains(key) || body[key].is_null()) {
@@ -780,78 +852,89 @@ ApiResponse Platform::createQuiz(const ApiRequest &request, const TeacherSeed &t
         return true;
     };
     const auto wholeNumber = [&](const char *key, int min, int max) -> std::optional<int> {
-        if (!required(key))
+        if (!required(key)) {
             return std::nullopt;
+        }
         if (!body[key].is_number_integer()) {
             errors.add(key, "The " + attribute(key) + " must be an integer.");
             return std::nullopt;
         }
         const long long value = body[key].get<long long>();
-        if (value < min)
+        if (value < min) {
             errors.add(key, "The " + attribute(key) + " must be at least " + std::to_string(min) + ".");
-        else if (value > max)
+        } else if (value > max) {
             errors.add(key,
                        "The " + attribute(key) + " must not be greater than " + std::to_string(max) + ".");
-        else
+        } else {
             return static_cast<int>(value);
+        }
         return std::nullopt;
     };
 
     const SchoolClassSeed *klass = nullptr;
     if (required("school_class_id")) {
-        if (!body["school_class_id"].is_number_integer())
+        if (!body["school_class_id"].is_number_integer()) {
             errors.add("school_class_id", "The school class id must be an integer.");
-        else if (!(klass = seed_.schoolClass(body["school_class_id"].get<int>())))
+        } else if (!(klass = seed_.schoolClass(body["school_class_id"].get<int>()))) {
             errors.add("school_class_id", "The selected school class id is invalid.");
+        }
     }
     std::vector<const TopicSeed *> topics;
     if (required("topic_ids")) {
         const json &ids = body["topic_ids"];
-        if (!ids.is_array())
+        if (!ids.is_array()) {
             errors.add("topic_ids", "The topic ids must be an array.");
-        else if (ids.empty())
+        } else if (ids.empty()) {
             errors.add("topic_ids", "The topic ids field is required.");
-        else
+        } else {
             for (std::size_t i = 0; i < ids.size(); ++i) {
                 const TopicSeed *topic =
                     ids[i].is_number_integer() ? seed_.topic(ids[i].get<int>()) : nullptr;
                 const std::string key = "topic_ids." + std::to_string(i);
-                if (!topic)
+                if (!topic) {
                     errors.add(key, "The selected " + key + " is invalid.");
-                else if (std::find(topics.begin(), topics.end(), topic) != topics.end())
+                } else if (std::find(topics.begin(), topics.end(), topic) != topics.end()) {
                     errors.add(key, "The " + key + " field has a duplicate value.");
-                else
+                } else {
                     topics.push_back(topic);
+                }
             }
+        }
     }
     std::string language;
     if (required("language")) {
         if (!body["language"].is_string() ||
-            (body["language"] != "all" && languageIndex(body["language"].get<std::string>()) < 0))
+            (body["language"] != "all" && languageIndex(body["language"].get<std::string>()) < 0)) {
             errors.add("language", "The selected language is invalid.");
-        else
+        } else {
             language = body["language"].get<std::string>();
+        }
     }
     const auto size = wholeNumber("no_of_questions", 10, 30);
     const auto buffer = wholeNumber("buffer", 0, 10);
     const auto quizSize = wholeNumber("quiz_size", 10, 30);
-    if (size && quizSize && *size != *quizSize)
+    if (size && quizSize && *size != *quizSize) {
         errors.add("quiz_size", "The quiz size must match the no of questions.");
-    if (body.contains("show_result") && !body["show_result"].is_null() && !body["show_result"].is_boolean())
+    }
+    if (body.contains("show_result") && !body["show_result"].is_null() && !body["show_result"].is_boolean()) {
         errors.add("show_result", "The show result field must be true or false.");
+    }
     std::optional<TimePoint> startsAt, endsAt;
     for (const char *key : {"starts_at", "ends_at"}) {
-        if (!body.contains(key) || body[key].is_null())
+        if (!body.contains(key) || body[key].is_null()) {
             continue;
+        }
         const auto t =
             body[key].is_string() ? parseLocalDateTime(body[key].get<std::string>()) : std::nullopt;
-        if (!t)
+        if (!t) {
             errors.add(key, "The " + attribute(key) + " does not match the format Y-m-d H:i:s.");
-        else
+        } else {
             (std::string(key) == "starts_at" ? startsAt : endsAt) = t;
+        }
     }
-    if (startsAt && endsAt && *endsAt < *startsAt)
+    if (startsAt && endsAt && *endsAt < *startsAt) {
         errors.add("ends_at", "The ends at must be a date after or equal to starts at.");
+    }
 
     const auto refuse = [](const Errors &e) {
         json out = json::object();
@@ -860,19 +943,22 @@ ApiResponse Platform::createQuiz(const ApiRequest &request, const TeacherSeed &t
         out["errors"] = e.fields();
         return reply(422, out);
     };
-    if (!errors.empty())
+    if (!errors.empty()) {
         return refuse(errors);
+    }
 
     // Checks that need the whole request: the topics must be the class's, and hold enough questions.
-    for (const TopicSeed *topic : topics)
+    for (const TopicSeed *topic : topics) {
         if (lower(topic->classNumber) != lower(klass->className)) {
             errors.add("topic_ids", "The selected topics do not belong to class " + klass->className + ".");
             return refuse(errors);
         }
+    }
     int available = 0;
-    for (const TopicSeed *topic : topics)
+    for (const TopicSeed *topic : topics) {
         available += language == "all" ? topic->counts[0] + topic->counts[1] + topic->counts[2]
                                        : topic->counts[languageIndex(language)];
+    }
     if (*size + *buffer > available) {
         errors.add("no_of_questions", "Only " + std::to_string(available) +
                                           " questions are available for the selected topics in " +
@@ -885,8 +971,9 @@ ApiResponse Platform::createQuiz(const ApiRequest &request, const TeacherSeed &t
     quiz.id = state_.nextQuizId++;
     quiz.teacherId = teacher.id;
     quiz.schoolClassId = klass->id;
-    for (const TopicSeed *topic : topics)
+    for (const TopicSeed *topic : topics) {
         quiz.topicIds.push_back(topic->id);
+    }
     quiz.language = language;
     quiz.quizSize = *size;
     quiz.buffer = *buffer;
@@ -901,15 +988,17 @@ ApiResponse Platform::createQuiz(const ApiRequest &request, const TeacherSeed &t
          ++i) {
         const auto &q = seed_.questions[i];
         if (std::find(quiz.topicIds.begin(), quiz.topicIds.end(), q.topicId) != quiz.topicIds.end() &&
-            (language == "all" || q.language == language))
+            (language == "all" || q.language == language)) {
             quiz.pool.push_back(i);
+        }
     }
     static const char *kLanguages[] = {"English", "Punjabi", "Hindi"};
     for (int round = 1; static_cast<int>(quiz.pool.size()) < quiz.poolSize && round <= 1000; ++round) {
         for (const TopicSeed *topic : topics) {
             for (int l = 0; l < 3 && static_cast<int>(quiz.pool.size()) < quiz.poolSize; ++l) {
-                if ((language == "all" || language == kLanguages[l]) && round <= topic->counts[l])
+                if ((language == "all" || language == kLanguages[l]) && round <= topic->counts[l]) {
                     quiz.pool.push_back(bankQuestion(*topic, kLanguages[l], round));
+                }
             }
         }
     }
@@ -941,8 +1030,9 @@ int Platform::bankQuestion(const TopicSeed &topic, const std::string &language, 
         options = {"Statement 1", "Statement 2", "Statement 3", "Statement 4"};
         q.explanation = "Statement 1 is true.";
     }
-    for (std::size_t i = 0; i < options.size(); ++i)
+    for (std::size_t i = 0; i < options.size(); ++i) {
         q.options.push_back({static_cast<int>(i) + 1, options[i], i == 0});
+    }
     q.id = stableUuid(std::to_string(topic.id) + "|" + language + "|bank|" + n);
     seed_.questions.push_back(std::move(q));
     return static_cast<int>(seed_.questions.size()) - 1;
@@ -957,53 +1047,60 @@ int Platform::activeStrikes(const TeacherSeed &teacher, TimePoint now) const
     const auto limit = now - std::chrono::seconds(15552000); // 180 days
     for (const json &strike : teacher.record.value("rejection_strikes", json::array())) {
         // Strikes are stored as isoUtc texts; compare them as such (same fixed-width form).
-        if (strike.is_string() && strike.get<std::string>() > isoUtc(limit))
+        if (strike.is_string() && strike.get<std::string>() > isoUtc(limit)) {
             ++count;
+        }
     }
     return count;
 }
 
 ApiResponse Platform::submitQuestions(const ApiRequest &request, const TeacherSeed &teacher)
 {
-    if (activeStrikes(teacher, nowSeconds()) >= 3)
+    if (activeStrikes(teacher, nowSeconds()) >= 3) {
         return failure(403, "You cannot submit new questions due to having 3 or more active strikes.");
+    }
 
     json body = json::parse(request.body, nullptr, false);
-    if (!body.is_object())
+    if (!body.is_object()) {
         body = json::object();
+    }
     Errors errors;
     const TopicSeed *topic = nullptr;
-    if (!body.contains("topic_id") || body["topic_id"].is_null())
+    if (!body.contains("topic_id") || body["topic_id"].is_null()) {
         errors.add("topic_id", "The topic id field is required.");
-    else if (!body["topic_id"].is_number_integer())
+    } else if (!body["topic_id"].is_number_integer()) {
         errors.add("topic_id", "The topic id must be an integer.");
-    else if (!(topic = seed_.topic(body["topic_id"].get<int>())))
+    } else if (!(topic = seed_.topic(body["topic_id"].get<int>()))) {
         errors.add("topic_id", "The selected topic id is invalid.");
+    }
 
     std::string language;
-    if (!body.contains("language") || body["language"].is_null())
+    if (!body.contains("language") || body["language"].is_null()) {
         errors.add("language", "The language field is required.");
-    else if (!body["language"].is_string() ||
-             (body["language"] != "english" && body["language"] != "punjabi" && body["language"] != "hindi"))
+    } else if (!body["language"].is_string() ||
+               (body["language"] != "english" && body["language"] != "punjabi" &&
+                body["language"] != "hindi")) {
         errors.add("language", "The selected language is invalid.");
-    else
+    } else {
         language = body["language"].get<std::string>();
+    }
     if (topic && ((language == "punjabi" &&
                    !(topic->subjectAlt1.is_string() && !topic->subjectAlt1.get<std::string>().empty())) ||
                   (language == "hindi" &&
-                   !(topic->subjectAlt2.is_string() && !topic->subjectAlt2.get<std::string>().empty()))))
+                   !(topic->subjectAlt2.is_string() && !topic->subjectAlt2.get<std::string>().empty())))) {
         errors.add("language", "The selected language is not available for this subject.");
+    }
 
     const json questions = body.value("questions", json(nullptr));
-    if (questions.is_null())
+    if (questions.is_null()) {
         errors.add("questions", "The questions field is required.");
-    else if (!questions.is_array())
+    } else if (!questions.is_array()) {
         errors.add("questions", "The questions must be an array.");
-    else if (questions.size() < 10)
+    } else if (questions.size() < 10) {
         errors.add("questions", "The questions must have at least 10 items.");
-    else if (questions.size() > 100)
+    } else if (questions.size() > 100) {
         errors.add("questions", "The questions must not have more than 100 items.");
-    else
+    } else {
         for (std::size_t i = 0; i < questions.size(); ++i) {
             const std::string prefix = "questions." + std::to_string(i) + ".";
             const json &q = questions[i];
@@ -1017,8 +1114,9 @@ ApiResponse Platform::submitQuestions(const ApiRequest &request, const TeacherSe
                 const bool optional = std::string(key) == "option3" || std::string(key) == "option4";
                 const json value = q.value(key, json(nullptr));
                 if (value.is_null() || (value.is_string() && trim(value.get<std::string>()).empty())) {
-                    if (!optional)
+                    if (!optional) {
                         errors.add(prefix + key, "The " + prefix + key + " field is required.");
+                    }
                 } else if (!value.is_string()) {
                     errors.add(prefix + key, "The " + prefix + key + " must be a string.");
                 } else if (characters(value.get<std::string>()) > 1000) {
@@ -1028,24 +1126,29 @@ ApiResponse Platform::submitQuestions(const ApiRequest &request, const TeacherSe
                     options.push_back(lower(trim(value.get<std::string>())));
                 }
             }
-            if (errors.has(prefix + "option1") || errors.has(prefix + "option2"))
+            if (errors.has(prefix + "option1") || errors.has(prefix + "option2")) {
                 continue;
+            }
             const bool trueFalse = options.size() == 4 && options[2] == "tf" && options[3] == "tf";
             if (trueFalse) {
                 if (!((options[0] == "true" && options[1] == "false") ||
-                      (options[0] == "false" && options[1] == "true")))
+                      (options[0] == "false" && options[1] == "true"))) {
                     errors.add(
                         prefix + "option1",
                         "True/False questions must have \"True\" and \"False\" as the first two options.");
+                }
             } else {
                 std::set<std::string> distinct(options.begin(), options.end());
-                if (distinct.size() != options.size())
+                if (distinct.size() != options.size()) {
                     errors.add(prefix + "option2", "The options of a question must all be different.");
+                }
             }
         }
+    }
 
-    if (!errors.empty())
+    if (!errors.empty()) {
         return reply(422, json{{"message", errors.summary()}, {"errors", errors.fields()}});
+    }
 
     SubmissionSeed submission;
     submission.id = state_.nextSubmissionId++;
@@ -1098,9 +1201,11 @@ json Platform::submissionJson(const SubmissionSeed &s) const
 ApiResponse Platform::submissionLogs(const ApiRequest &request, const TeacherSeed &teacher)
 {
     std::vector<const SubmissionSeed *> mine;
-    for (const auto &s : state_.submissions)
-        if (s.teacherId == teacher.id)
+    for (const auto &s : state_.submissions) {
+        if (s.teacherId == teacher.id) {
             mine.push_back(&s);
+        }
+    }
     std::stable_sort(mine.begin(), mine.end(), [](auto *a, auto *b) {
         return a->submittedAt != b->submittedAt ? a->submittedAt > b->submittedAt : a->id > b->id;
     });
@@ -1108,16 +1213,18 @@ ApiResponse Platform::submissionLogs(const ApiRequest &request, const TeacherSee
     // As on the platform, a page that is not a positive number is page 1.
     int page = 1;
     const auto param = request.query.find("page");
-    if (param != request.query.end() && isDigits(param->second) && std::stoll(param->second) >= 1)
+    if (param != request.query.end() && isDigits(param->second) && std::stoll(param->second) >= 1) {
         page = static_cast<int>(std::stoll(param->second));
+    }
     const int perPage = seed_.submissionsPerPage;
     const int total = static_cast<int>(mine.size());
     const int lastPage = std::max(1, (total + perPage - 1) / perPage);
     const long long from = static_cast<long long>(page - 1) * perPage;
 
     json records = json::array();
-    for (long long i = from; i < std::min<long long>(total, from + perPage); ++i)
+    for (long long i = from; i < std::min<long long>(total, from + perPage); ++i) {
         records.push_back(submissionJson(*mine[i]));
+    }
 
     int submitted = 0, accepted = 0, pending = 0, processedSubmitted = 0;
     for (const SubmissionSeed *s : mine) {

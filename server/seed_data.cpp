@@ -26,45 +26,52 @@ json readJsonFile(const std::string &dir, const std::string &name)
 {
     const std::string path = dir + "/" + name;
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!in) {
         fail(path + ": cannot be read");
+    }
     std::stringstream buffer;
     buffer << in.rdbuf();
     json value = json::parse(buffer.str(), nullptr, false);
-    if (value.is_discarded())
+    if (value.is_discarded()) {
         fail(path + ": not valid JSON");
+    }
     return value;
 }
 
 const json &member(const json &object, const char *key, const std::string &where)
 {
-    if (!object.is_object() || !object.contains(key))
+    if (!object.is_object() || !object.contains(key)) {
         fail(where + ": missing \"" + key + "\"");
+    }
     return object.at(key);
 }
 
 std::string text(const json &object, const char *key, const std::string &where)
 {
     const json &value = member(object, key, where);
-    if (!value.is_string())
+    if (!value.is_string()) {
         fail(where + ": \"" + key + "\" must be a text");
+    }
     return value.get<std::string>();
 }
 
 long long integer(const json &object, const char *key, const std::string &where)
 {
     const json &value = member(object, key, where);
-    if (!value.is_number_integer())
+    if (!value.is_number_integer()) {
         fail(where + ": \"" + key + "\" must be an integer");
+    }
     return value.get<long long>();
 }
 
 json textOrNull(const json &object, const char *key, const std::string &where)
 {
-    if (!object.contains(key) || object.at(key).is_null())
+    if (!object.contains(key) || object.at(key).is_null()) {
         return nullptr;
-    if (!object.at(key).is_string())
+    }
+    if (!object.at(key).is_string()) {
         fail(where + ": \"" + key + "\" must be a text or null");
+    }
     return object.at(key);
 }
 
@@ -77,9 +84,10 @@ TimePoint relative(const std::string &dateText, TimePoint now, const std::string
 {
     std::string error;
     auto t = parseRelativeDate(dateText, now, error);
-    if (!t)
+    if (!t) {
         fail(where + ": " +
              (error.empty() ? "\"" + dateText + "\" is not a relative date (\"@now-3d\")" : error));
+    }
     return *t;
 }
 
@@ -88,11 +96,13 @@ void resolveDates(json &value, TimePoint now, const std::string &where)
 {
     if (value.is_string()) {
         const auto s = value.get<std::string>();
-        if (s.rfind("@now", 0) == 0)
+        if (s.rfind("@now", 0) == 0) {
             value = isoUtc(relative(s, now, where));
+        }
     } else if (value.is_structured()) {
-        for (auto &child : value)
+        for (auto &child : value) {
             resolveDates(child, now, where);
+        }
     }
 }
 
@@ -113,10 +123,12 @@ void loadPlatform(Seed &seed, const std::string &dir)
     const std::string where = "platform.json";
     const json root = readJsonFile(dir, where);
     seed.publicApiToken = text(root, "public_api_token", where);
-    if (root.contains("submissions_per_page"))
+    if (root.contains("submissions_per_page")) {
         seed.submissionsPerPage = static_cast<int>(integer(root, "submissions_per_page", where));
-    if (seed.submissionsPerPage < 1)
+    }
+    if (seed.submissionsPerPage < 1) {
         fail(where + ": \"submissions_per_page\" must be at least 1");
+    }
 }
 
 void loadSchool(Seed &seed, const std::string &dir)
@@ -132,8 +144,9 @@ void loadSchool(Seed &seed, const std::string &dir)
         c.id = static_cast<int>(integer(entry, "id", where + " classes"));
         c.className = text(entry, "class", where + " class " + std::to_string(c.id));
         c.section = text(entry, "section", where + " class " + std::to_string(c.id));
-        if (!ids.insert(c.id).second)
+        if (!ids.insert(c.id).second) {
             fail(where + ": class id " + std::to_string(c.id) + " appears twice");
+        }
         seed.classes.push_back(c);
     }
 }
@@ -153,20 +166,23 @@ void loadTeachers(Seed &seed, const std::string &dir)
         t.questionsCount = static_cast<int>(integer(entry, "questions_count", at));
         std::string lower = t.email;
         std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-        if (!ids.insert(t.id).second || !emails.insert(lower).second)
+        if (!ids.insert(t.id).second || !emails.insert(lower).second) {
             fail(at + ": id or e-mail appears twice");
+        }
 
         // The teacher object in the order the client writes it back, school nested.
         json record = json::object();
         for (const char *key : {"id", "velnor_id", "full_name", "designation", "email", "phone_number",
-                                "validated_by_admin", "id_photo", "email_verified_at"})
+                                "validated_by_admin", "id_photo", "email_verified_at"}) {
             record[key] = entry.contains(key) ? entry.at(key) : json(nullptr);
+        }
         record["school"] = seed.school;
         record["created_at"] = entry.value("created_at", json(nullptr));
         record["updated_at"] = entry.value("updated_at", json(nullptr));
         record["rejection_strikes"] = entry.value("rejection_strikes", json::array());
-        if (!record["rejection_strikes"].is_array())
+        if (!record["rejection_strikes"].is_array()) {
             fail(at + ": \"rejection_strikes\" must be an array");
+        }
         resolveDates(record, seed.now, at);
         t.record = std::move(record);
         seed.teachers.push_back(std::move(t));
@@ -191,8 +207,9 @@ void loadTopics(Seed &seed, const std::string &dir)
                 TopicSeed t;
                 t.id = static_cast<int>(integer(entry, "id", at));
                 const std::string topicAt = at + " topic " + std::to_string(t.id);
-                if (!ids.insert(t.id).second)
+                if (!ids.insert(t.id).second) {
                     fail(topicAt + ": id appears twice");
+                }
                 t.subjectId = subjectId;
                 t.classNumber = classNumber;
                 t.subject = subjectName;
@@ -205,11 +222,13 @@ void loadTopics(Seed &seed, const std::string &dir)
                 t.singleLanguage = !present(alt1) && !present(alt2) ? 1 : 0;
                 t.hasHindi = present(alt2) || subjectName == "हिन्दी" ? 1 : 0;
                 const json &counts = member(entry, "questions", topicAt);
-                if (!counts.is_array() || counts.size() != 3)
+                if (!counts.is_array() || counts.size() != 3) {
                     fail(topicAt + ": \"questions\" must be [english, punjabi, hindi]");
+                }
                 for (int i = 0; i < 3; ++i) {
-                    if (!counts[i].is_number_integer() || counts[i].get<int>() < 0)
+                    if (!counts[i].is_number_integer() || counts[i].get<int>() < 0) {
                         fail(topicAt + ": question counts must be whole numbers");
+                    }
                     t.counts[i] = counts[i].get<int>();
                 }
                 seed.topics.push_back(std::move(t));
@@ -220,12 +239,15 @@ void loadTopics(Seed &seed, const std::string &dir)
 
 int languageIndex(const std::string &language)
 {
-    if (language == "English")
+    if (language == "English") {
         return 0;
-    if (language == "Punjabi")
+    }
+    if (language == "Punjabi") {
         return 1;
-    if (language == "Hindi")
+    }
+    if (language == "Hindi") {
         return 2;
+    }
     return -1;
 }
 
@@ -240,35 +262,41 @@ void loadQuestions(Seed &seed, const std::string &dir)
         QuestionSeed q;
         q.topicId = static_cast<int>(integer(entry, "topic_id", where));
         const std::string at = where + " question " + std::to_string(seed.questions.size() + 1);
-        if (!seed.topic(q.topicId))
+        if (!seed.topic(q.topicId)) {
             fail(at + ": unknown topic " + std::to_string(q.topicId));
+        }
         q.language = text(entry, "language", at);
         const int li = languageIndex(q.language);
-        if (li < 0)
+        if (li < 0) {
             fail(at + ": language must be English, Punjabi or Hindi");
+        }
         q.text = text(entry, "question", at);
         q.explanation = entry.contains("explanation") ? text(entry, "explanation", at) : "";
         q.trueFalse = entry.value("true_false", false);
         if (q.trueFalse) {
             // Stored as contributed: "True"/"False" first, the two "tf" placeholders after them.
             const json &answer = member(entry, "answer", at);
-            if (!answer.is_boolean())
+            if (!answer.is_boolean()) {
                 fail(at + ": \"answer\" must be true or false");
+            }
             q.options = {{optionId++, "True", answer.get<bool>()},
                          {optionId++, "False", !answer.get<bool>()},
                          {optionId++, "tf", false},
                          {optionId++, "tf", false}};
         } else {
             const json &options = member(entry, "options", at);
-            if (!options.is_array() || options.size() < 2 || options.size() > 4)
+            if (!options.is_array() || options.size() < 2 || options.size() > 4) {
                 fail(at + ": \"options\" must hold two to four texts, the correct one first");
+            }
             // The correct ones first: one unless "correct" says how many.
             const long long correct = entry.contains("correct") ? integer(entry, "correct", at) : 1;
-            if (correct < 1 || correct >= static_cast<long long>(options.size()))
+            if (correct < 1 || correct >= static_cast<long long>(options.size())) {
                 fail(at + ": \"correct\" must leave at least one wrong option");
+            }
             for (const json &option : options) {
-                if (!option.is_string())
+                if (!option.is_string()) {
                     fail(at + ": options must be texts");
+                }
                 const bool isCorrect = static_cast<long long>(q.options.size()) < correct;
                 q.options.push_back({optionId++, option.get<std::string>(), isCorrect});
             }
@@ -276,16 +304,19 @@ void loadQuestions(Seed &seed, const std::string &dir)
         q.id = entry.contains("question_id")
                    ? text(entry, "question_id", at)
                    : uuidFrom(std::to_string(q.topicId) + "|" + q.language + "|" + q.text);
-        if (!ids.insert(q.id).second)
+        if (!ids.insert(q.id).second) {
             fail(at + ": question id " + q.id + " appears twice (same text twice?)");
+        }
         q.difficulty = static_cast<double>(mix(stableHash(q.id)) % 1000) / 1000.0;
         ++written[{q.topicId, li}];
         seed.questions.push_back(std::move(q));
     }
     // The bank's counts can only be larger than what is written out here, never smaller.
-    for (auto &topic : seed.topics)
-        for (int li = 0; li < 3; ++li)
+    for (auto &topic : seed.topics) {
+        for (int li = 0; li < 3; ++li) {
             topic.counts[li] = std::max(topic.counts[li], written[{topic.id, li}]);
+        }
+    }
 }
 
 void loadStudents(Seed &seed, const std::string &dir)
@@ -296,17 +327,20 @@ void loadStudents(Seed &seed, const std::string &dir)
     for (const json &section : member(root, "sections", where)) {
         const int classId = static_cast<int>(integer(section, "school_class_id", where));
         const std::string at = where + " class " + std::to_string(classId);
-        if (!seed.schoolClass(classId))
+        if (!seed.schoolClass(classId)) {
             fail(at + ": unknown school class");
+        }
         for (const json &entry : member(section, "students", at)) {
             StudentSeed s;
             s.id = integer(entry, "id", at);
-            if (!entry.contains("name") || !entry["name"].is_null())
+            if (!entry.contains("name") || !entry["name"].is_null()) {
                 s.name = text(entry, "name", at + " student " + std::to_string(s.id));
+            }
             s.rollNo = static_cast<int>(integer(entry, "roll_no", at + " student " + std::to_string(s.id)));
             s.schoolClassId = classId;
-            if (!ids.insert(s.id).second)
+            if (!ids.insert(s.id).second) {
                 fail(at + ": student id " + std::to_string(s.id) + " appears twice");
+            }
             seed.students.push_back(std::move(s));
         }
     }
@@ -326,32 +360,39 @@ void loadQuizzes(Seed &seed, const std::string &dir)
         QuizSeed q;
         q.id = static_cast<int>(integer(entry, "quiz_id", where));
         const std::string at = where + " quiz " + std::to_string(q.id);
-        if (!ids.insert(q.id).second)
+        if (!ids.insert(q.id).second) {
             fail(at + ": id appears twice");
+        }
         q.teacherId = static_cast<int>(integer(entry, "teacher_id", at));
         q.schoolClassId = static_cast<int>(integer(entry, "school_class_id", at));
         const SchoolClassSeed *klass = seed.schoolClass(q.schoolClassId);
-        if (!klass)
+        if (!klass) {
             fail(at + ": unknown school class");
+        }
         for (const json &id : member(entry, "topic_ids", at)) {
             const TopicSeed *topic = id.is_number_integer() ? seed.topic(id.get<int>()) : nullptr;
-            if (!topic)
+            if (!topic) {
                 fail(at + ": unknown topic " + id.dump());
-            if (topic->classNumber != klass->className)
+            }
+            if (topic->classNumber != klass->className) {
                 fail(at + ": topic " + id.dump() + " belongs to another class");
+            }
             q.topicIds.push_back(topic->id);
         }
         q.language = text(entry, "language", at);
-        if (q.language != "all" && languageIndex(q.language) < 0)
+        if (q.language != "all" && languageIndex(q.language) < 0) {
             fail(at + ": language must be English, Punjabi, Hindi or all");
+        }
         q.quizSize = static_cast<int>(integer(entry, "quiz_size", at));
         q.buffer = static_cast<int>(integer(entry, "buffer", at));
         q.showResult = entry.value("show_result", false);
         q.created = relative(text(entry, "created_date", at), seed.now, at);
-        if (entry.contains("starts_at") && !entry.at("starts_at").is_null())
+        if (entry.contains("starts_at") && !entry.at("starts_at").is_null()) {
             q.startsAt = relative(text(entry, "starts_at", at), seed.now, at);
-        if (entry.contains("ends_at") && !entry.at("ends_at").is_null())
+        }
+        if (entry.contains("ends_at") && !entry.at("ends_at").is_null()) {
             q.endsAt = relative(text(entry, "ends_at", at), seed.now, at);
+        }
 
         // The pool: the bank's questions of these topics in the quiz language, in bank order.
         for (int i = 0; i < static_cast<int>(seed.questions.size()) &&
@@ -359,20 +400,24 @@ void loadQuizzes(Seed &seed, const std::string &dir)
              ++i) {
             const auto &question = seed.questions[i];
             if (std::find(q.topicIds.begin(), q.topicIds.end(), question.topicId) != q.topicIds.end() &&
-                languageMatches(q.language, question.language))
+                languageMatches(q.language, question.language)) {
                 q.pool.push_back(i);
+            }
         }
-        if (static_cast<int>(q.pool.size()) < q.quizSize + q.buffer)
+        if (static_cast<int>(q.pool.size()) < q.quizSize + q.buffer) {
             fail(at + ": only " + std::to_string(q.pool.size()) + " questions are written for its topics, " +
                  std::to_string(q.quizSize + q.buffer) + " needed");
+        }
         q.poolSize = static_cast<int>(q.pool.size());
         q.unusedBuffer = entry.contains("unused_buffer") ? static_cast<int>(integer(entry, "unused_buffer", at)) : 0;
-        if (q.unusedBuffer < 0 || q.unusedBuffer > q.buffer)
+        if (q.unusedBuffer < 0 || q.unusedBuffer > q.buffer) {
             fail(at + ": unused_buffer must be 0 to buffer");
+        }
         q.studentsLeftOut =
             entry.contains("students_left_out") ? static_cast<int>(integer(entry, "students_left_out", at)) : 0;
-        if (q.studentsLeftOut < 0 || q.studentsLeftOut > q.unusedBuffer)
+        if (q.studentsLeftOut < 0 || q.studentsLeftOut > q.unusedBuffer) {
             fail(at + ": students_left_out must be 0 to unused_buffer");
+        }
         q.studentIdsAsText = entry.value("student_ids_as_text", false);
 
         for (const auto &[key, value] : member(entry, "scores", at).items()) {
@@ -384,10 +429,12 @@ void loadQuizzes(Seed &seed, const std::string &dir)
             }
             const auto student = std::find_if(seed.students.begin(), seed.students.end(),
                                               [&](const StudentSeed &s) { return s.id == studentId; });
-            if (student == seed.students.end() || student->schoolClassId != q.schoolClassId)
+            if (student == seed.students.end() || student->schoolClassId != q.schoolClassId) {
                 fail(at + ": student " + key + " is not in the quiz's class");
-            if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() > q.quizSize)
+            }
+            if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() > q.quizSize) {
                 fail(at + ": score of student " + key + " must be 0 to quiz_size");
+            }
             q.scores[studentId] = value.get<int>();
         }
         seed.quizzes.push_back(std::move(q));
@@ -403,22 +450,26 @@ void loadSubmissions(Seed &seed, const std::string &dir)
         SubmissionSeed s;
         s.id = static_cast<int>(integer(entry, "id", where));
         const std::string at = where + " submission " + std::to_string(s.id);
-        if (!ids.insert(s.id).second)
+        if (!ids.insert(s.id).second) {
             fail(at + ": id appears twice");
+        }
         s.teacherId = static_cast<int>(integer(entry, "teacher_id", at));
         s.topicId = static_cast<int>(integer(entry, "topic_id", at));
-        if (!seed.topic(s.topicId))
+        if (!seed.topic(s.topicId)) {
             fail(at + ": unknown topic");
+        }
         s.language = text(entry, "language", at);
         s.submitted = static_cast<int>(integer(entry, "submitted_questions", at));
         s.accepted = static_cast<int>(integer(entry, "accepted_questions", at));
-        if (s.accepted < 0 || s.accepted > s.submitted)
+        if (s.accepted < 0 || s.accepted > s.submitted) {
             fail(at + ": accepted_questions must be 0 to submitted_questions");
+        }
         s.status = entry.value("status", json(nullptr));
         s.rejectionReason = textOrNull(entry, "rejection_reason", at);
         s.submittedAt = relative(text(entry, "submitted_at", at), seed.now, at);
-        if (entry.contains("processed_at") && !entry.at("processed_at").is_null())
+        if (entry.contains("processed_at") && !entry.at("processed_at").is_null()) {
             s.processedAt = relative(text(entry, "processed_at", at), seed.now, at);
+        }
         seed.submissions.push_back(std::move(s));
     }
 }
@@ -432,17 +483,21 @@ std::string stableUuid(const std::string &seedText)
 
 const SchoolClassSeed *Seed::schoolClass(int id) const
 {
-    for (const auto &c : classes)
-        if (c.id == id)
+    for (const auto &c : classes) {
+        if (c.id == id) {
             return &c;
+        }
+    }
     return nullptr;
 }
 
 const TopicSeed *Seed::topic(int id) const
 {
-    for (const auto &t : topics)
-        if (t.id == id)
+    for (const auto &t : topics) {
+        if (t.id == id) {
             return &t;
+        }
+    }
     return nullptr;
 }
 
@@ -484,12 +539,13 @@ std::optional<Seed> loadSeed(const std::string &dir, TimePoint now, std::string 
         error = "fixtures: " + std::string(e.what());
         return std::nullopt;
     }
-    for (const auto &quiz : seed.quizzes)
+    for (const auto &quiz : seed.quizzes) {
         if (std::none_of(seed.teachers.begin(), seed.teachers.end(),
                          [&](const TeacherSeed &t) { return t.id == quiz.teacherId; })) {
             error = "fixtures: quizzes.json quiz " + std::to_string(quiz.id) + ": unknown teacher";
             return std::nullopt;
         }
+    }
     return seed;
 }
 

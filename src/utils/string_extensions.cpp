@@ -84,32 +84,41 @@ QString withFirstUpper(const QString &s)
 
 QString caseCore(const QString &core)
 {
-    if (core == u"pub.")
+    if (core == u"pub.") {
         return QStringLiteral("Public");
-    if (core == u"sch.")
-        return QStringLiteral("School");
-    for (const ShortForm &form : shortForms()) {
-        if (core == form.lowered)
-            return form.shortForm;
     }
-    if (core == u"sr.")
+    if (core == u"sch.") {
+        return QStringLiteral("School");
+    }
+    for (const ShortForm &form : shortForms()) {
+        if (core == form.lowered) {
+            return form.shortForm;
+        }
+    }
+    if (core == u"sr.") {
         return QStringLiteral("Sr.");
-    if (core == u"sec.")
+    }
+    if (core == u"sec.") {
         return QStringLiteral("Sec.");
-    if (core == u"sen.")
+    }
+    if (core == u"sen.") {
         return QStringLiteral("Sen.");
-    if (core.contains(u'.'))
+    }
+    if (core.contains(u'.')) {
         return core.toUpper();
+    }
     return withFirstUpper(core);
 }
 
 QString formatPiece(const QString &piece)
 {
-    if (piece.isEmpty())
+    if (piece.isEmpty()) {
         return piece;
+    }
     const QRegularExpressionMatch match = piecePattern().match(piece);
-    if (!match.hasMatch())
+    if (!match.hasMatch()) {
         return caseCore(piece);
+    }
     return match.captured(1) + caseCore(match.captured(2)) + match.captured(3);
 }
 
@@ -117,19 +126,22 @@ QString formatPiece(const QString &piece)
 
 QString formatSchoolName(const QString &s)
 {
-    if (s.isEmpty())
+    if (s.isEmpty()) {
         return QString();
+    }
 
     QString text = s.toLower();
     text.replace(commaPattern(), QStringLiteral(", "));
     // Matches don't overlap: in "govt.sr.sec" the "s" taken by "govt.s" leaves "sr.sec" joined.
     text.replace(joinedAbbreviationPattern(), QStringLiteral("\\1 \\2"));
-    for (const ShortForm &form : shortForms())
+    for (const ShortForm &form : shortForms()) {
         text.replace(form.phrase, form.lowered);
+    }
 
     QStringList pieces = text.split(u' ');
-    for (QString &piece : pieces)
+    for (QString &piece : pieces) {
         piece = formatPiece(piece);
+    }
     return pieces.join(u' ');
 }
 
@@ -137,8 +149,9 @@ QString toTitleCase(const QString &s)
 {
     QStringList pieces = s.split(u' ');
     for (QString &piece : pieces) {
-        if (piece.isEmpty())
+        if (piece.isEmpty()) {
             continue;
+        }
         const qsizetype n = firstCharacterLength(piece);
         piece = piece.left(n).toUpper() + piece.mid(n).toLower();
     }

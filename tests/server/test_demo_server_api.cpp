@@ -104,12 +104,13 @@ std::string createQuizBody()
 std::string submissionBody()
 {
     json questions = json::array();
-    for (int i = 1; i <= 8; ++i)
+    for (int i = 1; i <= 8; ++i) {
         questions.push_back({{"question", "What is " + std::to_string(i) + " × 3?"},
                              {"option1", std::to_string(i * 3)},
                              {"option2", std::to_string(i * 3 + 1)},
                              {"option3", std::to_string(i * 3 + 2)},
                              {"option4", std::to_string(i * 3 - 1)}});
+    }
     questions.push_back({{"question", "Zero is a natural number."},
                          {"option1", "False"},
                          {"option2", "True"},
@@ -202,8 +203,9 @@ private slots:
                  "answers are labelled as JSON");
         const std::string mismatch = shapeMismatch(r.parsed, json::parse(shape.toStdString()));
         QVERIFY2(mismatch.empty(), mismatch.c_str());
-        if (r.parsed.is_object() && r.parsed.contains("success"))
+        if (r.parsed.is_object() && r.parsed.contains("success")) {
             QCOMPARE(r.parsed["success"].get<bool>(), true);
+        }
     }
 
     void tokensAreChecked_data()
@@ -249,16 +251,18 @@ private slots:
         QFETCH(int, status);
 
         std::string raw = authorization.toStdString();
-        if (const auto at = raw.find("TEACHER"); at != std::string::npos)
+        if (const auto at = raw.find("TEACHER"); at != std::string::npos) {
             raw.replace(at, 7, api.teacherToken());
+        }
         const std::string body = path.endsWith("/login")
                                      ? json{{"email", demoEmail}, {"password", demoPassword}}.dump()
                                      : std::string("{}");
         const Reply r = api.send(method.toStdString(), path.toStdString(),
                                  static_cast<Credential>(credential), body, raw);
         QCOMPARE(r.status, status);
-        if (status == 401)
+        if (status == 401) {
             QCOMPARE(q(r.parsed.dump()), q(json{{"success", false}, {"message", "Unauthenticated."}}.dump()));
+        }
     }
 
     void loginIsRefused_data()

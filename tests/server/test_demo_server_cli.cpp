@@ -30,8 +30,9 @@ class TestDemoServerCli : public QObject
     bool launch(QProcess &process, const QStringList &arguments, Started &started)
     {
         process.start(ORVANTA_DEMO_SERVER_EXE, arguments);
-        if (!process.waitForStarted(5000))
+        if (!process.waitForStarted(5000)) {
             return false;
+        }
         QByteArray out;
         QElapsedTimer timer;
         timer.start();
@@ -40,14 +41,16 @@ class TestDemoServerCli : public QObject
             out += process.readAllStandardOutput();
         }
         const QList<QByteArray> lines = out.trimmed().split('\n');
-        if (lines.size() != 2)
+        if (lines.size() != 2) {
             return false;
+        }
         const auto url = QRegularExpression("^apiBaseUrl=(http://127\\.0\\.0\\.1:(\\d+)/api)$")
                              .match(q(lines[0].toStdString()));
         const auto token =
             QRegularExpression("^publicApiToken=([A-Za-z0-9]{64})$").match(q(lines[1].toStdString()));
-        if (!url.hasMatch() || !token.hasMatch())
+        if (!url.hasMatch() || !token.hasMatch()) {
             return false;
+        }
         started = {url.captured(1), token.captured(1), url.captured(2).toInt()};
         return true;
     }

@@ -26,17 +26,20 @@ QDateTime utc(const json &text)
 bool hasScript(const std::string &text, char32_t first, char32_t last)
 {
     const QString s = q(text);
-    for (const char32_t c : s.toUcs4())
-        if (c >= first && c <= last)
+    for (const char32_t c : s.toUcs4()) {
+        if (c >= first && c <= last) {
             return true;
+        }
+    }
     return false;
 }
 
 // A student id as the details send it: a number, or the same digits as text.
 long long studentId(const json &id)
 {
-    if (id.is_number_integer())
+    if (id.is_number_integer()) {
         return id.get<long long>();
+    }
     const std::string text = id.is_string() ? id.get<std::string>() : std::string();
     const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
         return c >= '0' && c <= '9';
@@ -92,8 +95,9 @@ private slots:
                 const std::string at = where + " " + question["question_id"].get<std::string>();
                 const json &options = question["options"];
                 int correct = 0;
-                for (const json &option : options)
+                for (const json &option : options) {
                     correct += option["is_correct"].get<bool>() ? 1 : 0;
+                }
                 // At least one option is right and at least one is wrong.
                 QVERIFY2(correct >= 1 && correct < static_cast<int>(options.size()), at.c_str());
                 severalCorrect += correct > 1 ? 1 : 0;
@@ -121,8 +125,9 @@ private slots:
                 }
                 const json &assigned = question["students"]["assigned"];
                 const json &right = question["students"]["correct"];
-                if (assigned.empty() && quiz["total_attempts"].get<int>() > 0)
+                if (assigned.empty() && quiz["total_attempts"].get<int>() > 0) {
                     ++unassignedInSatQuiz;
+                }
                 QCOMPARE(stats["assigned"].get<std::size_t>(), assigned.size());
                 QCOMPARE(stats["correct"].get<std::size_t>(), right.size());
                 QCOMPARE(stats["wrong"].get<std::size_t>(), assigned.size() - right.size());
@@ -157,12 +162,13 @@ private slots:
             QVERIFY2(std::abs(quiz["average_marks"].get<double>() -
                               (attempted ? double(total) / attempted : 0.0)) < 0.01,
                      where.c_str());
-            if (attempted == 0)
+            if (attempted == 0) {
                 ++noAttendance;
-            else if (attempted == static_cast<int>(results.size()))
+            } else if (attempted == static_cast<int>(results.size())) {
                 ++fullAttendance;
-            else
+            } else {
                 ++mixedAttendance;
+            }
         }
         QVERIFY(groups.size() >= 5);
         QVERIFY(groups.count("ntse A"));
@@ -183,25 +189,34 @@ private slots:
             QVERIFY2(ids.insert(topic["id"].get<int>()).second, at.c_str());
             classes.insert(topic["class_number"].get<std::string>());
             subjects.insert(topic["subject"].get<std::string>());
-            for (const char *key : {"subject_alt_1", "topic_alt_1"})
-                if (!blank(topic[key]))
+            for (const char *key : {"subject_alt_1", "topic_alt_1"}) {
+                if (!blank(topic[key])) {
                     QVERIFY2(hasScript(topic[key].get<std::string>(), 0x0A00, 0x0A7F), at.c_str());
-            for (const char *key : {"subject_alt_2", "topic_alt_2"})
-                if (!blank(topic[key]))
+                }
+            }
+            for (const char *key : {"subject_alt_2", "topic_alt_2"}) {
+                if (!blank(topic[key])) {
                     QVERIFY2(hasScript(topic[key].get<std::string>(), 0x0900, 0x097F), at.c_str());
-            if (topic["subject"] == "ਪੰਜਾਬੀ")
+                }
+            }
+            if (topic["subject"] == "ਪੰਜਾਬੀ") {
                 QVERIFY2(hasScript(topic["topic"].get<std::string>(), 0x0A00, 0x0A7F), at.c_str());
-            if (topic["subject"] == "हिन्दी")
+            }
+            if (topic["subject"] == "हिन्दी") {
                 QVERIFY2(hasScript(topic["topic"].get<std::string>(), 0x0900, 0x097F), at.c_str());
+            }
             if (!blank(topic["subject_alt_1"]) &&
-                (blank(topic["topic_alt_1"]) || blank(topic["topic_alt_2"])))
+                (blank(topic["topic_alt_1"]) || blank(topic["topic_alt_2"]))) {
                 ++emptyAlternates;
+            }
         }
         const std::set<std::string> expectedClasses{"6",  "7",  "8",    "9",    "10",
                                                     "11", "12", "ntse", "nmms", "jee/neet"};
         QVERIFY(classes == expectedClasses);
-        for (const char *subject : {"English", "ਪੰਜਾਬੀ", "हिन्दी", "Mathematics", "Science", "Social Science"})
+        for (const char *subject :
+             {"English", "ਪੰਜਾਬੀ", "हिन्दी", "Mathematics", "Science", "Social Science"}) {
             QVERIFY2(subjects.count(subject), subject);
+        }
         QVERIFY(!subjects.count("हिंदी")); // the language button's spelling is not a subject name
         QVERIFY(emptyAlternates >= 3);
 
@@ -209,20 +224,24 @@ private slots:
         // name.
         const json schoolClasses = api.get("/teacher/school-classes").parsed["data"]["classes"];
         std::map<std::string, std::set<std::string>> sections;
-        for (const json &c : schoolClasses)
+        for (const json &c : schoolClasses) {
             sections[c["class"].get<std::string>()].insert(c["section"].get<std::string>());
-        for (const char *c : {"6", "7", "8", "9", "10", "11", "12"})
+        }
+        for (const char *c : {"6", "7", "8", "9", "10", "11", "12"}) {
             QVERIFY((sections[c] == std::set<std::string>{"A", "B", "C"}));
-        for (const char *c : {"ntse", "nmms", "jee/neet"})
+        }
+        for (const char *c : {"ntse", "nmms", "jee/neet"}) {
             QVERIFY2(!sections[c].empty(), c);
+        }
 
         int zeroInOneLanguage = 0;
         const json bank = api.get("/teacher/question-bank-tree-by-class?class=10").parsed["data"]["topics"];
         for (const json &topic : bank) {
             const int en = topic["total_english_questions"], pa = topic["total_punjabi_questions"],
                       hi = topic["total_hindi_questions"];
-            if ((en == 0) + (pa == 0) + (hi == 0) == 1)
+            if ((en == 0) + (pa == 0) + (hi == 0) == 1) {
                 ++zeroInOneLanguage;
+            }
         }
         QVERIFY(zeroInOneLanguage >= 2);
     }
@@ -240,8 +259,9 @@ private slots:
             QCOMPARE(records.size(), std::size_t(page <= 4 ? 10 : page == 5 ? 5 : 0));
             all.insert(all.end(), records.begin(), records.end());
             lastPage = data["pagination"]["last_page"];
-            if (page == 1)
+            if (page == 1) {
                 summary = data["summary"];
+            }
         }
         QCOMPARE(lastPage, 5);
 
@@ -249,15 +269,17 @@ private slots:
         int submitted = 0, accepted = 0, pending = 0;
         for (std::size_t i = 0; i < all.size(); ++i) {
             const json &s = all[i];
-            if (i > 0)
+            if (i > 0) {
                 QVERIFY(utc(all[i - 1]["submitted_at"]) >= utc(s["submitted_at"]));
+            }
             const bool processed = s["status"] == "processed";
             submitted += s["submitted_questions"].get<int>();
             if (processed) {
                 accepted += s["accepted_questions"].get<int>();
                 shown.insert(s["accepted_questions"].get<int>() > 0 ? "processed" : "rejected");
-                if (s["accepted_questions"] == 0)
+                if (s["accepted_questions"] == 0) {
                     QVERIFY(!blank(s["rejection_reason"]));
+                }
             } else {
                 ++pending;
                 shown.insert(blank(s["rejection_reason"]) ? "pending" : "under review");
@@ -328,10 +350,11 @@ private slots:
                     QCOMPARE(attempt["score"].get<int>(), (*row)["score"].get<int>());
                 }
             }
-            if (attempts == 0)
+            if (attempts == 0) {
                 QVERIFY(data["overall_stats"].is_null());
-            else
+            } else {
                 QCOMPARE(data["overall_stats"]["total_quizzes_attempted"].get<int>(), attempts);
+            }
         }
         QVERIFY(withMoreThanThree > 0);
 

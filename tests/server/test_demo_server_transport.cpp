@@ -24,22 +24,26 @@ QByteArray rawExchange(int port, const QByteArray &request)
 {
     QTcpSocket socket;
     socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
-    if (!socket.waitForConnected(2000))
+    if (!socket.waitForConnected(2000)) {
         return {};
+    }
     socket.write(request);
     socket.waitForBytesWritten(2000);
     QByteArray received;
-    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(3000))
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(3000)) {
         received += socket.readAll();
+    }
     received += socket.readAll();
     return received;
 }
 
 bool copyDir(const QString &from, const QString &to)
 {
-    for (const QString &name : QDir(from).entryList(QDir::Files))
-        if (!QFile::copy(from + "/" + name, to + "/" + name))
+    for (const QString &name : QDir(from).entryList(QDir::Files)) {
+        if (!QFile::copy(from + "/" + name, to + "/" + name)) {
             return false;
+        }
+    }
     return true;
 }
 
@@ -89,8 +93,9 @@ private slots:
         const Reply r = api.get("/topics/tree", Credential::None);
         QCOMPARE(r.status, status);
         QCOMPARE(q(r.body), body);
-        if (!body.isEmpty())
+        if (!body.isEmpty()) {
             QCOMPARE(q(r.headers.find("Content-Type")->second), contentType);
+        }
         QCOMPARE(api.get("/topics/tree", Credential::None).status, 401); // used once
     }
 
@@ -238,14 +243,16 @@ private slots:
         server.enqueue("POST", "/teacher/question-submissions", answer);
 
         json questions = json::array();
-        for (int i = 1; i <= 10; ++i)
+        for (int i = 1; i <= 10; ++i) {
             questions.push_back({{"question", "Stalled " + std::to_string(i)}, {"option1", "a"}, {"option2", "b"}});
+        }
         const Reply reply = api.post("/teacher/question-submissions",
                                      json{{"topic_id", 10101}, {"language", "english"}, {"questions", questions}}.dump());
-        if (drop)
+        if (drop) {
             QCOMPARE(reply.status, 0); // the answer never arrived whole
-        else
+        } else {
             QCOMPARE(reply.status, status);
+        }
         QCOMPARE(total(), before + (handleFirst ? 1 : 0));
         const json newest = api.get("/teacher/my-submission-logs?page=1").parsed["data"]["submissions"]["data"][0];
         QCOMPARE(newest["topic_id"].get<int>() == 10101 && newest["submitted_questions"].get<int>() == 10,
@@ -397,10 +404,12 @@ private slots:
         QTemporaryDir dir;
         demo::ServerOptions options;
         options.host = host.toStdString();
-        if (portInUse)
+        if (portInUse) {
             options.port = server.port();
-        if (fixtures == "missing")
+        }
+        if (fixtures == "missing") {
             options.fixturesDir = dir.filePath("nothing-here").toStdString();
+        }
         if (fixtures == "broken") {
             QVERIFY(copyDir(q(demo::defaultFixturesDir()), dir.path()));
             QFile file(dir.filePath("quizzes.json"));

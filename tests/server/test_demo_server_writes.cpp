@@ -19,12 +19,13 @@ json quizBody()
 json submissionBody()
 {
     json questions = json::array();
-    for (int i = 1; i <= 9; ++i)
+    for (int i = 1; i <= 9; ++i) {
         questions.push_back({{"question", "What is " + std::to_string(i) + " + " + std::to_string(i) + "?"},
                              {"option1", std::to_string(2 * i)},
                              {"option2", std::to_string(2 * i + 1)},
                              {"option3", std::to_string(2 * i + 2)},
                              {"option4", std::to_string(2 * i - 1)}});
+    }
     questions.push_back({{"question", "1 is a prime number."},
                          {"option1", "false"},
                          {"option2", "TRUE"},
@@ -105,8 +106,9 @@ private slots:
         body.merge_patch(json::parse(patch.toStdString()));
         const Reply r = api.post("/teacher/create-quiz", body.dump());
         QCOMPARE(r.status, status);
-        if (status == 201)
+        if (status == 201) {
             return;
+        }
         // The client shows the top-level "error" text as it is.
         QVERIFY2(r.parsed.value("error", json()).is_string() && !r.parsed["error"].get<std::string>().empty(),
                  r.body.c_str());
@@ -149,8 +151,9 @@ private slots:
         }
         const json results = api.get("/teacher/quiz/" + std::to_string(id) + "/results").parsed["data"];
         QCOMPARE(results.size(), (*tenB)["students_count"].get<std::size_t>());
-        for (const json &student : results)
+        for (const json &student : results) {
             QVERIFY(!student["has_attempted"].get<bool>());
+        }
 
         // Another teacher never sees it.
         Api other(server);
@@ -201,19 +204,22 @@ private slots:
 
         json body = submissionBody();
         body.merge_patch(json::parse(patch.toStdString()));
-        if (question >= 0)
+        if (question >= 0) {
             body["questions"][question].merge_patch(json::parse(questionPatch.toStdString()));
+        }
         const Reply r = api.post("/teacher/question-submissions", body.dump());
         QCOMPARE(r.status, status);
-        if (status == 201)
+        if (status == 201) {
             return;
+        }
         // Both ways the client reads a refusal: "message", and "errors" as field -> list of texts.
         QVERIFY2(r.parsed.value("message", json()).is_string(), r.body.c_str());
         QVERIFY2(r.parsed["errors"].contains(errorField.toStdString()), r.body.c_str());
         for (const auto &[field, texts] : r.parsed["errors"].items()) {
             QVERIFY(texts.is_array() && !texts.empty());
-            for (const json &text : texts)
+            for (const json &text : texts) {
                 QVERIFY(text.is_string());
+            }
         }
     }
 
@@ -228,8 +234,9 @@ private slots:
         const Reply r = api.post("/teacher/question-submissions", body.dump());
         QCOMPARE(r.status, 422);
         std::vector<std::string> keys;
-        for (const auto &[field, texts] : r.parsed["errors"].items())
+        for (const auto &[field, texts] : r.parsed["errors"].items()) {
             keys.push_back(field);
+        }
         QCOMPARE(keys, (std::vector<std::string>{"questions.3.question", "questions.3.option2", "questions.8.option4"}));
         QCOMPARE(r.parsed["errors"]["questions.8.option4"][0].get<std::string>(),
                  std::string("The questions.8.option4 must not be greater than 1000 characters."));
