@@ -43,6 +43,9 @@ def write_draft(desktop, count, language="punjabi", topic_id=10101, teacher_id=D
 class Contributions(DesktopTestCase):
     """Each test starts the program afresh, signed out, with its own text size and window."""
 
+    # A CTest entry per test: they share nothing, so they spread over the parallel runs.
+    separate_entries = True
+
     def start(self, email=DEMO_EMAIL, settings=None, size=None, draft=0, **draft_options):
         d = self.desktop
         d.quit_app()

@@ -115,22 +115,6 @@ bool mountSmallDisk(const QString &target, int kib)
                                                        QStringLiteral("tmpfs"), target}) == 0;
 }
 
-// Fills the disk of folder until only about free bytes are left (tmpfs counts whole pages).
-bool fillDisk(const QString &folder, qint64 free)
-{
-    struct statvfs disk{};
-    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0) {
-        return false;
-    }
-    const qint64 available = qint64(disk.f_bavail) * qint64(disk.f_bsize);
-    QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
-    if (!filler.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    const qint64 size = std::max<qint64>(0, available - free);
-    return filler.write(QByteArray(size, 'x')) == size && filler.flush();
-}
-
 // A read-only view of a folder (a bind mount remounted read-only): root may not write there either.
 // False where this process may not mount.
 bool mountReadOnly(const QString &source, const QString &target)
