@@ -3,6 +3,8 @@
 #include "demo_server.h"
 #include "utils/header.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QSslCertificate>
 
 #include <QList>

@@ -3,6 +3,7 @@
 #include "export/question_sheet.h"
 #include "export/results_workbook.h"
 #include "services/question_draft_store.h"
+#include "test_support.h"
 #include "utils/random_source.h"
 
 #include <QDir>

@@ -1,4 +1,5 @@
 #include "services/preference_store.h"
+#include "test_support.h"
 
 #include <QDir>
 #include <QFile>
