@@ -6,7 +6,6 @@ reach in the smallest window with large bold text."""
 import json
 import os
 import re
-import time
 
 from gi.repository import GLib
 
@@ -359,8 +358,18 @@ class Contributions(DesktopTestCase):
         d.key("Tab")
         d.focused(role="text", name="Option 1")
         d.type("10000")
-        # Once typing has paused the program has saved it; then it ends with no chance to save more.
-        time.sleep(2)
+        # Once typing has paused the program saves it; then it ends with no chance to save more.
+        folder = os.path.join(d.env["XDG_DATA_HOME"], "Orvanta", "orvanta-teacher")
+
+        def saved():
+            for name in os.listdir(folder):
+                if name.endswith(".json"):
+                    with open(os.path.join(folder, name)) as f:
+                        if '"10000"' in f.read():
+                            return True
+            return False
+
+        d.wait_until(saved, 10, "the half-typed question saved")
         d.app.kill()
         d.app.wait()
         d.launch()
