@@ -18,8 +18,11 @@ build: configure
 run: build
 	@scripts/run-demo
 
-test: build
-	@scripts/run-tests
+# The build and the tests, each timed; the times are the last lines, also when a test fails.
+test: configure
+	@start=$$(date +%s); cmake --build --preset default >&2 || exit $$?; built=$$(date +%s); \
+	scripts/run-tests; status=$$?; done=$$(date +%s); \
+	echo "Build: $$((built - start)) s. Tests: $$((done - built)) s." >&2; exit $$status
 
 # Builds only what the benchmarks run, runs them and prints the table; never fails on a time.
 bench: configure

@@ -489,7 +489,7 @@ class Desktop:
     def tab_to(self, role=None, name=None, key="Tab", limit=60):
         """Presses Tab (or `key`) until a node of that role and name has the focus; returns it."""
         for _ in range(limit):
-            f = self.tree().focused()
+            f = self.focused_now()
             if f is not None and (role is None or f.role == role) and (name is None or _matches(f.name, name)):
                 return f
             self.key(key)

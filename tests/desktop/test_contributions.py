@@ -6,7 +6,6 @@ reach in the smallest window with large bold text."""
 import json
 import os
 import re
-import time
 
 from gi.repository import GLib
 
@@ -42,6 +41,9 @@ def write_draft(desktop, count, language="punjabi", topic_id=10101, teacher_id=D
 
 class Contributions(DesktopTestCase):
     """Each test starts the program afresh, signed out, with its own text size and window."""
+
+    # A CTest entry per test: they share nothing, so they spread over the parallel runs.
+    separate_entries = True
 
     def start(self, email=DEMO_EMAIL, settings=None, size=None, draft=0, **draft_options):
         d = self.desktop
@@ -356,8 +358,18 @@ class Contributions(DesktopTestCase):
         d.key("Tab")
         d.focused(role="text", name="Option 1")
         d.type("10000")
-        # Once typing has paused the program has saved it; then it ends with no chance to save more.
-        time.sleep(2)
+        # Once typing has paused the program saves it; then it ends with no chance to save more.
+        folder = os.path.join(d.env["XDG_DATA_HOME"], "Orvanta", "orvanta-teacher")
+
+        def saved():
+            for name in os.listdir(folder):
+                if name.endswith(".json"):
+                    with open(os.path.join(folder, name)) as f:
+                        if '"10000"' in f.read():
+                            return True
+            return False
+
+        d.wait_until(saved, 10, "the half-typed question saved")
         d.app.kill()
         d.app.wait()
         d.launch()

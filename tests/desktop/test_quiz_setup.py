@@ -61,7 +61,7 @@ class QuizSetupSteps(DesktopTestCase):
         """Presses Tab (or `key`) until that node has the focus."""
         d = self.desktop
         for _ in range(limit):
-            f = d.tree().focused()
+            f = d.focused_now()
             if f is not None and role in (None, f.role) and _matches(f.name, name):
                 return f
             d.key(key)

@@ -32,8 +32,8 @@ private slots:
     void initTestCase()
     {
         opensslPath = QStandardPaths::findExecutable("openssl");
-        if (opensslPath.isEmpty())
-            QSKIP("openssl is not installed");
+        // scripts/install-deps installs it: without it this suite would prove nothing.
+        QVERIFY2(!opensslPath.isEmpty(), "openssl is not installed");
         QVERIFY(dir.isValid());
         const QStringList ec{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
         QVERIFY(openssl(QStringList{"req", "-x509"} + ec +

@@ -7,11 +7,17 @@
 #include "services/notification_service.h"
 #include "services/preference_store.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/statvfs.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -142,4 +148,34 @@ QStringList shownNotifications()
                      model->data(index, NotificationModel::MessageRole).toString();
     }
     return shown;
+}
+
+std::string envelope(const nlohmann::json &data)
+{
+    return nlohmann::json{{"success", true}, {"data", data}}.dump();
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+bool fillDisk(const QString &folder, qint64 free)
+{
+    struct statvfs disk{};
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0) {
+        return false;
+    }
+    const qint64 available = qint64(disk.f_bavail) * qint64(disk.f_bsize);
+    QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return false;
+    }
+    const qint64 size = std::max<qint64>(0, available - free);
+    return filler.write(QByteArray(size, 'x')) == size && filler.flush();
+}
+
+bool waitUntil(const std::function<bool()> &done)
+{
+    return QTest::qWaitFor(done, 15000);
 }

@@ -3,13 +3,18 @@
 #include "demo_server.h"
 #include "utils/header.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QSslCertificate>
 
 #include <QList>
+#include <QtGlobal>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 // Collects every log line for the life of the object (and still prints it).
 class LogCapture
@@ -49,3 +54,16 @@ void signInDemoTeacher(demo::DemoServer &server);
 
 // Points the client's settings at the given server.
 void configureClientFor(const demo::DemoServer &server);
+
+// An answer in the server's envelope: {"success": true, "data": data}.
+std::string envelope(const nlohmann::json &data);
+
+// Every entry of the folder, hidden ones too, by name.
+QStringList filesIn(const QString &folder);
+
+// Fills the disk of folder until only about free bytes are left (a file "filler" in it; tmpfs
+// counts whole pages).
+bool fillDisk(const QString &folder, qint64 free);
+
+// Spins the event loop until done holds, for at most 15 s.
+bool waitUntil(const std::function<bool()> &done);

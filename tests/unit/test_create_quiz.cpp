@@ -84,7 +84,9 @@ private:
         c->onClassSelected(QStringLiteral("10"));
         server->enqueue("GET", "/teacher/question-bank-tree-by-class", {200, envelope("topics", bank())});
         c->selectSection(0);
-        QTest::qWaitFor([&] { return !c->isLoadingTopics(); });
+        if (!QTest::qWaitFor([&] { return !c->isLoadingTopics(); })) {
+            QTest::qFail("the topics never came", __FILE__, __LINE__);
+        }
         c->onSubjectSelected(subject, 0);
         return c;
     }

@@ -39,11 +39,6 @@ struct Run
     QString err;
 };
 
-QStringList filesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-}
-
 QString pdfText(const QString &path)
 {
     QProcess text;
@@ -68,11 +63,6 @@ json listedQuiz(int id, const char *subject, const char *classNumber, const char
                 {"subjects", json::array({{{"id", 1}, {"subject", subject}}})},
                 {"topics", json::array({{{"id", 1}, {"topic", "Algebra"}}})},
                 {"quiz_size", 10},        {"pool_size", 12}};
-}
-
-std::string envelope(const json &data)
-{
-    return json{{"success", true}, {"data", data}}.dump();
 }
 
 struct StoredSession

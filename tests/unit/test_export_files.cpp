@@ -3,6 +3,7 @@
 #include "export/question_sheet.h"
 #include "export/results_workbook.h"
 #include "services/question_draft_store.h"
+#include "test_support.h"
 #include "utils/random_source.h"
 
 #include <QDir>
@@ -113,22 +114,6 @@ bool mountSmallDisk(const QString &target, int kib)
     return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
                                                        QStringLiteral("size=%1k,mode=0700").arg(kib),
                                                        QStringLiteral("tmpfs"), target}) == 0;
-}
-
-// Fills the disk of folder until only about free bytes are left (tmpfs counts whole pages).
-bool fillDisk(const QString &folder, qint64 free)
-{
-    struct statvfs disk{};
-    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0) {
-        return false;
-    }
-    const qint64 available = qint64(disk.f_bavail) * qint64(disk.f_bsize);
-    QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
-    if (!filler.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    const qint64 size = std::max<qint64>(0, available - free);
-    return filler.write(QByteArray(size, 'x')) == size && filler.flush();
 }
 
 // A read-only view of a folder (a bind mount remounted read-only): root may not write there either.

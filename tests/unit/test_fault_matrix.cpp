@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -143,11 +144,6 @@ int notificationCount()
 void clearNotifications()
 {
     NotificationService::instance()->notifications()->clear();
-}
-
-bool waitUntil(const std::function<bool()> &done)
-{
-    return QTest::qWaitFor(done, 15000);
 }
 
 class FixedFolderPicker final : public FolderPicker
@@ -902,7 +898,9 @@ private Q_SLOTS:
         QTest::qWait(500);
         QCOMPARE(notificationCount(), before);
         QVERIFY(!screen.wrote());
-        QVERIFY(server->requests().size() >= requestsBefore);
+        const std::vector<demo::RecordedRequest> requests = server->requests();
+        QVERIFY(std::any_of(requests.begin() + qsizetype(requestsBefore), requests.end(),
+                            [&](const demo::RecordedRequest &r) { return r.method == op.method && r.path == screen.path; }));
     }
 };
 

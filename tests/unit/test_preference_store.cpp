@@ -1,4 +1,5 @@
 #include "services/preference_store.h"
+#include "test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,17 +27,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
-}
-
-// Fills the disk of folder until only about free bytes are left (tmpfs counts whole pages).
-bool fillDisk(const QString &folder, qint64 free)
-{
-    struct statvfs disk{};
-    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0) {
-        return false;
-    }
-    const qint64 available = qint64(disk.f_bavail) * qint64(disk.f_bsize);
-    return writeFile(QDir(folder).filePath(QStringLiteral("filler")), QByteArray(std::max<qint64>(0, available - free), 'x'));
 }
 
 } // namespace

@@ -62,7 +62,7 @@ const char *kTrilingualQuestions = R"([
   {"question_id":3,"question_text":"भारत की राजधानी क्या है?","options":[{"text":"नई दिल्ली","is_correct":true},
    {"text":"मुंबई","is_correct":false}]}])";
 
-QStringList filesIn(const QString &folder)
+QStringList regularFilesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
 }
@@ -545,7 +545,7 @@ private Q_SLOTS:
         QCOMPARE(picker.titles, QStringList{QuizListController::kFolderPickerTitle});
 
         const QString name = QStringLiteral("Quiz_Social_Science_Class_9_B_2025-03-02T14-05-09.pdf");
-        QCOMPARE(filesIn(*picker.folder), QStringList{name});
+        QCOMPARE(regularFilesIn(*picker.folder), QStringList{name});
         // The next folder question opens where this paper went.
         QCOMPARE(FolderPicker::startFolder(), QDir(*picker.folder).absolutePath());
         QCOMPARE(shownNotifications(), QStringList{"PDF Downloaded | Quiz PDF saved successfully: " + name});
@@ -591,9 +591,9 @@ private Q_SLOTS:
         }
         QVERIFY(group >= 0);
         QCoro::waitFor(list->handleDownloadPDF(group, index));
-        QCOMPARE(filesIn(dir.path()).size(), 1);
-        QVERIFY(filesIn(dir.path()).first().startsWith(QStringLiteral("Quiz_")));
-        QVERIFY(filesIn(dir.path()).first().contains(QStringLiteral("_Class_10_A_2025-03-02T14-05-09.pdf")));
+        QCOMPARE(regularFilesIn(dir.path()).size(), 1);
+        QVERIFY(regularFilesIn(dir.path()).first().startsWith(QStringLiteral("Quiz_")));
+        QVERIFY(regularFilesIn(dir.path()).first().contains(QStringLiteral("_Class_10_A_2025-03-02T14-05-09.pdf")));
         QVERIFY(shownNotifications().first().startsWith(QStringLiteral("PDF Downloaded | ")));
     }
 
@@ -607,7 +607,7 @@ private Q_SLOTS:
         QVERIFY(!list->isDownloading());
         QCOMPARE(shownNotifications(), QStringList{"Cancelled | PDF download cancelled"});
         QVERIFY(server->requests().empty());
-        QVERIFY(filesIn(dir.path()).isEmpty());
+        QVERIFY(regularFilesIn(dir.path()).isEmpty());
     }
 
     void failures_data()
@@ -635,7 +635,7 @@ private Q_SLOTS:
         QVERIFY(!list->isDownloading());
         QCOMPARE(shownNotifications(),
                  QStringList{"PDF Generation Failed | Failed to generate PDF. Please try again."});
-        QVERIFY(filesIn(dir.path()).isEmpty());
+        QVERIFY(regularFilesIn(dir.path()).isEmpty());
     }
 
     void aFolderThatCannotBeWritten()
@@ -653,7 +653,7 @@ private Q_SLOTS:
         QCOMPARE(shownNotifications(), QStringList{QStringLiteral("PDF Generation Failed | Cannot save in %1: %2 is a "
                                                                   "file, not a folder.")
                                                        .arg(*picker.folder, blocker.fileName())});
-        QCOMPARE(filesIn(dir.path()), QStringList{"taken"});
+        QCOMPARE(regularFilesIn(dir.path()), QStringList{"taken"});
     }
 
     // A full disk or a folder gone since it was picked: the failure words, no file, no temporary file;
@@ -710,9 +710,9 @@ private Q_SLOTS:
         auto list = listOf(json::array({record}), &picker);
         server->enqueue("GET", "/teacher/quiz/2201/details", {200, details("[]").toStdString()});
         QCoro::waitFor(list->handleDownloadPDF(0, 0));
-        QCOMPARE(filesIn(*picker.folder).size(), 1);
+        QCOMPARE(regularFilesIn(*picker.folder).size(), 1);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"chosen"});
-        QVERIFY(shownNotifications().first().endsWith(filesIn(*picker.folder).first()));
+        QVERIFY(shownNotifications().first().endsWith(regularFilesIn(*picker.folder).first()));
     }
 
     void aRecordWithAWrongTypeFails()
@@ -760,7 +760,7 @@ private Q_SLOTS:
         list.reset();
         QTest::qWait(600);
         QVERIFY(shownNotifications().isEmpty());
-        QVERIFY(filesIn(dir.path()).isEmpty());
+        QVERIFY(regularFilesIn(dir.path()).isEmpty());
     }
 
     void leavingWhileThePickerIsOpen()

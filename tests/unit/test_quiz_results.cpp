@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -32,7 +33,7 @@ json student(json id, json name, json attempted, json score)
 
 const json kAbsent = json::value_t::discarded;
 
-std::string envelope(const json &data)
+std::string resultsEnvelope(const json &data)
 {
     return json{{"success", true}, {"data", data}, {"message", "Quiz results retrieved successfully."}}.dump();
 }
@@ -82,7 +83,7 @@ private:
     // A controller that has loaded exactly these records for quiz 77.
     std::unique_ptr<QuizResultDetailsController> resultsOf(const json &records, int quizSize = 10)
     {
-        server->enqueue("GET", "/teacher/quiz/77/results", {200, envelope(records)});
+        server->enqueue("GET", "/teacher/quiz/77/results", {200, resultsEnvelope(records)});
         auto results = controller(quizMap(77, quizSize));
         QCoro::waitFor(results->loadQuizResults(77));
         return results;
@@ -287,7 +288,7 @@ private Q_SLOTS:
         QCOMPARE(namesOf(results->notAttemptedStudents()), QStringList{"Binu"});
 
         // Retry clears the error and loads again.
-        server->enqueue("GET", "/teacher/quiz/77/results", {200, envelope(json::array())});
+        server->enqueue("GET", "/teacher/quiz/77/results", {200, resultsEnvelope(json::array())});
         QCoro::waitFor(results->retry(77));
         QVERIFY(results->errorMessage().isEmpty());
         QCOMPARE(results->state(), ViewState::Empty);
@@ -306,14 +307,22 @@ private Q_SLOTS:
 
     void aSlowAnswerForAResultsScreenThatWentIsDropped()
     {
-        demo::ScriptedAnswer slow{200, envelope(json::array({student(1, "Asha", true, 7)}))};
+        demo::ScriptedAnswer slow{200, resultsEnvelope(json::array({student(1, "Asha", true, 7)}))};
         slow.delay = std::chrono::milliseconds(300);
         server->enqueue("GET", "/teacher/quiz/77/results", slow);
         auto results = controller();
+        const QStringList before = shownNotifications();
         results->loadQuizResults(77);
         QTest::qWait(50);
         results.reset();
-        QTest::qWait(500); // nothing to crash into
+        // Past the answer's arrival: it reaches no screen and raises no word.
+        QTest::qWait(500);
+        const std::vector<demo::RecordedRequest> requests = server->requests();
+        QVERIFY(std::any_of(requests.begin(), requests.end(),
+                            [](const demo::RecordedRequest &r) { return r.path == "/teacher/quiz/77/results"; }));
+        for (const QString &shown : shownNotifications()) {
+            QVERIFY2(before.contains(shown), qPrintable(shown));
+        }
     }
 
     // ---- What the screen shows ----
@@ -590,7 +599,7 @@ private Q_SLOTS:
         QCOMPARE(chart->counts(), (QList<int>{0, 2, 0, 0, 0, 6, 5, 3, 2, 5, 2}));
         QCOMPARE(chart->averageText(), "Average 6.6");
 
-        server->enqueue("GET", "/teacher/quiz/2101/results", {200, envelope(json::array({student(1, "A", true, 4)}))});
+        server->enqueue("GET", "/teacher/quiz/2101/results", {200, resultsEnvelope(json::array({student(1, "A", true, 4)}))});
         QCoro::waitFor(results->retry(2101));
         QCOMPARE(chart->counts(), (QList<int>{0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
         // A failed reload keeps the chart of the lists it keeps.

@@ -37,11 +37,6 @@ json student(json id, json name, bool attempted, json score = nullptr)
 
 const json kAbsent = json::value_t::discarded;
 
-std::string envelope(const json &data)
-{
-    return json{{"success", true}, {"data", data}}.dump();
-}
-
 // What the independent reader finds in a workbook.
 json readBack(const QString &path)
 {
@@ -68,11 +63,6 @@ QString rowText(const json &book, int row)
         cells << cellText(book, (QString(QChar(column)) + QString::number(row)).toLatin1().constData());
     }
     return cells.join(u'|');
-}
-
-QStringList filesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
 QVariantMap quizMap(QVariant className, int quizSize, QVariant topics, QVariant subject = QStringLiteral("Science"))

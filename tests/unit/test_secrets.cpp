@@ -75,11 +75,6 @@ public:
     }
 };
 
-bool waitUntil(const std::function<bool()> &done)
-{
-    return QTest::qWaitFor(done, 15000);
-}
-
 QByteArray run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
@@ -165,7 +160,9 @@ private:
         dashboard.setProperty("authService", QVariant::fromValue(&auth));
         QSignalSpy loggedOut(&dashboard, &TeacherDashboardController::loggedOut);
         dashboard.logout();
-        loggedOut.wait(15000);
+        if (!loggedOut.wait(15000)) {
+            QTest::qFail("the logout never finished", __FILE__, __LINE__);
+        }
         QCoro::waitFor(StorageAuth::settled());
         return token;
     }

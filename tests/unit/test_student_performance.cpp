@@ -11,11 +11,6 @@
 
 namespace {
 
-std::string envelope(const json &data)
-{
-    return json{{"success", true}, {"data", data}}.dump();
-}
-
 json attempt(json score, json quizSize, json topics = json::array({json{{"topic", "Light"}}}))
 {
     json record = json::object();
