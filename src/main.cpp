@@ -53,6 +53,11 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    // The self-test draws offscreen: it runs where no display is (a package check, a server).
+    if (loaded.config->selfTest && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+
     // 1. The toolkit's binding, before any platform service is used.
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Orvanta"));

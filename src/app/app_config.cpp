@@ -55,15 +55,21 @@ const QString kSettingsFileName = QStringLiteral("orvanta-teacher.ini");
 // What --help says after the options: where settings come from and what else the environment sets.
 QString helpEpilogue(const QString &settingsFile, const QString &besideProgram, const QString &systemFile)
 {
+    const QString order =
+        besideProgram.isEmpty()
+            ? QStringLiteral("  The --config file, else %1, where the school's IT sets\n"
+                             "  the server address for every user of the computer.\n")
+                  .arg(systemFile)
+            : QStringLiteral("  The first of: the --config file; ../etc/orvanta-teacher.ini beside the program\n"
+                             "  (%1) when present; %2, where the\n"
+                             "  school's IT sets the server address for every user of the computer.\n")
+                  .arg(besideProgram, systemFile);
     QString text;
     text += QStringLiteral("\nEach setting is read from the settings file ([General] section), then from its\n"
                            "environment variable, then from its option; the later one wins.\n");
     text += QStringLiteral("\nSettings file: %1%2\n")
                 .arg(settingsFile, QFileInfo::exists(settingsFile) ? QString() : QStringLiteral(" (not present)"));
-    text += QStringLiteral("  The first of: the --config file; ../etc/orvanta-teacher.ini beside the program\n"
-                           "  (%1) when present; %2, where the\n"
-                           "  school's IT sets the server address for every user of the computer.\n")
-                .arg(besideProgram, systemFile);
+    text += order;
     text += QStringLiteral("\nOther environment variables:\n"
                            "  ORVANTA_ASSETS_DIR       The folder of the program's fonts and images (default:\n"
                            "                           assets/ beside the program, else ../share/orvanta-teacher/).\n"
@@ -138,8 +144,13 @@ QString AppConfig::systemSettingsFile()
     return QStringLiteral(ORVANTA_SYSTEM_SETTINGS_FILE);
 }
 
+bool AppConfig::installsForSystem()
+{
+    return ORVANTA_SETTINGS_IN_SYSTEM_FOLDER;
+}
+
 AppConfig::Result AppConfig::load(const QStringList &arguments, const QProcessEnvironment &environment,
-                                  const QString &applicationDir, const QString &systemFile)
+                                  const QString &applicationDir, const QString &systemFile, bool systemPrefix)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Orvanta Teacher: the teacher's desktop client of the Orvanta "
@@ -164,12 +175,17 @@ AppConfig::Result AppConfig::load(const QStringList &arguments, const QProcessEn
         return {std::nullopt, parser.errorText()};
     }
 
-    // --config, else the file beside the installation, else the system's.
-    const QString besideProgram = QDir::cleanPath(QDir(applicationDir).filePath(QStringLiteral("../etc/") +
-                                                                              kSettingsFileName));
+    // --config, else the file beside the program (a build folder, a prefix of its own), else the
+    // system's. A program installed where the settings live in the system's folder (/usr: /etc)
+    // reads only that one: /usr/etc is no place for them.
+    const bool installedForSystem =
+        systemPrefix && QFileInfo(QDir(applicationDir).filePath(QStringLiteral("../share/orvanta-teacher"))).isDir();
+    const QString besideProgram =
+        installedForSystem ? QString()
+                           : QDir::cleanPath(QDir(applicationDir).filePath(QStringLiteral("../etc/") + kSettingsFileName));
     const bool configGiven = parser.isSet(QStringLiteral("config"));
     const QString iniPath = configGiven                        ? parser.value(QStringLiteral("config"))
-                            : QFileInfo::exists(besideProgram) ? besideProgram
+                            : !besideProgram.isEmpty() && QFileInfo::exists(besideProgram) ? besideProgram
                                                                : systemFile;
 
     if (parser.isSet(help)) {

@@ -30,12 +30,18 @@ struct AppConfig
 
     // arguments as in main's argv. The settings file is --config, else <applicationDir>/../etc/
     // orvanta-teacher.ini when present (a build folder, a self-contained prefix), else systemFile.
+    // systemPrefix: the installation keeps its settings in the system's folder (a /usr install, whose
+    // systemFile is /etc/…); a program installed there (../share/orvanta-teacher beside it) then
+    // reads systemFile only.
     struct Result;
     static Result load(const QStringList &arguments, const QProcessEnvironment &environment,
-                       const QString &applicationDir, const QString &systemFile = systemSettingsFile());
+                       const QString &applicationDir, const QString &systemFile = systemSettingsFile(),
+                       bool systemPrefix = installsForSystem());
 
     // The system's settings file compiled in: <sysconfdir>/orvanta-teacher.ini, /etc/… for a /usr install.
     static QString systemSettingsFile();
+    // Whether this build's prefix keeps its settings in the system's folder (compiled in).
+    static bool installsForSystem();
 
     // Empty when the base address may be used: HTTPS anywhere, plain HTTP only on loopback.
     static QString checkApiBaseUrl(const QString &url);

@@ -96,20 +96,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("withConfig");
         QTest::addColumn<bool>("withBeside");
+        QTest::addColumn<bool>("installedForSystem");
         QTest::addColumn<QString>("expectedUrl");
-        QTest::newRow("--config first") << true << true << "https://config.example/api";
-        QTest::newRow("beside the program before the system's") << false << true << "https://beside.example/api";
-        QTest::newRow("the system's last") << false << false << "https://system.example/api";
+        QTest::newRow("--config first") << true << true << false << "https://config.example/api";
+        QTest::newRow("beside the program before the system's") << false << true << false
+                                                                 << "https://beside.example/api";
+        QTest::newRow("the system's last") << false << false << false << "https://system.example/api";
+        // A /usr install: /usr/etc is no place for settings, whatever lies there.
+        QTest::newRow("installed for the system: the system's only") << false << true << true
+                                                                     << "https://system.example/api";
+        QTest::newRow("installed for the system: --config still first") << true << true << true
+                                                                        << "https://config.example/api";
     }
 
     void settingsFileOrder()
     {
         QFETCH(bool, withConfig);
         QFETCH(bool, withBeside);
+        QFETCH(bool, installedForSystem);
         QFETCH(QString, expectedUrl);
         QTemporaryDir layout;
         QDir(layout.path()).mkpath("prefix/bin");
         QDir(layout.path()).mkpath("prefix/etc");
+        QDir(layout.path()).mkpath("prefix/share/orvanta-teacher");
         QDir(layout.path()).mkpath("system");
         const auto write = [&](const QString &relative, const QString &host) {
             QFile file(layout.filePath(relative));
@@ -125,10 +134,20 @@ private Q_SLOTS:
         if (withConfig) {
             args << "--config" << layout.filePath("config.ini");
         }
+        const QString systemFile = layout.filePath("system/orvanta-teacher.ini");
         const AppConfig::Result result = AppConfig::load(args, QProcessEnvironment(), layout.filePath("prefix/bin"),
-                                                         layout.filePath("system/orvanta-teacher.ini"));
+                                                         systemFile, installedForSystem);
         QVERIFY2(result.config, qPrintable(result.error));
         QCOMPARE(result.config->apiBaseUrl, expectedUrl);
+
+        // --help names the files in the order they are looked for, and no other.
+        const AppConfig::Result help = AppConfig::load({"orvanta-teacher", "--help"}, QProcessEnvironment(),
+                                                       layout.filePath("prefix/bin"), systemFile, installedForSystem);
+        QVERIFY(help.help.contains(systemFile));
+        QCOMPARE(help.help.contains("../etc/orvanta-teacher.ini"), !installedForSystem);
+        if (installedForSystem) {
+            QVERIFY(help.help.contains(QStringLiteral("Settings file: %1").arg(systemFile)));
+        }
     }
 
     // Whoever starts a program with no server address learns which file to set it in: the one
