@@ -106,6 +106,7 @@ private:
         AuthService auth(api.get());
         QCoro::waitFor(auth.loaded());
         TeacherLoginController form;
+        form.setNotifier(&testNotifier());
         form.setProperty("authService", QVariant::fromValue(&auth));
         form.setEmail(kEmail);
         form.setPassword(kPassword);
@@ -123,6 +124,7 @@ private:
         QCoro::waitFor(topics.fetchTopics());
 
         TeacherCreateQuizController create(api.get(), &clock);
+        create.setNotifier(&testNotifier());
         QCoro::waitFor(create.loadSchoolClasses());
         create.onClassSelected(QStringLiteral("10"));
         create.selectSection(0);
@@ -140,10 +142,12 @@ private:
         FixedFolderPicker picker;
         picker.folder = folder;
         QuizListController list(api.get(), &picker, clock, random);
+        list.setNotifier(&testNotifier());
         QCoro::waitFor(list.fetchQuizzes());
         QCoro::waitFor(list.handleDownloadPDF(0, 0));
 
         QuizResultDetailsController results(api.get(), &picker, clock);
+        results.setNotifier(&testNotifier());
         results.setQuizData(list.resultsNavigation(0, 0));
         QCoro::waitFor(results.loadQuizResults(results.quizData().value("quizId").toLongLong()));
         QCoro::waitFor(results.handleExport());
@@ -152,6 +156,7 @@ private:
         QCoro::waitFor(performance.loadPerformanceSummary(QStringLiteral("11302")));
 
         QuestionsController questions(api.get());
+        questions.setNotifier(&testNotifier());
         QList<SubmissionQuestion> batch;
         for (int i = 1; i <= 10; ++i)
             batch << SubmissionQuestion{QStringLiteral("Question %1").arg(i), "A", "B", QStringLiteral("C"),
@@ -162,6 +167,7 @@ private:
         QCoro::waitFor(logs.fetchSubmissionLogs());
 
         TeacherDashboardController dashboard;
+        dashboard.setNotifier(&testNotifier());
         dashboard.setProperty("authService", QVariant::fromValue(&auth));
         QSignalSpy loggedOut(&dashboard, &TeacherDashboardController::loggedOut);
         dashboard.logout();
@@ -177,7 +183,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         startClientAgainstDemoServer(server, api);
-        NotificationService::instance()->attachOverlay();
     }
 
     void init()

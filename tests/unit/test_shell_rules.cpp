@@ -15,7 +15,8 @@ class TestShellRules : public QObject
 {
     Q_OBJECT
 private:
-    AccessibilitySettingsService &settings = AccessibilitySettingsService::instance();
+    AccessibilitySettingsService settings;
+    AppTheme theme{settings};
 
 private Q_SLOTS:
     void initTestCase() { useCleanPreferenceStore(); }
@@ -57,7 +58,7 @@ private Q_SLOTS:
         settings.setFontScale(scale);
         settings.setBoldText(bold);
         // Read through the meta-object, as QML does, so every style is recomputed on the read.
-        const TextStyle read = AppTheme::instance()->property(qPrintable(style)).value<TextStyle>();
+        const TextStyle read = theme.property(qPrintable(style)).value<TextStyle>();
         QCOMPARE(read.size, size);
         QCOMPARE(read.weight, weight);
         QCOMPARE(read.lineHeight, lineHeight);
@@ -66,7 +67,7 @@ private Q_SLOTS:
 
     void themeAnnouncesCommittedChanges()
     {
-        QSignalSpy changed(AppTheme::instance(), &AppTheme::changed);
+        QSignalSpy changed(&theme, &AppTheme::changed);
         settings.setBoldText(true);
         QCOMPARE(changed.count(), 1);
     }
@@ -157,7 +158,7 @@ private Q_SLOTS:
 
     void dialogValues()
     {
-        AccessibilitySettingsForm form;
+        AccessibilitySettingsForm form(&settings);
         form.setTempFontScale(1.0 + 3 * 0.05);
         QCOMPARE(form.percentText(), QStringLiteral("115%"));
         form.setTempFontScale(1.37);
