@@ -327,12 +327,12 @@ QCoro::Task<bool> QuestionImportController::runSaveTemplate()
     if (path.isEmpty()) {
         qCDebug(lcQuestionImport).noquote() << "Template not written:" << (words.isEmpty() ? error : words);
         notifier_.error(words.isEmpty() ? QStringLiteral("Failed to save the template. Please try again.")
-                                                   : words,
-                                   QStringLiteral("Save Failed"));
+                                        : words,
+                        QStringLiteral("Save Failed"));
         co_return false;
     }
     FolderPicker::rememberExportFolder(*folder, notifier_);
     notifier_.success(QStringLiteral("Template saved: %1").arg(QFileInfo(path).fileName()),
-                                 QStringLiteral("Template Saved"));
+                      QStringLiteral("Template Saved"));
     co_return true;
 }

@@ -380,7 +380,7 @@ QCoro::Task<SubmissionOutcome> QuestionsController::submitBatch(SubmissionBatch 
         break;
     case SubmissionOutcome::Refused:
         notifier_.error(errorMessage().isEmpty() ? QStringLiteral("An unknown error occurred")
-                                                            : errorMessage());
+                                                 : errorMessage());
         break;
     }
     inFlight_.reset();

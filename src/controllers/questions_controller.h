@@ -46,7 +46,7 @@ enum class SubmissionOutcome {
 class QuestionsController : public LoadingController
 {
     Q_OBJECT
-    // Where its notifications go (QML: NotificationService); without one they are dropped.
+    // Where its notifications go (the application root's); without one they are dropped.
     Q_PROPERTY(NotificationService *notifier READ notifier WRITE setNotifier)
     // A batch is being sent or, after no answer, looked for in the logs.
     Q_PROPERTY(bool isSending READ isSending NOTIFY changed)

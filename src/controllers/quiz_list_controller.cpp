@@ -614,7 +614,7 @@ QCoro::Task<> QuizListController::handleDownloadPDF(int group, int index)
     case PaperDownload::Failed:
         qCDebug(lcQuizList).noquote() << "Question paper not produced:" << download.error;
         notifier_.error(download.words.isEmpty() ? kPaperFailed : download.words,
-                                   QStringLiteral("PDF Generation Failed"));
+                        QStringLiteral("PDF Generation Failed"));
         break;
     }
 }
@@ -866,7 +866,7 @@ QCoro::Task<> QuizListController::handlePrintSets(int group, int index, PaperPri
     announcePrint(printed);
 }
 
-void QuizListController::announcePrint(const PaperPrint &printed)
+void QuizListController::announcePrint(const PaperPrint &printed) const
 {
     switch (printed.outcome) {
     case PaperDownload::Saved: {
@@ -875,10 +875,10 @@ void QuizListController::announcePrint(const PaperPrint &printed)
             names << QFileInfo(path).fileName();
         }
         notifier_.success(names.size() == 1
-                                         ? QStringLiteral("Quiz PDF saved successfully: %1").arg(names.front())
-                                         : QStringLiteral("Quiz PDFs saved successfully: %1")
-                                               .arg(names.join(QStringLiteral(", "))),
-                                     QStringLiteral("PDF Downloaded"));
+                              ? QStringLiteral("Quiz PDF saved successfully: %1").arg(names.front())
+                              : QStringLiteral("Quiz PDFs saved successfully: %1")
+                                    .arg(names.join(QStringLiteral(", "))),
+                          QStringLiteral("PDF Downloaded"));
         break;
     }
     case PaperDownload::Cancelled:
@@ -887,7 +887,7 @@ void QuizListController::announcePrint(const PaperPrint &printed)
     case PaperDownload::Failed:
         qCDebug(lcQuizList).noquote() << "Question paper sets not produced:" << printed.error;
         notifier_.error(printed.words.isEmpty() ? kPaperFailed : printed.words,
-                                   QStringLiteral("PDF Generation Failed"));
+                        QStringLiteral("PDF Generation Failed"));
         break;
     }
 }

@@ -278,7 +278,7 @@ private:
     void setPrintChoice(const PaperPrintOptions &choice);
     QCoro::Task<> handleReprint(int group, int index, QString typedCode, bool keys);
     // The notification of a finished print or reprint.
-    static void announcePrint(const PaperPrint &printed);
+    void announcePrint(const PaperPrint &printed) const;
 
     QList<QuizGroup> groups_;
     QSet<QString> expanded_;

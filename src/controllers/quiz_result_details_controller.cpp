@@ -327,17 +327,17 @@ QCoro::Task<> QuizResultDetailsController::handleExport()
     case WorkbookExport::Saved:
         // The folder in full: the teacher may have picked any folder, and must find the file there.
         notifier_.success(QStringLiteral("File saved in %1: %2")
-                                         .arg(QDir::toNativeSeparators(QFileInfo(result.path).absolutePath()),
-                                              QFileInfo(result.path).fileName()),
-                                     QStringLiteral("Export Successful"));
+                              .arg(QDir::toNativeSeparators(QFileInfo(result.path).absolutePath()),
+                                   QFileInfo(result.path).fileName()),
+                          QStringLiteral("Export Successful"));
         break;
     case WorkbookExport::Cancelled:
         break;
     case WorkbookExport::Failed:
         qCDebug(lcQuizResults).noquote() << "Workbook not written:" << result.error;
         notifier_.error(result.words.isEmpty() ? QStringLiteral("Failed to export results. Please try again.")
-                                                          : result.words,
-                                   QStringLiteral("Export Failed"));
+                                               : result.words,
+                        QStringLiteral("Export Failed"));
         break;
     }
 }

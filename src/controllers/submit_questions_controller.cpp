@@ -747,11 +747,11 @@ void SubmitQuestionsController::applyRestoredChoices()
         enteringQuestions_ = true;
     } else if (!selectedTopic_) {
         notifier_.info(QStringLiteral("The chapter of your restored questions no longer exists. Choose a "
-                                                 "chapter for them, then press Proceed."),
-                                  QStringLiteral("Questions Restored"));
+                                      "chapter for them, then press Proceed."),
+                       QStringLiteral("Questions Restored"));
     } else {
         notifier_.info(QStringLiteral("Choose the language of your restored questions, then press Proceed."),
-                                  QStringLiteral("Questions Restored"));
+                       QStringLiteral("Questions Restored"));
     }
     Q_EMIT changed();
 }
@@ -822,9 +822,9 @@ void SubmitQuestionsController::saveDraft()
     if (!draftWriteFailed_) {
         draftWriteFailed_ = true;
         notifier_.warning(QStringLiteral("Your questions could not be saved on this computer (%1). Keep "
-                                                    "this screen open until they are submitted.")
-                                         .arg(error),
-                                     QStringLiteral("Draft Not Saved"));
+                                         "this screen open until they are submitted.")
+                              .arg(error),
+                          QStringLiteral("Draft Not Saved"));
     }
 }
 

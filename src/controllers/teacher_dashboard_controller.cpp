@@ -138,7 +138,7 @@ QCoro::Task<> TeacherDashboardController::runLogout(bool signInAgain)
     Q_EMIT loggingOutChanged();
     if (signInAgain) {
         notifier_.info(QStringLiteral("Sign in again to carry on where you left off."),
-                                  QStringLiteral("Session Ended"));
+                       QStringLiteral("Session Ended"));
         Q_EMIT signInAgainRequested(email, returnTo);
         co_return;
     }

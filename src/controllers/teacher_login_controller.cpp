@@ -105,7 +105,7 @@ QCoro::Task<> TeacherLoginController::runLogin(QString email, QString password)
     if (result.success && !StorageAuth::getTeacherObject()) {
         // Signed in, but the profile the dashboard shows could not be obtained: stay here.
         notifier_.error(QStringLiteral("Your teacher profile could not be loaded. Please try again."),
-                                   QStringLiteral("Login Failed"));
+                        QStringLiteral("Login Failed"));
         co_return;
     }
     if (result.success) {
@@ -114,6 +114,6 @@ QCoro::Task<> TeacherLoginController::runLogin(QString email, QString password)
         co_return;
     }
     notifier_.error(result.message.isEmpty() ? QStringLiteral("Invalid email or password")
-                                                         : result.message,
-                               QStringLiteral("Login Failed"));
+                                              : result.message,
+                    QStringLiteral("Login Failed"));
 }

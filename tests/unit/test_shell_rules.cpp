@@ -1,6 +1,7 @@
 #include "controllers/accessibility_settings_form.h"
 #include "services/accessibility_settings_service.h"
 #include "app_theme.h"
+#include "services/notification_service.h"
 #include "services/preference_store.h"
 #include "controllers/teacher_dashboard_controller.h"
 #include "controllers/teacher_login_controller.h"
@@ -70,6 +71,48 @@ private Q_SLOTS:
         QSignalSpy changed(&theme, &AppTheme::changed);
         settings.setBoldText(true);
         QCOMPARE(changed.count(), 1);
+    }
+
+    // Each notification leaves 3 s after it was raised by the model's clock, oldest first; one
+    // closed by hand takes no other with it.
+    void notificationsLeaveByTheirClock_data()
+    {
+        QTest::addColumn<int>("closed");
+        QTest::addColumn<QList<int>>("steps");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("just before the first's time") << 0 << QList<int>{2999} << QStringList{"A", "B", "C"};
+        QTest::newRow("the first's time") << 0 << QList<int>{3000} << QStringList{"B", "C"};
+        QTest::newRow("in steps") << 0 << QList<int>{1000, 1000, 1000} << QStringList{"B", "C"};
+        QTest::newRow("the second's time") << 0 << QList<int>{3100} << QStringList{"C"};
+        QTest::newRow("all gone") << 0 << QList<int>{3200} << QStringList{};
+        QTest::newRow("one closed, the others keep their time") << 2 << QList<int>{3000} << QStringList{"C"};
+        QTest::newRow("a clock set back ends them") << 0 << QList<int>{-1000} << QStringList{};
+    }
+
+    void notificationsLeaveByTheirClock()
+    {
+        QFETCH(int, closed);
+        QFETCH(QList<int>, steps);
+        QFETCH(QStringList, left);
+        FixedClock clock(QDateTime(QDate(2024, 3, 1), QTime(10, 0)));
+        NotificationModel model(clock);
+        for (const QString &message : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+            model.add(message, QStringLiteral("Info"), NotificationType::Info);
+            clock.set(clock.now().addMSecs(100));
+        }
+        clock.set(clock.now().addMSecs(-300));
+        if (closed) {
+            model.dismiss(model.data(model.index(closed - 1), NotificationModel::ItemIdRole).toInt());
+        }
+        for (int step : steps) {
+            clock.set(clock.now().addMSecs(step));
+            model.expire();
+        }
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            shown << model.data(model.index(row), NotificationModel::MessageRole).toString();
+        }
+        QCOMPARE(shown, left);
     }
 
     void weightMapping_data()
