@@ -373,7 +373,7 @@ private Q_SLOTS:
         QCOMPARE(FolderPicker::startFolder(), QDir::homePath());
         {
             QTemporaryDir dir;
-            FolderPicker::rememberExportFolder(dir.path());
+            FolderPicker::rememberExportFolder(dir.path(), &testNotifier());
             QCOMPARE(FolderPicker::startFolder(), dir.path());
         }
         // The folder has gone since.
