@@ -47,6 +47,9 @@ Item {
             }
             compare(list().count, 5)
             tryVerify(() => list().itemAtIndex(4) !== null)
+            // The entrance slides finish (they run on the real clock).
+            for (let i = 0; i < 5; ++i)
+                tryCompare(list().itemAtIndex(i), "x", 0)
             // Newest on top: each card stands above the one before it.
             for (let i = 1; i < 5; ++i) {
                 const older = list().itemAtIndex(i - 1)
