@@ -17,8 +17,8 @@ class QQmlEngine;
 
 // Owns every application-wide object: each is created at its first lookup and lives until exit,
 // across every rebuild of the interface. QML finds each by its type (app/qml_singletons.h); the
-// objects it makes get their collaborators (the server connection, the notifier, the settings) from
-// here, never from a static instance.
+// objects it makes get their collaborators (the server connection, the notifier, the accessibility
+// settings) from here, never from a static instance.
 class ApplicationRoot : public QObject
 {
     Q_OBJECT
