@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+class AccessibilitySettingsService;
 class QQmlEngine;
 class QJSEngine;
 
@@ -72,15 +73,16 @@ class AppTheme : public QObject
     Q_PROPERTY(QColor errorHover MEMBER errorHover CONSTANT)
     Q_PROPERTY(QColor focusRing MEMBER focusRing CONSTANT)
 public:
-    static AppTheme *instance();
+    // The styles follow the given settings, which must outlive the theme.
+    explicit AppTheme(const AccessibilitySettingsService &settings, QObject *parent = nullptr);
 
-    static TextStyle heading1();
-    static TextStyle heading2();
-    static TextStyle heading3();
-    static TextStyle body();
-    static TextStyle bodyLight();
-    static TextStyle label();
-    static TextStyle caption();
+    TextStyle heading1() const;
+    TextStyle heading2() const;
+    TextStyle heading3() const;
+    TextStyle body() const;
+    TextStyle bodyLight() const;
+    TextStyle label() const;
+    TextStyle caption() const;
 
     static QString fontFamily() { return QStringLiteral("Inter"); }
     static QString monoFontFamily() { return QStringLiteral("DejaVu Sans Mono"); }
@@ -113,5 +115,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    AppTheme();
+    TextStyle style(double baseSize, int baseWeight, double lineHeight, QColor color, bool heading = false) const;
+
+    const AccessibilitySettingsService &settings_;
 };

@@ -78,7 +78,7 @@ int main(int argc, char *argv[])
     StorageAuth::init(nullptr, StorageAuth::PasswordRead::Later);
     Startup::mark("preference store");
     // 3. The committed accessibility values.
-    AccessibilitySettingsService::instance().initialize();
+    ApplicationRoot::instance().accessibility()->initialize();
     Startup::mark("accessibility settings");
 
     // 4. The window's platform and the faces its first frame draws; the others follow that frame.

@@ -120,12 +120,12 @@ void renderSet(const QString &suffix)
     shot(QStringLiteral("accessibility") + suffix);
     QMetaObject::invokeMethod(find("accessibilityPopup"), "close");
 
-    NotificationService::info(QStringLiteral("You have been logged out"));
-    NotificationService::warning(QStringLiteral("Only 8 questions are available for this topic."));
-    NotificationService::error(QStringLiteral("Could not save the workbook: the folder is read-only, so nothing was "
+    ApplicationRoot::instance().notifications()->info(QStringLiteral("You have been logged out"));
+    ApplicationRoot::instance().notifications()->warning(QStringLiteral("Only 8 questions are available for this topic."));
+    ApplicationRoot::instance().notifications()->error(QStringLiteral("Could not save the workbook: the folder is read-only, so nothing was "
                                               "written. Choose another folder and try again."),
                                QStringLiteral("Export Failed"));
-    NotificationService::success(QStringLiteral("Quiz created successfully"));
+    ApplicationRoot::instance().notifications()->success(QStringLiteral("Quiz created successfully"));
     shot(QStringLiteral("notifications") + suffix);
     settle(3200);
     logoutQuietly();
@@ -264,7 +264,7 @@ void renderQuizList(demo::DemoServer &server, const QString &suffix)
     waitFor("quizListScreen");
     QObject *list = controllerOf("quizListScreen", "controller");
     (void)QTest::qWaitFor([&] { return list->property("groupCount").toInt() > 0; }, 5000);
-    NotificationService::instance()->notifications()->clear();
+    ApplicationRoot::instance().notifications()->notifications()->clear();
     shot(QStringLiteral("quiz-list") + suffix);
 
     // All groups open, scrolled to quiz 2107's group.
@@ -354,7 +354,7 @@ void renderPaperSets(demo::DemoServer &server, const QString &suffix)
         leave();
         return;
     }
-    NotificationService::instance()->notifications()->clear();
+    ApplicationRoot::instance().notifications()->notifications()->clear();
     // By the keyboard, as a teacher without a mouse would: focus on Print…, Space opens.
     print->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(window, Qt::Key_Space);
@@ -453,7 +453,7 @@ void renderSubmissionLogs(demo::DemoServer &server, const QString &suffix)
     waitFor("teacherLogin");
     login();
     waitFor("submissionLogsScreen");
-    NotificationService::instance()->notifications()->clear();
+    ApplicationRoot::instance().notifications()->notifications()->clear();
     QPointer<QObject> logs = controllerOf("submissionLogsScreen", "controller");
     if (!logs) {
         std::fprintf(stderr, "submission logs not shown\n");
@@ -539,7 +539,7 @@ void renderQuizReview(demo::DemoServer &server, const QString &suffix)
         return;
     }
     (void)QTest::qWaitFor([&] { return list->property("groupCount").toInt() > 0; }, 5000);
-    NotificationService::instance()->notifications()->clear();
+    ApplicationRoot::instance().notifications()->notifications()->clear();
 
     auto open = [&] {
         QMetaObject::invokeMethod(find("quizListScreen"), "openReview", Q_ARG(QVariant, QVariant(2105)));
@@ -662,7 +662,7 @@ void renderResults(demo::DemoServer &server, const QString &suffix, bool everySt
     settle(800); // a change of the text settings rebuilds the shell first
     waitFor("teacherLogin");
     login();
-    NotificationService::instance()->notifications()->clear();
+    ApplicationRoot::instance().notifications()->notifications()->clear();
     const QVariantMap tenA = quizOf(2108, QStringLiteral("Class 10 A"), QStringLiteral("ਪੰਜਾਬੀ"),
                                     {QStringLiteral("ਨਾਂਵ"), QStringLiteral("ਪੜਨਾਂਵ")});
     QObject *results = openResults(tenA);
@@ -763,7 +763,7 @@ void renderResultsChart(demo::DemoServer &server, const QString &suffix)
     settle(800); // a change of the text settings rebuilds the shell first
     waitFor("teacherLogin");
     login();
-    NotificationService::instance()->notifications()->clear();
+    ApplicationRoot::instance().notifications()->notifications()->clear();
     const auto focusBar = [](int rightPresses) {
         if (QQuickItem *chart = findItem(window->contentItem(), QStringLiteral("scoreChart"))) {
             chart->forceActiveFocus(Qt::TabFocusReason);
@@ -864,7 +864,7 @@ void renderSubmitQuestions(demo::DemoServer &server, const QString &suffix)
     settle();
     login();
     SubmitQuestionsController *screen = open();
-    NotificationService::instance()->notifications()->clear();
+    ApplicationRoot::instance().notifications()->notifications()->clear();
     shot(QStringLiteral("submit-welcome") + suffix);
 
     screen->acknowledgeGuidelines();
@@ -1001,7 +1001,7 @@ void renderSubmitQuestions(demo::DemoServer &server, const QString &suffix)
     login(QStringLiteral("blocked.teacher@orvanta.test"));
     screen = open();
     screen->acknowledgeGuidelines();
-    NotificationService::instance()->notifications()->clear();
+    ApplicationRoot::instance().notifications()->notifications()->clear();
     shot(QStringLiteral("submit-blocked") + suffix);
     // Restored while blocked: the card, and the questions kept for later.
     leave();
@@ -1054,7 +1054,7 @@ void renderQuestionImport(const QString &suffix)
         std::exit(1);
     }
     (void)QTest::qWaitFor([&] { return !screen->catalogue()->isLoading(); }, 5000);
-    NotificationService::instance()->notifications()->clear();
+    ApplicationRoot::instance().notifications()->notifications()->clear();
     screen->acknowledgeGuidelines();
     screen->onClassSelected(QStringLiteral("10"));
     screen->onSubjectSelected(QStringLiteral("Mathematics"), QVariant());
@@ -1162,7 +1162,7 @@ void renderBatchMarksAndSession(demo::DemoServer &server, const QString &suffix)
     waitFor("teacherLogin");
     settle();
     login();
-    NotificationService::instance()->notifications()->clear();
+    ApplicationRoot::instance().notifications()->notifications()->clear();
     waitFor("submissionLogsScreen");
     if (QObject *logs = controllerOf("submissionLogsScreen", "controller")) {
         (void)QTest::qWaitFor([&] { return logs->property("submissionCount").toInt() > 0; }, 5000);
@@ -1204,7 +1204,7 @@ void renderBatchMarksAndSession(demo::DemoServer &server, const QString &suffix)
     screen->confirmSubmission();
     (void)QTest::qWaitFor([&] { return !screen->isSubmitting(); }, 5000);
     shot(QStringLiteral("submit-marked-notice") + suffix);
-    NotificationService::instance()->notifications()->clear();
+    ApplicationRoot::instance().notifications()->notifications()->clear();
     shot(QStringLiteral("submit-marked") + suffix);
 
     screen->batch()->setSelected(13, true);
@@ -1225,7 +1225,7 @@ void renderBatchMarksAndSession(demo::DemoServer &server, const QString &suffix)
                    {401, R"({"success":false,"message":"Unauthenticated."})", "application/json"});
     screen->confirmSubmission();
     (void)QTest::qWaitFor([&] { return !screen->isSubmitting(); }, 5000);
-    NotificationService::instance()->notifications()->clear();
+    ApplicationRoot::instance().notifications()->notifications()->clear();
     shot(QStringLiteral("submit-session-ended") + suffix);
 
     QMetaObject::invokeMethod(find("submitQuestionsScreen"), "signInAgain");
@@ -1236,7 +1236,7 @@ void renderBatchMarksAndSession(demo::DemoServer &server, const QString &suffix)
     waitFor("submitQuestionsScreen");
     screen = qobject_cast<SubmitQuestionsController *>(controllerOf("submitQuestionsScreen", "controller"));
     (void)QTest::qWaitFor([&] { return screen && screen->draftWaiting(); }, 5000);
-    NotificationService::instance()->notifications()->clear();
+    ApplicationRoot::instance().notifications()->notifications()->clear();
     if (screen) {
         screen->discardDraft();
     }
@@ -1312,7 +1312,7 @@ int main(int argc, char *argv[])
     AppConfig::setCurrent(config);
 
     StorageAuth::init(std::make_unique<MemoryCredentialStore>());
-    AccessibilitySettingsService::instance().initialize();
+    ApplicationRoot::instance().accessibility()->initialize();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     Assets::registerFonts();
 
@@ -1329,12 +1329,12 @@ int main(int argc, char *argv[])
     for (const QSize size : {QSize(1200, 700), QSize(1024, 600)}) {
         window->resize(size);
         const QString sized = size.width() == 1200 ? QString() : QStringLiteral("-1024");
-        AccessibilitySettingsService::instance().resetToDefaults();
+        ApplicationRoot::instance().accessibility()->resetToDefaults();
         renderAll(server, sized, size.width() == 1200);
-        AccessibilitySettingsService::instance().setFontScale(1.5);
-        AccessibilitySettingsService::instance().setBoldText(true);
+        ApplicationRoot::instance().accessibility()->setFontScale(1.5);
+        ApplicationRoot::instance().accessibility()->setBoldText(true);
         renderAll(server, sized + QStringLiteral("-150-bold"), false);
     }
-    AccessibilitySettingsService::instance().resetToDefaults();
+    ApplicationRoot::instance().accessibility()->resetToDefaults();
     return 0;
 }

@@ -61,6 +61,7 @@ QuestionsController *ApplicationRoot::questionsController()
 {
     if (!questionsController_) {
         questionsController_ = new QuestionsController(api(), this);
+        questionsController_->setNotifier(notifications());
         questionsController_->setMaxBatchSize(AppConfig::current().maxBatchQuestions);
     }
     return questionsController_;
@@ -68,17 +69,26 @@ QuestionsController *ApplicationRoot::questionsController()
 
 AccessibilitySettingsService *ApplicationRoot::accessibility()
 {
-    return &AccessibilitySettingsService::instance();
+    if (!accessibility_) {
+        accessibility_ = new AccessibilitySettingsService(this);
+    }
+    return accessibility_;
 }
 
 NotificationService *ApplicationRoot::notifications()
 {
-    return NotificationService::instance();
+    if (!notifications_) {
+        notifications_ = new NotificationService(this);
+    }
+    return notifications_;
 }
 
 AppTheme *ApplicationRoot::theme()
 {
-    return AppTheme::instance();
+    if (!theme_) {
+        theme_ = new AppTheme(*accessibility(), this);
+    }
+    return theme_;
 }
 
 AssetLocator *ApplicationRoot::assets()

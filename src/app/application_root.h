@@ -15,8 +15,10 @@ class TopicsController;
 class QuestionsController;
 class QQmlEngine;
 
-// Owns the application-wide objects. Each is created at its first lookup and lives until exit,
-// across every rebuild of the interface. QML finds each by its type (app/qml_singletons.h).
+// Owns every application-wide object: each is created at its first lookup and lives until exit,
+// across every rebuild of the interface. QML finds each by its type (app/qml_singletons.h); the
+// objects it makes get their collaborators (the server connection, the notifier, the accessibility
+// settings) from here, never from a static instance.
 class ApplicationRoot : public QObject
 {
     Q_OBJECT
@@ -54,6 +56,9 @@ private:
     AuthService *authService_ = nullptr;
     TopicsController *topicsController_ = nullptr;
     QuestionsController *questionsController_ = nullptr;
+    AccessibilitySettingsService *accessibility_ = nullptr;
+    NotificationService *notifications_ = nullptr;
+    AppTheme *theme_ = nullptr;
     AssetLocator *assets_ = nullptr;
     SectionKeys *sections_ = nullptr;
 };

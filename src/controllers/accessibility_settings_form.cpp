@@ -7,16 +7,26 @@
 #include <algorithm>
 #include <cmath>
 
-AccessibilitySettingsForm::AccessibilitySettingsForm(QObject *parent)
-    : QObject(parent), tempFontScale_(AccessibilitySettingsService::instance().fontScale()),
-      tempBoldText_(AccessibilitySettingsService::instance().boldText())
+AccessibilitySettingsForm::AccessibilitySettingsForm(QObject *parent) : QObject(parent) {}
+
+AccessibilitySettingsForm::AccessibilitySettingsForm(AccessibilitySettingsService *settings, QObject *parent)
+    : QObject(parent)
 {
+    setSettings(settings);
+}
+
+void AccessibilitySettingsForm::setSettings(AccessibilitySettingsService *settings)
+{
+    settings_ = settings;
+    reload();
 }
 
 void AccessibilitySettingsForm::reload()
 {
-    tempFontScale_ = AccessibilitySettingsService::instance().fontScale();
-    tempBoldText_ = AccessibilitySettingsService::instance().boldText();
+    if (settings_) {
+        tempFontScale_ = settings_->fontScale();
+        tempBoldText_ = settings_->boldText();
+    }
     Q_EMIT valuesChanged();
 }
 
@@ -56,9 +66,11 @@ int AccessibilitySettingsForm::previewPixelSize() const
 
 void AccessibilitySettingsForm::apply()
 {
-    AccessibilitySettingsService &service = AccessibilitySettingsService::instance();
-    service.setFontScale(tempFontScale_);
-    service.setBoldText(tempBoldText_);
+    if (!settings_) {
+        return;
+    }
+    settings_->setFontScale(tempFontScale_);
+    settings_->setBoldText(tempBoldText_);
     sayIfNotSaved();
 }
 
@@ -66,13 +78,15 @@ void AccessibilitySettingsForm::sayIfNotSaved()
 {
     // The values apply to this run either way; the teacher learns they will not outlast it.
     if (const QString words = PreferenceStore::save(); !words.isEmpty()) {
-        NotificationService::error(words, QStringLiteral("Settings Not Saved"));
+        notifier_.error(words, QStringLiteral("Settings Not Saved"));
     }
 }
 
 void AccessibilitySettingsForm::reset()
 {
-    AccessibilitySettingsService::instance().resetToDefaults();
+    if (settings_) {
+        settings_->resetToDefaults();
+    }
     tempFontScale_ = 1.0;
     tempBoldText_ = false;
     sayIfNotSaved();

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "services/accessibility_settings_service.h"
+#include "services/notification_service.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -9,6 +13,10 @@ class AccessibilitySettingsForm : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    // Where its notifications go (QML: NotificationService); without one they are dropped.
+    Q_PROPERTY(NotificationService *notifier READ notifier WRITE setNotifier)
+    // The committed values it starts from and commits to (QML: AccessibilitySettingsService).
+    Q_PROPERTY(AccessibilitySettingsService *settings READ settings WRITE setSettings)
     Q_PROPERTY(double tempFontScale READ tempFontScale WRITE setTempFontScale NOTIFY valuesChanged)
     Q_PROPERTY(bool tempBoldText READ tempBoldText WRITE setTempBoldText NOTIFY valuesChanged)
     Q_PROPERTY(QString percentText READ percentText NOTIFY valuesChanged)
@@ -19,6 +27,11 @@ public:
 
     // Starts from the committed values.
     explicit AccessibilitySettingsForm(QObject *parent = nullptr);
+    explicit AccessibilitySettingsForm(AccessibilitySettingsService *settings, QObject *parent = nullptr);
+    AccessibilitySettingsService *settings() const { return settings_; }
+    void setSettings(AccessibilitySettingsService *settings);
+    NotificationService *notifier() const { return notifier_.service(); }
+    void setNotifier(NotificationService *notifier) { notifier_ = notifier; }
 
     double tempFontScale() const { return tempFontScale_; }
     void setTempFontScale(double value);
@@ -44,6 +57,8 @@ Q_SIGNALS:
 private:
     void sayIfNotSaved();
 
-    double tempFontScale_;
-    bool tempBoldText_;
+    QPointer<AccessibilitySettingsService> settings_;
+    double tempFontScale_ = 1.0;
+    bool tempBoldText_ = false;
+    Notifier notifier_;
 };

@@ -495,12 +495,12 @@ void TeacherCreateQuizController::submit()
         if (!self)
             co_return;
         if (created) {
-            NotificationService::success(QStringLiteral("Quiz created successfully"));
+            self->notifier_.success(QStringLiteral("Quiz created successfully"));
             self->resetForm();
             Q_EMIT self->quizCreated();
         } else {
             const QString error = self->errorMessage();
-            NotificationService::error(error.isEmpty() ? kFailedCreate : error);
+            self->notifier_.error(error.isEmpty() ? kFailedCreate : error);
         }
     }(this);
 }

@@ -6,6 +6,7 @@
 #include "controllers/topics_controller.h"
 #include "models/school_class_model.h"
 #include "models/topic_model.h"
+#include "services/notification_service.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>
@@ -54,6 +55,8 @@ class TeacherCreateQuizController : public LoadingController, public QQmlParserS
 {
     Q_OBJECT
     QML_ELEMENT
+    // Where its notifications go (QML: NotificationService); without one they are dropped.
+    Q_PROPERTY(NotificationService *notifier READ notifier WRITE setNotifier)
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(TopicsController *topicsController READ topicsController CONSTANT)
     Q_PROPERTY(bool isLoadingTopics READ isLoadingTopics NOTIFY changed)
@@ -105,6 +108,8 @@ public:
     explicit TeacherCreateQuizController(ApiClient *api = nullptr, const Clock *clock = nullptr,
                                          QObject *parent = nullptr);
     ~TeacherCreateQuizController() override;
+    NotificationService *notifier() const { return notifier_.service(); }
+    void setNotifier(NotificationService *notifier) { notifier_ = notifier; }
 
     void classBegin() override {}
     void componentComplete() override;
@@ -247,4 +252,5 @@ private:
     // Only the answer to the latest question-bank request is used: an older one belongs to a
     // class the teacher may have left.
     quint64 bankRequest_ = 0;
+    Notifier notifier_;
 };

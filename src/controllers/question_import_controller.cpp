@@ -235,14 +235,14 @@ SheetQuestions QuestionImportController::questionsFromRows(const QList<QStringLi
 bool QuestionImportController::applySheet(const QuestionSheet &sheet)
 {
     if (!sheet.ok()) {
-        NotificationService::error(sheet.error, kImportFailedTitle);
+        notifier_.error(sheet.error, kImportFailedTitle);
         return false;
     }
     const QList<SubmissionQuestion> current = batch_ ? batch_->questions() : QList<SubmissionQuestion>();
     limit_ = batch_ ? batch_->maxSize() : QuestionChecks::kDefaultMaxBatchSize;
     const SheetQuestions found = questionsFromRows(sheet.rows, current, std::max(0, limit_ - int(current.size())));
     if (found.questions.isEmpty() && found.rejected.isEmpty() && found.leftOut == 0) {
-        NotificationService::error(kNoQuestions, kImportFailedTitle);
+        notifier_.error(kNoQuestions, kImportFailedTitle);
         return false;
     }
     qCDebug(lcQuestionImport) << "Imported" << found.questions.size() << "rows," << found.rejected.size()
@@ -326,13 +326,13 @@ QCoro::Task<bool> QuestionImportController::runSaveTemplate()
     setActivity(Activity::None);
     if (path.isEmpty()) {
         qCDebug(lcQuestionImport).noquote() << "Template not written:" << (words.isEmpty() ? error : words);
-        NotificationService::error(words.isEmpty() ? QStringLiteral("Failed to save the template. Please try again.")
-                                                   : words,
-                                   QStringLiteral("Save Failed"));
+        notifier_.error(words.isEmpty() ? QStringLiteral("Failed to save the template. Please try again.")
+                                        : words,
+                        QStringLiteral("Save Failed"));
         co_return false;
     }
-    FolderPicker::rememberExportFolder(*folder);
-    NotificationService::success(QStringLiteral("Template saved: %1").arg(QFileInfo(path).fileName()),
-                                 QStringLiteral("Template Saved"));
+    FolderPicker::rememberExportFolder(*folder, notifier_);
+    notifier_.success(QStringLiteral("Template saved: %1").arg(QFileInfo(path).fileName()),
+                      QStringLiteral("Template Saved"));
     co_return true;
 }

@@ -5,6 +5,7 @@
 #include "models/submission_question_model.h"
 #include "services/file_picker.h"
 #include "services/folder_picker.h"
+#include "services/notification_service.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>
@@ -69,6 +70,8 @@ class QuestionImportController : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    // Where its notifications go (QML: NotificationService); without one they are dropped.
+    Q_PROPERTY(NotificationService *notifier READ notifier WRITE setNotifier)
     // The batch the rows are appended to; read only here.
     Q_PROPERTY(SubmissionBatchModel *batch READ batch WRITE setBatch NOTIFY collaboratorsChanged)
     Q_PROPERTY(FilePicker *filePicker READ filePicker WRITE setFilePicker NOTIFY collaboratorsChanged)
@@ -101,6 +104,8 @@ public:
     static inline const QString kTypeRule = QStringLiteral("Type must be MCQ or TF");
     static inline const QString kImportFailedTitle = QStringLiteral("Import Failed");
     static inline const QString kExampleRow = QStringLiteral("The template's example row: skipped");
+    NotificationService *notifier() const { return notifier_.service(); }
+    void setNotifier(NotificationService *notifier) { notifier_ = notifier; }
 
     explicit QuestionImportController(QObject *parent = nullptr);
     QuestionImportController(SubmissionBatchModel *batch, FilePicker *filePicker, FolderPicker *folderPicker,
@@ -180,4 +185,5 @@ private:
     int firstLeftOutRow_ = 0;
     int limit_ = 0;
     Activity activity_ = Activity::None;
+    Notifier notifier_;
 };

@@ -367,20 +367,20 @@ QCoro::Task<SubmissionOutcome> QuestionsController::submitBatch(SubmissionBatch 
     switch (outcome) {
     case SubmissionOutcome::Accepted:
         clearSentDraft(drafts, batch);
-        NotificationService::success(kAccepted);
+        notifier_.success(kAccepted);
         break;
     case SubmissionOutcome::ReachedAfterAll:
         setErrorMessage(QString());
         clearSentDraft(drafts, batch);
-        NotificationService::success(kReachedAfterAll);
+        notifier_.success(kReachedAfterAll);
         break;
     case SubmissionOutcome::PossiblySent:
         markDraftPossiblySent(drafts, batch);
-        NotificationService::error(errorMessage());
+        notifier_.error(errorMessage());
         break;
     case SubmissionOutcome::Refused:
-        NotificationService::error(errorMessage().isEmpty() ? QStringLiteral("An unknown error occurred")
-                                                            : errorMessage());
+        notifier_.error(errorMessage().isEmpty() ? QStringLiteral("An unknown error occurred")
+                                                 : errorMessage());
         break;
     }
     inFlight_.reset();

@@ -5,6 +5,7 @@
 #include "controllers/question_checks.h"
 #include "models/submission_question_model.h"
 #include "services/question_draft_store.h"
+#include "services/notification_service.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -45,10 +46,14 @@ enum class SubmissionOutcome {
 class QuestionsController : public LoadingController
 {
     Q_OBJECT
+    // Where its notifications go (the application root's); without one they are dropped.
+    Q_PROPERTY(NotificationService *notifier READ notifier WRITE setNotifier)
     // A batch is being sent or, after no answer, looked for in the logs.
     Q_PROPERTY(bool isSending READ isSending NOTIFY changed)
 public:
     explicit QuestionsController(ApiClient *api = nullptr, QObject *parent = nullptr);
+    NotificationService *notifier() const { return notifier_.service(); }
+    void setNotifier(NotificationService *notifier) { notifier_ = notifier; }
 
     // How far the client's clock may be off when a batch is looked for in the logs.
     static constexpr qint64 kClockSlackSeconds = 600;
@@ -116,4 +121,5 @@ private:
     const Clock *clock_;
     std::optional<SubmissionBatch> inFlight_;
     int maxBatchSize_ = QuestionChecks::kDefaultMaxBatchSize;
+    Notifier notifier_;
 };

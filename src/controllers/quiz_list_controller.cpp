@@ -527,7 +527,7 @@ QCoro::Task<PaperDownload> QuizListController::downloadQuizPDF(QuestionPaperDeta
         co_return failed;
     }
     const QString path = saved.path;
-    FolderPicker::rememberExportFolder(*folder);
+    FolderPicker::rememberExportFolder(*folder, notifier_);
     co_return end(PaperDownload::Saved, path);
 }
 
@@ -604,17 +604,17 @@ QCoro::Task<> QuizListController::handleDownloadPDF(int group, int index)
     }
     switch (download.outcome) {
     case PaperDownload::Saved:
-        NotificationService::success(
+        notifier_.success(
             QStringLiteral("Quiz PDF saved successfully: %1").arg(QFileInfo(download.path).fileName()),
             QStringLiteral("PDF Downloaded"));
         break;
     case PaperDownload::Cancelled:
-        NotificationService::info(QStringLiteral("PDF download cancelled"), QStringLiteral("Cancelled"));
+        notifier_.info(QStringLiteral("PDF download cancelled"), QStringLiteral("Cancelled"));
         break;
     case PaperDownload::Failed:
         qCDebug(lcQuizList).noquote() << "Question paper not produced:" << download.error;
-        NotificationService::error(download.words.isEmpty() ? kPaperFailed : download.words,
-                                   QStringLiteral("PDF Generation Failed"));
+        notifier_.error(download.words.isEmpty() ? kPaperFailed : download.words,
+                        QStringLiteral("PDF Generation Failed"));
         break;
     }
 }
@@ -777,7 +777,7 @@ void QuizListController::confirmPrint()
     QSettings &store = PreferenceStore::settings();
     store.setValue(QLatin1String(kPrintChoiceKey), printChoiceText(printChoice_));
     if (const QString words = PreferenceStore::save(); !words.isEmpty()) {
-        NotificationService::error(words, QStringLiteral("Settings Not Saved"));
+        notifier_.error(words, QStringLiteral("Settings Not Saved"));
     }
     printQuiz_.reset();
     Q_EMIT printChanged();
@@ -837,7 +837,7 @@ QCoro::Task<PaperPrint> QuizListController::printQuizSets(QuestionPaperDetails d
         co_return failed;
     }
     const QStringList paths = saved.paths;
-    FolderPicker::rememberExportFolder(*folder);
+    FolderPicker::rememberExportFolder(*folder, notifier_);
     co_return end(PaperDownload::Saved, paths);
 }
 
@@ -866,7 +866,7 @@ QCoro::Task<> QuizListController::handlePrintSets(int group, int index, PaperPri
     announcePrint(printed);
 }
 
-void QuizListController::announcePrint(const PaperPrint &printed)
+void QuizListController::announcePrint(const PaperPrint &printed) const
 {
     switch (printed.outcome) {
     case PaperDownload::Saved: {
@@ -874,20 +874,20 @@ void QuizListController::announcePrint(const PaperPrint &printed)
         for (const QString &path : std::as_const(printed.paths)) {
             names << QFileInfo(path).fileName();
         }
-        NotificationService::success(names.size() == 1
-                                         ? QStringLiteral("Quiz PDF saved successfully: %1").arg(names.front())
-                                         : QStringLiteral("Quiz PDFs saved successfully: %1")
-                                               .arg(names.join(QStringLiteral(", "))),
-                                     QStringLiteral("PDF Downloaded"));
+        notifier_.success(names.size() == 1
+                              ? QStringLiteral("Quiz PDF saved successfully: %1").arg(names.front())
+                              : QStringLiteral("Quiz PDFs saved successfully: %1")
+                                    .arg(names.join(QStringLiteral(", "))),
+                          QStringLiteral("PDF Downloaded"));
         break;
     }
     case PaperDownload::Cancelled:
-        NotificationService::info(QStringLiteral("PDF download cancelled"), QStringLiteral("Cancelled"));
+        notifier_.info(QStringLiteral("PDF download cancelled"), QStringLiteral("Cancelled"));
         break;
     case PaperDownload::Failed:
         qCDebug(lcQuizList).noquote() << "Question paper sets not produced:" << printed.error;
-        NotificationService::error(printed.words.isEmpty() ? kPaperFailed : printed.words,
-                                   QStringLiteral("PDF Generation Failed"));
+        notifier_.error(printed.words.isEmpty() ? kPaperFailed : printed.words,
+                        QStringLiteral("PDF Generation Failed"));
         break;
     }
 }
@@ -1058,6 +1058,6 @@ QCoro::Task<PaperPrint> QuizListController::reprintFromCode(QuestionPaperDetails
         co_return end(failed);
     }
     const QStringList paths = saved.paths;
-    FolderPicker::rememberExportFolder(*folder);
+    FolderPicker::rememberExportFolder(*folder, notifier_);
     co_return end(PaperPrint{PaperDownload::Saved, paths});
 }

@@ -3,6 +3,7 @@
 #include "services/folder_picker.h"
 #include "controllers/loading_controller.h"
 #include "export/question_paper.h"
+#include "services/notification_service.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>
@@ -123,6 +124,8 @@ class QuizListController : public LoadingController, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT
+    // Where its notifications go (QML: NotificationService); without one they are dropped.
+    Q_PROPERTY(NotificationService *notifier READ notifier WRITE setNotifier)
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QuizRowModel *rows READ rows CONSTANT)
     Q_PROPERTY(int groupCount READ groupCount NOTIFY changed)
@@ -149,6 +152,8 @@ public:
     explicit QuizListController(QObject *parent = nullptr);
     QuizListController(ApiClient *api, FolderPicker *folderPicker, const Clock &clock, RandomSource &random,
                        QObject *parent = nullptr);
+    NotificationService *notifier() const { return notifier_.service(); }
+    void setNotifier(NotificationService *notifier) { notifier_ = notifier; }
 
     static inline const QString kFolderPickerTitle = QStringLiteral("Select folder to save Quiz PDF");
 
@@ -273,7 +278,7 @@ private:
     void setPrintChoice(const PaperPrintOptions &choice);
     QCoro::Task<> handleReprint(int group, int index, QString typedCode, bool keys);
     // The notification of a finished print or reprint.
-    static void announcePrint(const PaperPrint &printed);
+    void announcePrint(const PaperPrint &printed) const;
 
     QList<QuizGroup> groups_;
     QSet<QString> expanded_;
@@ -290,4 +295,5 @@ private:
     QString reprintError_;
     bool reprintChecking_ = false;
     QuizRowModel model_{this};
+    Notifier notifier_;
 };

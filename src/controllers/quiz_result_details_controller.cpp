@@ -297,7 +297,7 @@ QCoro::Task<WorkbookExport> QuizResultDetailsController::exportToExcel(ResultsWo
         co_return failed;
     }
     const QString path = saved.path;
-    FolderPicker::rememberExportFolder(*folder);
+    FolderPicker::rememberExportFolder(*folder, notifier_);
     co_return end(WorkbookExport::Saved, path);
 }
 
@@ -326,18 +326,18 @@ QCoro::Task<> QuizResultDetailsController::handleExport()
     switch (result.outcome) {
     case WorkbookExport::Saved:
         // The folder in full: the teacher may have picked any folder, and must find the file there.
-        NotificationService::success(QStringLiteral("File saved in %1: %2")
-                                         .arg(QDir::toNativeSeparators(QFileInfo(result.path).absolutePath()),
-                                              QFileInfo(result.path).fileName()),
-                                     QStringLiteral("Export Successful"));
+        notifier_.success(QStringLiteral("File saved in %1: %2")
+                              .arg(QDir::toNativeSeparators(QFileInfo(result.path).absolutePath()),
+                                   QFileInfo(result.path).fileName()),
+                          QStringLiteral("Export Successful"));
         break;
     case WorkbookExport::Cancelled:
         break;
     case WorkbookExport::Failed:
         qCDebug(lcQuizResults).noquote() << "Workbook not written:" << result.error;
-        NotificationService::error(result.words.isEmpty() ? QStringLiteral("Failed to export results. Please try again.")
-                                                          : result.words,
-                                   QStringLiteral("Export Failed"));
+        notifier_.error(result.words.isEmpty() ? QStringLiteral("Failed to export results. Please try again.")
+                                               : result.words,
+                        QStringLiteral("Export Failed"));
         break;
     }
 }

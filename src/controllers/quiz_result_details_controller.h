@@ -5,6 +5,7 @@
 #include "export/results_workbook.h"
 #include "models/student_result.h"
 #include "services/folder_picker.h"
+#include "services/notification_service.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>
@@ -66,6 +67,8 @@ class QuizResultDetailsController : public LoadingController, public QQmlParserS
 {
     Q_OBJECT
     QML_ELEMENT
+    // Where its notifications go (QML: NotificationService); without one they are dropped.
+    Q_PROPERTY(NotificationService *notifier READ notifier WRITE setNotifier)
     Q_INTERFACES(QQmlParserStatus)
     // The navigation map of the quiz card: "quizId", "quizSize", "quizTitle", "className",
     // "subjectName", "topics".
@@ -91,6 +94,8 @@ public:
     explicit QuizResultDetailsController(QObject *parent = nullptr);
     QuizResultDetailsController(ApiClient *api, FolderPicker *folderPicker, const Clock &clock,
                                 QObject *parent = nullptr);
+    NotificationService *notifier() const { return notifier_.service(); }
+    void setNotifier(NotificationService *notifier) { notifier_ = notifier; }
 
     static inline const QString kFolderPickerTitle = QStringLiteral("Select folder to save Excel file");
 
@@ -175,4 +180,5 @@ private:
     StudentResultListModel attemptedModel_{this, true};
     StudentResultListModel notAttemptedModel_{this, false};
     ScoreDistributionModel distribution_;
+    Notifier notifier_;
 };

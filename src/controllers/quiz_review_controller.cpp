@@ -500,7 +500,7 @@ void QuizReviewController::setHideNames(bool hide)
     QSettings &store = PreferenceStore::settings();
     store.setValue(QLatin1String(kHideNamesKey), hide);
     if (const QString words = PreferenceStore::save(); !words.isEmpty()) {
-        NotificationService::error(words, QStringLiteral("Settings Not Saved"));
+        notifier_.error(words, QStringLiteral("Settings Not Saved"));
     }
     studentModel_.beginResetModel();
     hideNames_ = hide;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controllers/loading_controller.h"
+#include "services/notification_service.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>
@@ -87,6 +88,8 @@ class QuizReviewController : public LoadingController, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT
+    // Where its notifications go (QML: NotificationService); without one they are dropped.
+    Q_PROPERTY(NotificationService *notifier READ notifier WRITE setNotifier)
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QVariant quizId READ quizId WRITE setQuizId NOTIFY quizIdChanged)
     Q_PROPERTY(int currentQuestionIndex READ currentQuestionIndex NOTIFY changed)
@@ -117,6 +120,8 @@ class QuizReviewController : public LoadingController, public QQmlParserStatus
     Q_PROPERTY(bool hideNames READ hideNames WRITE setHideNames NOTIFY studentsChanged)
 public:
     static constexpr auto kHideNamesKey = "review_hide_names";
+    NotificationService *notifier() const { return notifier_.service(); }
+    void setNotifier(NotificationService *notifier) { notifier_ = notifier; }
 
     // The wide button under the question: reveal, go on, or the end of the quiz.
     enum DockedAction { Reveal, Next, Complete };
@@ -222,4 +227,5 @@ private:
     ReviewQuestionModel questionModel_{this};
     ReviewOptionModel optionModel_{this};
     ReviewStudentModel studentModel_{this};
+    Notifier notifier_;
 };

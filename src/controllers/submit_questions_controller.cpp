@@ -583,7 +583,7 @@ void SubmitQuestionsController::start()
         // Said once a run, not at every visit.
         static bool said = false;
         if (!std::exchange(said, true)) {
-            NotificationService::warning(problem, QStringLiteral("Draft Not Kept"));
+            notifier_.warning(problem, QStringLiteral("Draft Not Kept"));
         }
         return;
     }
@@ -601,14 +601,14 @@ void SubmitQuestionsController::start()
     }
     const QuestionDraftStore::ReadResult read = drafts_.read(record->id, clock_->now());
     if (!read.setAsideAs.isEmpty()) {
-        NotificationService::warning(
+        notifier_.warning(
             QStringLiteral("Your unsent questions could not be read, so they were not restored. The file was kept as "
                            "%1.")
                 .arg(QFileInfo(read.setAsideAs).fileName()),
             QStringLiteral("Draft Not Restored"));
     } else if (!read.draft && !read.error.isEmpty()) {
         draftBlocked_ = true;
-        NotificationService::warning(
+        notifier_.warning(
             QStringLiteral("Your unsent questions could not be read: %1. They are left as they are.").arg(read.error),
             QStringLiteral("Draft Not Restored"));
     }
@@ -746,12 +746,12 @@ void SubmitQuestionsController::applyRestoredChoices()
     } else if (canProceed()) {
         enteringQuestions_ = true;
     } else if (!selectedTopic_) {
-        NotificationService::info(QStringLiteral("The chapter of your restored questions no longer exists. Choose a "
-                                                 "chapter for them, then press Proceed."),
-                                  QStringLiteral("Questions Restored"));
+        notifier_.info(QStringLiteral("The chapter of your restored questions no longer exists. Choose a "
+                                      "chapter for them, then press Proceed."),
+                       QStringLiteral("Questions Restored"));
     } else {
-        NotificationService::info(QStringLiteral("Choose the language of your restored questions, then press Proceed."),
-                                  QStringLiteral("Questions Restored"));
+        notifier_.info(QStringLiteral("Choose the language of your restored questions, then press Proceed."),
+                       QStringLiteral("Questions Restored"));
     }
     Q_EMIT changed();
 }
@@ -821,10 +821,10 @@ void SubmitQuestionsController::saveDraft()
     // Said once, not after every change.
     if (!draftWriteFailed_) {
         draftWriteFailed_ = true;
-        NotificationService::warning(QStringLiteral("Your questions could not be saved on this computer (%1). Keep "
-                                                    "this screen open until they are submitted.")
-                                         .arg(error),
-                                     QStringLiteral("Draft Not Saved"));
+        notifier_.warning(QStringLiteral("Your questions could not be saved on this computer (%1). Keep "
+                                         "this screen open until they are submitted.")
+                              .arg(error),
+                          QStringLiteral("Draft Not Saved"));
     }
 }
 

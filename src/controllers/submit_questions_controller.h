@@ -6,6 +6,7 @@
 #include "controllers/topics_controller.h"
 #include "models/teacher_model.h"
 #include "services/question_draft_store.h"
+#include "services/notification_service.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -29,6 +30,8 @@ class SubmitQuestionsController : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    // Where its notifications go (QML: NotificationService); without one they are dropped.
+    Q_PROPERTY(NotificationService *notifier READ notifier WRITE setNotifier)
     Q_PROPERTY(TopicsController *catalogue READ catalogue WRITE setCatalogue NOTIFY collaboratorsChanged)
     Q_PROPERTY(QuestionsController *uploader READ uploader WRITE setUploader NOTIFY collaboratorsChanged)
 
@@ -96,6 +99,8 @@ public:
     static inline const QString kHindi = QStringLiteral("हिंदी");
     static inline const QString kPossiblySentNotice =
         QStringLiteral("The server did not answer. Check My Submissions before sending again.");
+    NotificationService *notifier() const { return notifier_.service(); }
+    void setNotifier(NotificationService *notifier) { notifier_ = notifier; }
 
     // For QML: the real clock and the application's data folder.
     explicit SubmitQuestionsController(QObject *parent = nullptr);
@@ -245,4 +250,5 @@ private:
     bool draftsOff_ = false;
 
     QVariantMap selectedTopicForQml() const;
+    Notifier notifier_;
 };

@@ -137,12 +137,12 @@ QCoro::Task<> TeacherDashboardController::runLogout(bool signInAgain)
     isLoggingOut_ = false;
     Q_EMIT loggingOutChanged();
     if (signInAgain) {
-        NotificationService::info(QStringLiteral("Sign in again to carry on where you left off."),
-                                  QStringLiteral("Session Ended"));
+        notifier_.info(QStringLiteral("Sign in again to carry on where you left off."),
+                       QStringLiteral("Session Ended"));
         Q_EMIT signInAgainRequested(email, returnTo);
         co_return;
     }
-    NotificationService::info(QStringLiteral("You have been logged out"));
+    notifier_.info(QStringLiteral("You have been logged out"));
     Q_EMIT loggedOut();
 }
 

@@ -3,6 +3,7 @@
 #include "controllers/section_keys.h"
 #include "models/teacher_model.h"
 #include "services/auth_service.h"
+#include "services/notification_service.h"
 
 #include <QPointer>
 
@@ -20,6 +21,8 @@ class TeacherDashboardController : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    // Where its notifications go (QML: NotificationService); without one they are dropped.
+    Q_PROPERTY(NotificationService *notifier READ notifier WRITE setNotifier)
     Q_PROPERTY(QString currentSection READ currentSection NOTIFY sectionChanged)
     Q_PROPERTY(QString screenKey READ screenKey NOTIFY sectionChanged)
     Q_PROPERTY(QVariantMap quizData READ quizData NOTIFY sectionChanged)
@@ -40,6 +43,8 @@ class TeacherDashboardController : public QObject
     Q_PROPERTY(AuthService *authService MEMBER authService_ NOTIFY authServiceChanged)
 public:
     explicit TeacherDashboardController(QObject *parent = nullptr);
+    NotificationService *notifier() const { return notifier_.service(); }
+    void setNotifier(NotificationService *notifier) { notifier_ = notifier; }
 
     QString currentSection() const { return currentSection_; }
     // The screen the content area shows: the section's, or the submission logs when it lacks its data.
@@ -98,4 +103,5 @@ private:
     std::optional<QVariantMap> quizData_;
     std::optional<QVariantMap> studentData_;
     std::optional<Teacher> teacher_;
+    Notifier notifier_;
 };

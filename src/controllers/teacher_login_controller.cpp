@@ -104,16 +104,16 @@ QCoro::Task<> TeacherLoginController::runLogin(QString email, QString password)
 
     if (result.success && !StorageAuth::getTeacherObject()) {
         // Signed in, but the profile the dashboard shows could not be obtained: stay here.
-        NotificationService::error(QStringLiteral("Your teacher profile could not be loaded. Please try again."),
-                                   QStringLiteral("Login Failed"));
+        notifier_.error(QStringLiteral("Your teacher profile could not be loaded. Please try again."),
+                        QStringLiteral("Login Failed"));
         co_return;
     }
     if (result.success) {
-        NotificationService::success(QStringLiteral("Welcome back to Orvanta"), QStringLiteral("Login Successful"));
+        notifier_.success(QStringLiteral("Welcome back to Orvanta"), QStringLiteral("Login Successful"));
         Q_EMIT loginSucceeded();
         co_return;
     }
-    NotificationService::error(result.message.isEmpty() ? QStringLiteral("Invalid email or password")
-                                                         : result.message,
-                               QStringLiteral("Login Failed"));
+    notifier_.error(result.message.isEmpty() ? QStringLiteral("Invalid email or password")
+                                              : result.message,
+                    QStringLiteral("Login Failed"));
 }

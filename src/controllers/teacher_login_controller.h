@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/auth_service.h"
+#include "services/notification_service.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -16,6 +17,8 @@ class TeacherLoginController : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    // Where its notifications go (QML: NotificationService); without one they are dropped.
+    Q_PROPERTY(NotificationService *notifier READ notifier WRITE setNotifier)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
     Q_PROPERTY(QString emailError READ emailError NOTIFY errorsChanged)
@@ -27,6 +30,8 @@ class TeacherLoginController : public QObject
     Q_PROPERTY(AuthService *authService MEMBER authService_ NOTIFY authServiceChanged)
 public:
     explicit TeacherLoginController(QObject *parent = nullptr);
+    NotificationService *notifier() const { return notifier_.service(); }
+    void setNotifier(NotificationService *notifier) { notifier_ = notifier; }
 
     QString email() const { return email_; }
     void setEmail(const QString &email);
@@ -69,4 +74,5 @@ private:
     bool passwordTyped_ = false;  // the remembered password, arriving late, must not overwrite typing
     QString emailHint_;
     QPointer<AuthService> authService_;
+    Notifier notifier_;
 };

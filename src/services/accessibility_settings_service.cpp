@@ -7,12 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-AccessibilitySettingsService &AccessibilitySettingsService::instance()
-{
-    static AccessibilitySettingsService service;
-    return service;
-}
-
 QString AccessibilitySettingsService::rebuildKeyFor(double fontScale, bool boldText)
 {
     const double snapped = std::round(fontScale * 20.0) / 20.0;

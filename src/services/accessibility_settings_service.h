@@ -20,7 +20,7 @@ public:
     static constexpr auto kFontScaleKey = "accessibility_font_size";
     static constexpr auto kBoldTextKey = "accessibility_bold_text";
 
-    static AccessibilitySettingsService &instance();
+    explicit AccessibilitySettingsService(QObject *parent = nullptr) : QObject(parent) {}
 
     double fontScale() const { return fontScale_; }
     bool boldText() const { return boldText_; }
@@ -40,8 +40,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    AccessibilitySettingsService() = default;
-
     double fontScale_ = 1.0;
     bool boldText_ = false;
 };

@@ -20,12 +20,12 @@ QString FolderPicker::startFolder()
     return QDir::homePath();
 }
 
-void FolderPicker::rememberExportFolder(const QString &folder)
+void FolderPicker::rememberExportFolder(const QString &folder, const Notifier &notifier)
 {
     PreferenceStore::settings().setValue(QLatin1String(kLastExportFolderKey), QDir(folder).absolutePath());
     // The export itself went through: a warning, not an error.
     if (const QString words = PreferenceStore::save(); !words.isEmpty()) {
-        NotificationService::warning(words, QStringLiteral("Settings Not Saved"));
+        notifier.warning(words, QStringLiteral("Settings Not Saved"));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/notification_service.h"
 #include "utils/pending_answer.h"
 
 #include <QCoroTask>
@@ -26,8 +27,8 @@ public:
     // Where the picker opens: the folder of the last saved paper or workbook while it exists, else
     // the home folder (never the program's working folder).
     static QString startFolder();
-    // A paper or workbook was saved there.
-    static void rememberExportFolder(const QString &folder);
+    // A paper or workbook was saved there; a folder that could not be kept is said through notifier.
+    static void rememberExportFolder(const QString &folder, const Notifier &notifier);
 };
 
 class PortalFileChooser;

@@ -1,8 +1,23 @@
 #include "services/notification_service.h"
 
-#include <QPointer>
-#include <QQmlEngine>
-#include <QTimer>
+#include <QLoggingCategory>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcNotifications, "orvanta.notifications", QtInfoMsg)
+
+NotificationModel::NotificationModel(const Clock &clock, QObject *parent) : QAbstractListModel(parent), clock_(&clock)
+{
+    expiry_.setSingleShot(true);
+    expiry_.setTimerType(Qt::PreciseTimer);
+    connect(&expiry_, &QTimer::timeout, this, &NotificationModel::expire);
+}
+
+void NotificationModel::setClock(const Clock &clock)
+{
+    clock_ = &clock;
+    scheduleExpiry();
+}
 
 int NotificationModel::rowCount(const QModelIndex &parent) const
 {
@@ -33,11 +48,37 @@ void NotificationModel::add(const QString &message, const QString &title, Notifi
 {
     const int id = nextId_++;
     beginInsertRows({}, int(items_.size()), int(items_.size()));
-    items_.append({id, message, title, type});
+    items_.append({id, message, title, type, clock_->now()});
     endInsertRows();
     Q_EMIT countChanged();
-    // Precise: a coarse timer may fire 5 % off, merging removals that were 150 ms apart.
-    QTimer::singleShot(kLifetimeMs, Qt::PreciseTimer, this, [this, id] { dismiss(id); });
+    scheduleExpiry();
+}
+
+void NotificationModel::expire()
+{
+    const QDateTime now = clock_->now();
+    // Oldest first, so the ones whose time is up are at the front. A clock set back ends them too.
+    while (!items_.isEmpty()) {
+        const qint64 age = items_.constFirst().raisedAt.msecsTo(now);
+        if (age >= 0 && age < kLifetimeMs) {
+            break;
+        }
+        beginRemoveRows({}, 0, 0);
+        items_.removeFirst();
+        endRemoveRows();
+        Q_EMIT countChanged();
+    }
+    scheduleExpiry();
+}
+
+void NotificationModel::scheduleExpiry()
+{
+    if (items_.isEmpty()) {
+        expiry_.stop();
+        return;
+    }
+    const qint64 left = kLifetimeMs - items_.constFirst().raisedAt.msecsTo(clock_->now());
+    expiry_.start(int(std::clamp<qint64>(left, 0, kLifetimeMs)));
 }
 
 void NotificationModel::dismiss(int itemId)
@@ -48,6 +89,7 @@ void NotificationModel::dismiss(int itemId)
             items_.removeAt(row);
             endRemoveRows();
             Q_EMIT countChanged();
+            scheduleExpiry();
             return;
         }
     }
@@ -59,19 +101,13 @@ void NotificationModel::clear()
     items_.clear();
     endResetModel();
     Q_EMIT countChanged();
-}
-
-NotificationService *NotificationService::instance()
-{
-    static NotificationService *service = new NotificationService;
-    return service;
+    scheduleExpiry();
 }
 
 void NotificationService::show(const QString &message, const QString &title, NotificationType::Value type)
 {
-    NotificationService *service = instance();
-    if (service->overlays_ > 0) {
-        service->model_.add(message, title, type);
+    if (overlays_ > 0) {
+        model_.add(message, title, type);
     }
 }
 
@@ -91,6 +127,35 @@ void NotificationService::warning(const QString &message, const QString &title)
 }
 
 void NotificationService::info(const QString &message, const QString &title)
+{
+    show(message, title, NotificationType::Info);
+}
+
+void Notifier::show(const QString &message, const QString &title, NotificationType::Value type) const
+{
+    if (service_) {
+        service_->show(message, title, type);
+    } else {
+        qCDebug(lcNotifications).noquote() << "No notification service: dropped" << title;
+    }
+}
+
+void Notifier::success(const QString &message, const QString &title) const
+{
+    show(message, title, NotificationType::Success);
+}
+
+void Notifier::error(const QString &message, const QString &title) const
+{
+    show(message, title, NotificationType::Error);
+}
+
+void Notifier::warning(const QString &message, const QString &title) const
+{
+    show(message, title, NotificationType::Warning);
+}
+
+void Notifier::info(const QString &message, const QString &title) const
 {
     show(message, title, NotificationType::Info);
 }

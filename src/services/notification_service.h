@@ -1,9 +1,14 @@
 #pragma once
 
+#include "utils/clock.h"
+
 #include <QAbstractListModel>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -16,7 +21,8 @@ enum Value { Success, Error, Warning, Info };
 Q_ENUM_NS(Value)
 } // namespace NotificationType
 
-// The notifications on screen, oldest first. Each leaves exactly 3 seconds after it was raised.
+// The notifications on screen, oldest first. Each leaves exactly 3 seconds after it was raised, by
+// the model's clock (a test gives one it moves by hand).
 class NotificationModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -28,7 +34,13 @@ public:
 
     static constexpr int kLifetimeMs = 3000;
 
-    using QAbstractListModel::QAbstractListModel;
+    explicit NotificationModel(const Clock &clock = Clock::system(), QObject *parent = nullptr);
+    // The clock must outlive the model, or be replaced before it goes.
+    void setClock(const Clock &clock);
+    // Removes the notifications whose time is up; the model's timer calls it, and so does a test
+    // that moved its clock.
+    void expire();
+
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
@@ -47,24 +59,31 @@ private:
         QString message;
         QString title;
         NotificationType::Value type;
+        QDateTime raisedAt;
     };
+    void scheduleExpiry();
+
+    const Clock *clock_;
+    // Precise: a coarse timer may fire 5 % off, merging removals that were 150 ms apart.
+    QTimer expiry_;
     QList<Item> items_;
     int nextId_ = 1;
 };
 
-// Raises notifications from anywhere, without a screen. Dropped while no overlay shows them.
+// The notifications of one window system: the application root owns the program's, a test may make
+// its own. Raised notifications are dropped while no overlay shows them.
 class NotificationService : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(NotificationModel *notifications READ notifications CONSTANT)
 public:
-    static NotificationService *instance();
+    explicit NotificationService(QObject *parent = nullptr) : QObject(parent) {}
 
-    static void success(const QString &message, const QString &title = QStringLiteral("Success"));
-    static void error(const QString &message, const QString &title = QStringLiteral("Error"));
-    static void warning(const QString &message, const QString &title = QStringLiteral("Warning"));
-    static void info(const QString &message, const QString &title = QStringLiteral("Info"));
-    static void show(const QString &message, const QString &title, NotificationType::Value type);
+    void success(const QString &message, const QString &title = QStringLiteral("Success"));
+    void error(const QString &message, const QString &title = QStringLiteral("Error"));
+    void warning(const QString &message, const QString &title = QStringLiteral("Warning"));
+    void info(const QString &message, const QString &title = QStringLiteral("Info"));
+    void show(const QString &message, const QString &title, NotificationType::Value type);
 
     NotificationModel *notifications() { return &model_; }
 
@@ -74,7 +93,25 @@ public:
     Q_INVOKABLE void detachOverlay() { overlays_ = qMax(0, overlays_ - 1); }
 
 private:
-    NotificationService() = default;
     NotificationModel model_;
     int overlays_ = 0;
+};
+
+// A collaborator's hold on the notification service it was given (the application's, from QML's
+// NotificationService, or a test's own). Without one, what it raises is dropped, as with no overlay.
+class Notifier
+{
+public:
+    Notifier(NotificationService *service = nullptr) : service_(service) {}
+    NotificationService *service() const { return service_; }
+
+    void success(const QString &message, const QString &title = QStringLiteral("Success")) const;
+    void error(const QString &message, const QString &title = QStringLiteral("Error")) const;
+    void warning(const QString &message, const QString &title = QStringLiteral("Warning")) const;
+    void info(const QString &message, const QString &title = QStringLiteral("Info")) const;
+
+private:
+    void show(const QString &message, const QString &title, NotificationType::Value type) const;
+
+    QPointer<NotificationService> service_;
 };

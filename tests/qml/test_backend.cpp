@@ -31,7 +31,10 @@ TestBackend::TestBackend(QObject *parent) : QObject(parent), server_(startDemoSe
     QAccessible::setActive(true);
 }
 
-TestBackend::~TestBackend() = default;
+TestBackend::~TestBackend()
+{
+    ApplicationRoot::instance().notifications()->notifications()->setClock(Clock::system());
+}
 
 void TestBackend::resetAll()
 {
@@ -40,7 +43,8 @@ void TestBackend::resetAll()
     useCleanPreferenceStore();
     StorageAuth::init(std::make_unique<MemoryCredentialStore>());
     QCoro::waitFor(StorageAuth::settled());
-    AccessibilitySettingsService::instance().resetToDefaults();
+    ApplicationRoot::instance().accessibility()->resetToDefaults();
+    ApplicationRoot::instance().notifications()->notifications()->setClock(Clock::system());
     releaseDraftLock();
     QDir drafts(drafts_.path());
     for (const QString &file : drafts.entryList(QDir::Files)) {
@@ -278,18 +282,30 @@ QString TestBackend::lastRequestBody(const QString &method, const QString &path)
 
 void TestBackend::clearNotifications()
 {
-    NotificationService::instance()->notifications()->clear();
+    ApplicationRoot::instance().notifications()->notifications()->clear();
 }
 
 void TestBackend::notify(int type, const QString &message, const QString &title)
 {
-    NotificationService::show(message, title, NotificationType::Value(type));
+    ApplicationRoot::instance().notifications()->show(message, title, NotificationType::Value(type));
+}
+
+void TestBackend::holdNotificationClock()
+{
+    notificationClock_.set(QDateTime::currentDateTime());
+    ApplicationRoot::instance().notifications()->notifications()->setClock(notificationClock_);
+}
+
+void TestBackend::advanceNotificationClock(int milliseconds)
+{
+    notificationClock_.set(notificationClock_.now().addMSecs(milliseconds));
+    ApplicationRoot::instance().notifications()->notifications()->expire();
 }
 
 void TestBackend::setAccessibility(double fontScale, bool boldText)
 {
-    AccessibilitySettingsService::instance().setFontScale(fontScale);
-    AccessibilitySettingsService::instance().setBoldText(boldText);
+    ApplicationRoot::instance().accessibility()->setFontScale(fontScale);
+    ApplicationRoot::instance().accessibility()->setBoldText(boldText);
 }
 
 void TestBackend::setCatalogueClasses(QObject *catalogue, const QStringList &classes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "demo_server.h"
+#include "utils/clock.h"
 
 #include <QObject>
 #include <QQuickItem>
@@ -37,6 +38,9 @@ public:
     Q_INVOKABLE QString lastRequestBody(const QString &method, const QString &path) const;
     Q_INVOKABLE void clearNotifications();
     Q_INVOKABLE void notify(int type, const QString &message, const QString &title);
+    // The notifications' clock stands still until moved by hand (back to the real one at resetAll).
+    Q_INVOKABLE void holdNotificationClock();
+    Q_INVOKABLE void advanceNotificationClock(int milliseconds);
     Q_INVOKABLE void setAccessibility(double fontScale, bool boldText);
     // Fills a topic catalogue's picker lists directly (a TopicsController).
     Q_INVOKABLE void setCatalogueClasses(QObject *catalogue, const QStringList &classes);
@@ -74,6 +78,7 @@ public:
     Q_INVOKABLE QString printCodeIn(const QString &path) const;
 
 private:
+    FixedClock notificationClock_{QDateTime::currentDateTime()};
     std::unique_ptr<demo::DemoServer> server_;
     QTemporaryDir drafts_;
     int otherWindowLock_ = -1;

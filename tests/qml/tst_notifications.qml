@@ -24,12 +24,12 @@ Item {
 
         property var shell
 
-
         function init() {
             TestBackend.resetAll()
             shell = createTemporaryObject(shellComponent, root)
             tryVerify(() => findChild(shell, "teacherLogin") !== null)
             TestBackend.clearNotifications()
+            TestBackend.holdNotificationClock()
         }
 
         function list() { return findChild(shell, "notificationList") }
@@ -41,13 +41,15 @@ Item {
         }
 
         function test_fiveStackNewestOnTopAndLeaveOldestFirst() {
-            const t0 = Date.now()
             for (let i = 1; i <= 5; ++i) {
                 TestBackend.notify(i % 4, "Message " + i, "Title " + i)
-                wait(150)
+                TestBackend.advanceNotificationClock(150)
             }
             compare(list().count, 5)
             tryVerify(() => list().itemAtIndex(4) !== null)
+            // The entrance slides finish (they run on the real clock).
+            for (let i = 0; i < 5; ++i)
+                tryCompare(list().itemAtIndex(i), "x", 0)
             // Newest on top: each card stands above the one before it.
             for (let i = 1; i < 5; ++i) {
                 const older = list().itemAtIndex(i - 1)
@@ -58,12 +60,15 @@ Item {
             compare(lowest.mapToItem(root, 0, lowest.height).y, root.height)
             compare(lowest.mapToItem(root, 0, 0).x, 10)
             compare(lowest.width, 280)
-            console.log("DBG before wait", Date.now() - t0, list().count)
-            tryCompare(list(), "count", 4, 3000)
-            tryCompare(test, "shown", "Message 2,Message 3,Message 4,Message 5", 100)
-            tryCompare(list(), "count", 3, 400)
-            tryCompare(test, "shown", "Message 3,Message 4,Message 5", 100)
-            tryCompare(list(), "count", 0, 1000)
+            // The first was raised 750 ms ago: each leaves 3 s after it came, oldest first.
+            TestBackend.advanceNotificationClock(2249)
+            tryCompare(test, "shown", "Message 1,Message 2,Message 3,Message 4,Message 5")
+            TestBackend.advanceNotificationClock(1)
+            tryCompare(test, "shown", "Message 2,Message 3,Message 4,Message 5")
+            TestBackend.advanceNotificationClock(150)
+            tryCompare(test, "shown", "Message 3,Message 4,Message 5")
+            TestBackend.advanceNotificationClock(450)
+            compare(list().count, 0)
         }
 
         function test_closingByHandLeavesTheOthers() {
@@ -77,11 +82,14 @@ Item {
             compare(close.Accessible.name, "Close notification")
             click(close)
             tryCompare(test, "shown", "First,Third", 100)
-            // Its timer firing later removes nothing else.
-            wait(2000)
+            // Its time running out later removes nothing else.
+            TestBackend.advanceNotificationClock(2000)
             TestBackend.notify(3, "Fourth", "Info")
-            tryCompare(list(), "count", 1, 2000)
-            tryCompare(test, "shown", "Fourth", 100)
+            tryCompare(test, "shown", "First,Third,Fourth")
+            TestBackend.advanceNotificationClock(1000)
+            tryCompare(test, "shown", "Fourth")
+            TestBackend.advanceNotificationClock(2000)
+            compare(list().count, 0)
         }
 
         function test_longMessageShowsTwoLines() {

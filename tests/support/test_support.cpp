@@ -138,10 +138,20 @@ void signInDemoTeacher(demo::DemoServer &server)
     StorageAuth::setTeacherAuthToken(QString::fromStdString(server.issueTeacherToken("demo.teacher@orvanta.test")));
 }
 
-QStringList shownNotifications()
+NotificationService &testNotifier()
+{
+    static NotificationService *service = [] {
+        auto *made = new NotificationService;
+        made->attachOverlay();
+        return made;
+    }();
+    return *service;
+}
+
+QStringList shownNotifications(NotificationService &service)
 {
     QStringList shown;
-    NotificationModel *model = NotificationService::instance()->notifications();
+    NotificationModel *model = service.notifications();
     for (int row = 0; row < model->rowCount(); ++row) {
         const QModelIndex index = model->index(row);
         shown << model->data(index, NotificationModel::TitleRole).toString() + QStringLiteral(" | ") +

@@ -27,8 +27,14 @@ public:
     void clear();
 };
 
+class NotificationService;
+
+// The tests' own notification service, its overlay attached: a test hands it to the controllers
+// whose notifications it checks.
+NotificationService &testNotifier();
+
 // The notifications on show, "title | message" each, oldest first.
-QStringList shownNotifications();
+QStringList shownNotifications(NotificationService &service = testNotifier());
 
 // Test-mode preference store (never the developer's own), emptied.
 void useCleanPreferenceStore();

@@ -300,11 +300,13 @@ private Q_SLOTS:
     {
         auto service = loadedService();
         QVERIFY(login(*service).success);
-        NotificationService::instance()->attachOverlay();
-        NotificationService::instance()->notifications()->clear();
         server->enqueue("POST", "/teacher/logout", {200, R"({"success":true})", "application/json",
                                                     std::chrono::milliseconds(300)});
+        // The dashboard's own notifier, as the screen hands it the application's.
+        NotificationService notifier;
+        notifier.attachOverlay();
         TeacherDashboardController dashboard;
+        dashboard.setNotifier(&notifier);
         dashboard.setProperty("authService", QVariant::fromValue(service.get()));
         QSignalSpy loggedOut(&dashboard, &TeacherDashboardController::loggedOut);
 
@@ -315,13 +317,13 @@ private Q_SLOTS:
         QTest::qWait(400);
         QVERIFY(!dashboard.isLoggingOut());
         QCOMPARE(loggedOut.count(), 1);
-        QCOMPARE(NotificationService::instance()->notifications()->rowCount(), 1);
+        QCOMPARE(shownNotifications(notifier), QStringList{QStringLiteral("Info | You have been logged out")});
+        QVERIFY(shownNotifications(testNotifier()).isEmpty());
         int logouts = 0;
         for (const auto &request : server->requests())
             logouts += request.path == "/teacher/logout";
         QCOMPARE(logouts, 1);
         QCoro::waitFor(StorageAuth::settled());
-        NotificationService::instance()->notifications()->clear();
     }
 
     // "Sign in again": signs out as logout does, then hands on the e-mail to fill in and where the
@@ -340,14 +342,14 @@ private Q_SLOTS:
         QFETCH(QString, section);
         auto service = loadedService();
         QVERIFY(login(*service).success);
-        NotificationService::instance()->attachOverlay();
-        NotificationService::instance()->notifications()->clear();
+        testNotifier().notifications()->clear();
         const QVariantMap quiz{{"quizId", 2101}, {"quizTitle", "Real Numbers"}};
         const QVariantMap student{{"studentId", "11302"}, {"studentName", "Gurpreet"}};
         QVariantMap returnTo;
         QString email;
         {
             TeacherDashboardController dashboard;
+            dashboard.setNotifier(&testNotifier());
             dashboard.setProperty("authService", QVariant::fromValue(service.get()));
             dashboard.navigateToQuizResults(quiz);
             dashboard.navigateToStudentPerformance(student);
@@ -365,10 +367,11 @@ private Q_SLOTS:
         QCOMPARE(email, kEmail);
         QCOMPARE(returnTo.value("section").toString(), "student-performance");
         QCOMPARE(returnTo.value("teacherId").toLongLong(), 17);
-        NotificationService::instance()->notifications()->clear();
+        testNotifier().notifications()->clear();
 
         QVERIFY(login(*service, signedInAs).success);
         TeacherDashboardController next;
+        next.setNotifier(&testNotifier());
         next.setResumeAt(returnTo);
         QCOMPARE(next.currentSection(), section);
         QCOMPARE(next.screenKey(), section);

@@ -128,7 +128,7 @@ struct Operation
 
 QString lastNotification()
 {
-    NotificationModel *model = NotificationService::instance()->notifications();
+    NotificationModel *model = testNotifier().notifications();
     if (model->rowCount() == 0)
         return {};
     const QModelIndex index = model->index(model->rowCount() - 1);
@@ -138,12 +138,12 @@ QString lastNotification()
 
 int notificationCount()
 {
-    return NotificationService::instance()->notifications()->rowCount();
+    return testNotifier().notifications()->rowCount();
 }
 
 void clearNotifications()
 {
-    NotificationService::instance()->notifications()->clear();
+    testNotifier().notifications()->clear();
 }
 
 class FixedFolderPicker final : public FolderPicker
@@ -295,6 +295,7 @@ private:
             s->auth = std::make_unique<AuthService>(api.get());
             QCoro::waitFor(s->auth->loaded());
             s->form = std::make_unique<TeacherLoginController>();
+            s->form->setNotifier(&testNotifier());
             s->form->setProperty("authService", QVariant::fromValue(s->auth.get()));
             s->form->setEmail(kEmail);
             s->form->setPassword(kPassword);
@@ -368,6 +369,7 @@ private:
             s->auth = std::make_unique<AuthService>(api.get());
             QCoro::waitFor(s->auth->loaded());
             s->dashboard = std::make_unique<TeacherDashboardController>();
+            s->dashboard->setNotifier(&testNotifier());
             s->dashboard->setProperty("authService", QVariant::fromValue(s->auth.get()));
             Screen screen;
             screen.path = "/teacher/logout";
@@ -432,6 +434,7 @@ private:
         op.open = [this] {
             auto c = std::make_shared<std::unique_ptr<TeacherCreateQuizController>>(
                 std::make_unique<TeacherCreateQuizController>(api.get(), &clock));
+            (*c)->setNotifier(&testNotifier());
             Screen screen;
             screen.path = "/teacher/school-classes";
             screen.launch = [c] { (*c)->loadSchoolClasses(); };
@@ -459,6 +462,7 @@ private:
     std::unique_ptr<TeacherCreateQuizController> formWithClass()
     {
         auto c = std::make_unique<TeacherCreateQuizController>(api.get(), &clock);
+        c->setNotifier(&testNotifier());
         QCoro::waitFor(c->loadSchoolClasses());
         const QStringList classes = c->topicsController()->availableClasses();
         if (classes.isEmpty())
@@ -552,6 +556,7 @@ private:
     QuizListController *quizList(std::unique_ptr<QuizListController> &list, FixedFolderPicker *picker)
     {
         list = std::make_unique<QuizListController>(api.get(), picker, clock, random);
+        list->setNotifier(&testNotifier());
         return list.get();
     }
 
@@ -678,6 +683,7 @@ private:
         op.open = [this] {
             auto c = std::make_shared<std::unique_ptr<QuizResultDetailsController>>(
                 std::make_unique<QuizResultDetailsController>(api.get(), nullptr, clock));
+            (*c)->setNotifier(&testNotifier());
             Screen screen;
             screen.path = "/teacher/quiz/2101/results";
             screen.launch = [c] { (*c)->loadQuizResults(2101); };
@@ -732,6 +738,7 @@ private:
         op.open = [this] {
             auto c = std::make_shared<std::unique_ptr<QuestionsController>>(
                 std::make_unique<QuestionsController>(api.get()));
+            (*c)->setNotifier(&testNotifier());
             QList<SubmissionQuestion> batch;
             for (int i = 1; i <= 10; ++i)
                 batch << SubmissionQuestion{QStringLiteral("Question %1").arg(i), "A", "B", QStringLiteral("C"),
@@ -814,7 +821,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         startClientAgainstDemoServer(server, api);
-        NotificationService::instance()->attachOverlay();
         freshSession();
         operations = {login(false), login(true), logout(),  topics(),      classes(),
                       questionBank(), createQuiz(), quizzes(), quizDetails(), quizDetailsForSets(), results(),

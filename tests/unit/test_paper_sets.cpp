@@ -340,6 +340,7 @@ private:
         static SeededRandom seeded(11);
         server->enqueue("GET", "/teacher/quizzes", {200, json{{"success", true}, {"data", quizzes}}.dump()});
         auto list = std::make_unique<QuizListController>(api.get(), picker, clock, seeded);
+        list->setNotifier(&testNotifier());
         QCoro::waitFor(list->fetchQuizzes());
         return list;
     }
@@ -350,14 +351,13 @@ private Q_SLOTS:
         server = startDemoServer();
         api = makeApiClient();
         useCleanPreferenceStore();
-        NotificationService::instance()->attachOverlay();
     }
 
     void init()
     {
         server->reset();
         signInDemoTeacher(*server);
-        NotificationService::instance()->notifications()->clear();
+        testNotifier().notifications()->clear();
         PreferenceStore::settings().remove(QLatin1String(QuizListController::kPrintChoiceKey));
     }
 
@@ -1172,7 +1172,7 @@ private Q_SLOTS:
         const json records = sixRecords();
         server->enqueue("GET", "/teacher/quiz/2201/details", {200, detailsBody(reversed(records))});
         picker.folder = second.path();
-        NotificationService::instance()->notifications()->clear();
+        testNotifier().notifications()->clear();
         const std::optional<QuestionPaperDetails> details =
             QuizListController::paperDetails(list->groupedQuizzes()[0].quizzes[0], QStringLiteral("Class 9 B"));
         QString typed = code.toLower();

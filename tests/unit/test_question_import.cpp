@@ -166,10 +166,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         useCleanPreferenceStore();
-        NotificationService::instance()->attachOverlay();
     }
 
-    void init() { NotificationService::instance()->notifications()->clear(); }
+    void init() { testNotifier().notifications()->clear(); }
 
     // ---- CSV ----
 
@@ -673,6 +672,7 @@ private Q_SLOTS:
         FakeFilePicker files;
         files.file = fileWith(fileName, bytes);
         QuestionImportController importer(&batch, &files, nullptr);
+        importer.setNotifier(&testNotifier());
         QSignalSpy updated(&importer, &QuestionImportController::questionsUpdated);
         QSignalSpy summary(&importer, &QuestionImportController::summaryReady);
 
@@ -722,6 +722,7 @@ private Q_SLOTS:
         FakeFilePicker files;
         files.file = fileName.isEmpty() ? this->files.filePath(QStringLiteral("gone.csv")) : fileWith(fileName, bytes);
         QuestionImportController importer(&batch, &files, nullptr);
+        importer.setNotifier(&testNotifier());
         QSignalSpy updated(&importer, &QuestionImportController::questionsUpdated);
         QSignalSpy summary(&importer, &QuestionImportController::summaryReady);
 
@@ -765,6 +766,7 @@ private Q_SLOTS:
                               "question,option 1,option 2,option 3,option 4,type\n"
                               "Q1,A,B,C,D,MCQ\nQ2,A,B,C,D,MCQ\nQ3,A,B,C,D,MCQ\nQ4,A,B,C,D,MCQ\n");
         QuestionImportController importer(&batch, &files, nullptr);
+        importer.setNotifier(&testNotifier());
         QSignalSpy updated(&importer, &QuestionImportController::questionsUpdated);
         QSignalSpy summary(&importer, &QuestionImportController::summaryReady);
         QCOMPARE(QCoro::waitFor(importer.runImport()), added > 0);
@@ -783,6 +785,7 @@ private Q_SLOTS:
         SubmissionBatchModel batch;
         FakeFilePicker files; // no file: cancelled
         QuestionImportController importer(&batch, &files, nullptr);
+        importer.setNotifier(&testNotifier());
         QSignalSpy updated(&importer, &QuestionImportController::questionsUpdated);
         QVERIFY(!QCoro::waitFor(importer.runImport()));
         QCOMPARE(updated.size(), 0);
@@ -796,18 +799,20 @@ private Q_SLOTS:
         std::unique_ptr<demo::DemoServer> server;
         std::unique_ptr<ApiClient> api;
         startClientAgainstDemoServer(server, api);
-        NotificationService::instance()->attachOverlay();
         Teacher teacher;
         teacher.id = 17;
         StorageAuth::setTeacherObject(teacher);
         TopicsController catalogue(api.get());
         QuestionsController uploader(api.get());
+        uploader.setNotifier(&testNotifier());
         QTemporaryDir drafts;
         FixedClock clock(QDateTime(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC));
         SubmitQuestionsController screen(&catalogue, &uploader, clock, QuestionDraftStore(drafts.path()));
+        screen.setNotifier(&testNotifier());
         FakeFilePicker files;
         files.file = fileWith(QStringLiteral("draft.csv"), "Question?,A,B,C,D,MCQ\n");
         QuestionImportController importer(screen.batch(), &files, nullptr);
+        importer.setNotifier(&testNotifier());
         connect(&importer, &QuestionImportController::questionsUpdated, &screen,
                 &SubmitQuestionsController::onQuestionsUpdated);
 
@@ -826,6 +831,7 @@ private Q_SLOTS:
         FakeFolderPicker folders;
         folders.folder = dir.filePath(QStringLiteral("new folder"));
         QuestionImportController importer(nullptr, nullptr, &folders);
+        importer.setNotifier(&testNotifier());
         QVERIFY(QCoro::waitFor(importer.runSaveTemplate()));
         QCOMPARE(folders.titles, QStringList{QuestionImportController::kFolderPickerTitle});
         const QString path = dir.filePath(QStringLiteral("new folder/questions-template.xlsx"));
@@ -849,6 +855,7 @@ private Q_SLOTS:
         FakeFolderPicker folders;
         folders.folder = blocker + QStringLiteral("/inside");
         QuestionImportController importer(nullptr, nullptr, &folders);
+        importer.setNotifier(&testNotifier());
         QVERIFY(!QCoro::waitFor(importer.runSaveTemplate()));
         QCOMPARE(shownNotifications(),
                  QStringList{QStringLiteral("Save Failed | Cannot save in %1: %2 is a file, not a folder.")

@@ -78,7 +78,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         startClientAgainstDemoServer(server, api);
-        NotificationService::instance()->attachOverlay();
     }
 
     void init()
@@ -90,7 +89,7 @@ private Q_SLOTS:
         teacher.id = 17;
         StorageAuth::setTeacherObject(teacher);
         api->setTransferTimeout(30'000);
-        NotificationService::instance()->notifications()->clear();
+        testNotifier().notifications()->clear();
     }
 
     // ---- The value ----
@@ -163,6 +162,7 @@ private Q_SLOTS:
         QFETCH(QString, expectedLast);
 
         QuestionsController controller(api.get());
+        controller.setNotifier(&testNotifier());
         const QList<SubmissionQuestion> before = batch;
         const bool accepted = QCoro::waitFor(controller.uploadQuestions(10101, QStringLiteral("english"), batch));
         QCOMPARE(batch, before); // the caller's list is not touched
@@ -185,6 +185,7 @@ private Q_SLOTS:
     void emptyBatchSendsNothing()
     {
         QuestionsController controller(api.get());
+        controller.setNotifier(&testNotifier());
         QSignalSpy changes(&controller, &QuestionsController::changed);
         QVERIFY(!QCoro::waitFor(controller.uploadQuestions(10101, QStringLiteral("english"), {})));
         QCOMPARE(controller.errorMessage(), QuestionsController::kNoQuestions);
@@ -207,6 +208,7 @@ private Q_SLOTS:
         batch << trueFalse(QStringLiteral("True"), QStringLiteral("False"));
 
         QuestionsController controller(api.get());
+        controller.setNotifier(&testNotifier());
         QVERIFY(QCoro::waitFor(controller.uploadQuestions(10101, QStringLiteral("punjabi"), batch)));
         const std::string raw = lastBody();
         QVERIFY(raw.find(punjabi.toStdString()) != std::string::npos);
@@ -236,6 +238,7 @@ private Q_SLOTS:
     void successAnnouncesEachChange()
     {
         QuestionsController controller(api.get());
+        controller.setNotifier(&testNotifier());
         controller.setErrorMessage(QStringLiteral("an earlier failure"));
         QSignalSpy changes(&controller, &QuestionsController::changed);
         QList<bool> loadingSeen;
@@ -293,6 +296,7 @@ private Q_SLOTS:
                         {status, body.toStdString(), body.startsWith('<') ? "text/html" : "application/json"});
         LogCapture log;
         QuestionsController controller(api.get());
+        controller.setNotifier(&testNotifier());
         QVERIFY(!QCoro::waitFor(controller.uploadQuestions(10101, QStringLiteral("english"), batchOf(10))));
         QCOMPARE(controller.errorMessage(), words);
         QVERIFY(!controller.isLoading());
@@ -311,6 +315,7 @@ private Q_SLOTS:
 
         LogCapture log;
         QuestionsController controller(offline.get());
+        controller.setNotifier(&testNotifier());
         QVERIFY(!QCoro::waitFor(controller.uploadQuestions(10101, QStringLiteral("english"), batchOf(10))));
         QVERIFY2(controller.errorMessage().startsWith(QStringLiteral("An unexpected error occurred: ")) &&
                      controller.errorMessage().size() > 30,
@@ -323,6 +328,7 @@ private Q_SLOTS:
     {
         LogCapture log;
         QuestionsController controller(api.get());
+        controller.setNotifier(&testNotifier());
         QVERIFY(QCoro::waitFor(controller.uploadQuestions(10101, QStringLiteral("hindi"), batchOf(10))));
         const QStringList lines = log.lines();
         const QStringList expected = {QStringLiteral("--- Submitting questions ---"),
@@ -450,14 +456,20 @@ private Q_SLOTS:
         const QuestionDraft draft{17, batch.classNumber, batch.subject, batch.topicId, batch.language, batch.questions};
         QVERIFY(drafts.write(draft));
 
+        // The controller's own notifier: what it raises goes there and nowhere else.
+        NotificationService notifier;
+        notifier.attachOverlay();
         QuestionsController controller(api.get());
+        controller.setNotifier(&notifier);
         QSignalSpy settled(&controller, &QuestionsController::batchSettled);
         const SubmissionOutcome ended = QCoro::waitFor(controller.submitBatch(batch, drafts));
         QCOMPARE(int(ended), outcome);
         QCOMPARE(settled.count(), 1);
         QVERIFY(!controller.isSending() && !controller.isLoading() && !controller.batchInFlight());
-        QCOMPARE(shownNotifications().size(), 1);
-        QVERIFY2(shownNotifications().constFirst().startsWith(notice), qPrintable(shownNotifications().constFirst()));
+        const QStringList shown = shownNotifications(notifier);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.constFirst().startsWith(notice), qPrintable(shown.constFirst()));
+        QVERIFY(shownNotifications(testNotifier()).isEmpty());
 
         // The logs are read only when no answer came, once.
         int lookups = 0;
@@ -500,6 +512,7 @@ private Q_SLOTS:
         QuestionDraft other{17, QStringLiteral("9"), QStringLiteral("Science"), 9101, QStringLiteral("english"), batchOf(3)};
         QVERIFY(drafts.write(other));
         QuestionsController controller(api.get());
+        controller.setNotifier(&testNotifier());
         QCOMPARE(QCoro::waitFor(controller.submitBatch(batch, drafts)), SubmissionOutcome::Accepted);
         QCOMPARE(drafts.read(17).draft.value(), other);
 
@@ -532,6 +545,7 @@ private Q_SLOTS:
         server->enqueue("POST", "/teacher/question-submissions", cut);
         QTemporaryDir folder;
         QuestionsController controller(api.get());
+        controller.setNotifier(&testNotifier());
         QCOMPARE(QCoro::waitFor(controller.submitBatch(realNumbers(), QuestionDraftStore(folder.path()))),
                  SubmissionOutcome::PossiblySent);
         QCOMPARE(server->requests().size(), std::size_t(1));
@@ -545,6 +559,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QuestionDraftStore drafts(folder.path());
         QuestionsController controller(api.get());
+        controller.setNotifier(&testNotifier());
         QSignalSpy settled(&controller, &QuestionsController::batchSettled);
         auto first = controller.submitBatch(realNumbers(), drafts);
         QVERIFY(controller.isSending());
@@ -577,6 +592,7 @@ private Q_SLOTS:
         QFETCH(int, count);
         QFETCH(QString, start);
         QuestionsController controller(api.get());
+        controller.setNotifier(&testNotifier());
         QVERIFY(!QCoro::waitFor(controller.uploadQuestions(topicId, language, batchOf(count))));
         QVERIFY2(controller.errorMessage().startsWith(start), qPrintable(controller.errorMessage()));
     }
@@ -636,6 +652,7 @@ private Q_SLOTS:
     void refusedBatchIsAnnounced()
     {
         QuestionsController controller(api.get());
+        controller.setNotifier(&testNotifier());
         QSignalSpy refused(&controller, &QuestionsController::batchRefused);
         QList<SubmissionQuestion> batch = batchOf(16);
         batch[13].option2 = QStringLiteral(" a ");

@@ -81,7 +81,9 @@ private:
                                                    RandomSource *random = nullptr)
     {
         static SeededRandom seeded(11);
-        return std::make_unique<QuizListController>(api.get(), picker, clock, random ? *random : seeded);
+        auto list = std::make_unique<QuizListController>(api.get(), picker, clock, random ? *random : seeded);
+        list->setNotifier(&testNotifier());
+        return list;
     }
 
     // A controller whose list holds exactly these records.
@@ -108,14 +110,13 @@ private Q_SLOTS:
         server = startDemoServer();
         api = makeApiClient();
         useCleanPreferenceStore();
-        NotificationService::instance()->attachOverlay();
     }
 
     void init()
     {
         server->reset();
         signInDemoTeacher(*server);
-        NotificationService::instance()->notifications()->clear();
+        testNotifier().notifications()->clear();
     }
 
     // ---- Loading ----
@@ -207,6 +208,7 @@ private Q_SLOTS:
         ApiClient &unreachable = *unreachableClient;
         gone->stop();
         QuizListController list(&unreachable, nullptr, clock, RandomSource::system());
+        list.setNotifier(&testNotifier());
         QCoro::waitFor(list.fetchQuizzes());
         QCOMPARE(list.errorMessage(), QStringLiteral("Network error occurred"));
         configureClientFor(*server);
@@ -281,6 +283,7 @@ private Q_SLOTS:
         QFETCH(QStringList, titles);
         QFETCH(QList<QList<int>>, ids);
         QuizListController list(nullptr, nullptr, clock, RandomSource::system());
+        list.setNotifier(&testNotifier());
         list.expandAll();
         list.groupQuizzes(json::parse(quizzes.toStdString()));
         QCOMPARE(TestQuizList::titles(list), titles);
@@ -370,7 +373,7 @@ private Q_SLOTS:
         QCOMPARE(FolderPicker::startFolder(), QDir::homePath());
         {
             QTemporaryDir dir;
-            FolderPicker::rememberExportFolder(dir.path());
+            FolderPicker::rememberExportFolder(dir.path(), &testNotifier());
             QCOMPARE(FolderPicker::startFolder(), dir.path());
         }
         // The folder has gone since.

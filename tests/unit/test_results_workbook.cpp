@@ -87,6 +87,7 @@ private:
     {
         server->enqueue("GET", "/teacher/quiz/2105/results", {200, envelope(records)});
         auto results = std::make_unique<QuizResultDetailsController>(api.get(), picker, clock);
+        results->setNotifier(&testNotifier());
         results->setQuizData(quiz);
         QCoro::waitFor(results->loadQuizResults(2105));
         return results;
@@ -102,14 +103,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         startClientAgainstDemoServer(server, api);
-        NotificationService::instance()->attachOverlay();
     }
 
     void init()
     {
         server->reset();
         signInDemoTeacher(*server);
-        NotificationService::instance()->notifications()->clear();
+        testNotifier().notifications()->clear();
     }
 
     // ---- The sheet ----

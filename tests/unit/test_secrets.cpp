@@ -101,6 +101,7 @@ private:
         AuthService auth(api.get());
         QCoro::waitFor(auth.loaded());
         TeacherLoginController form;
+        form.setNotifier(&testNotifier());
         form.setProperty("authService", QVariant::fromValue(&auth));
         form.setEmail(kEmail);
         form.setPassword(kPassword);
@@ -118,6 +119,7 @@ private:
         QCoro::waitFor(topics.fetchTopics());
 
         TeacherCreateQuizController create(api.get(), &clock);
+        create.setNotifier(&testNotifier());
         QCoro::waitFor(create.loadSchoolClasses());
         create.onClassSelected(QStringLiteral("10"));
         create.selectSection(0);
@@ -135,10 +137,12 @@ private:
         FixedFolderPicker picker;
         picker.folder = folder;
         QuizListController list(api.get(), &picker, clock, random);
+        list.setNotifier(&testNotifier());
         QCoro::waitFor(list.fetchQuizzes());
         QCoro::waitFor(list.handleDownloadPDF(0, 0));
 
         QuizResultDetailsController results(api.get(), &picker, clock);
+        results.setNotifier(&testNotifier());
         results.setQuizData(list.resultsNavigation(0, 0));
         QCoro::waitFor(results.loadQuizResults(results.quizData().value("quizId").toLongLong()));
         QCoro::waitFor(results.handleExport());
@@ -147,6 +151,7 @@ private:
         QCoro::waitFor(performance.loadPerformanceSummary(QStringLiteral("11302")));
 
         QuestionsController questions(api.get());
+        questions.setNotifier(&testNotifier());
         QList<SubmissionQuestion> batch;
         for (int i = 1; i <= 10; ++i)
             batch << SubmissionQuestion{QStringLiteral("Question %1").arg(i), "A", "B", QStringLiteral("C"),
@@ -157,6 +162,7 @@ private:
         QCoro::waitFor(logs.fetchSubmissionLogs());
 
         TeacherDashboardController dashboard;
+        dashboard.setNotifier(&testNotifier());
         dashboard.setProperty("authService", QVariant::fromValue(&auth));
         QSignalSpy loggedOut(&dashboard, &TeacherDashboardController::loggedOut);
         dashboard.logout();
@@ -174,7 +180,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         startClientAgainstDemoServer(server, api);
-        NotificationService::instance()->attachOverlay();
     }
 
     void init()

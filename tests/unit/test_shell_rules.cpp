@@ -1,6 +1,7 @@
 #include "controllers/accessibility_settings_form.h"
 #include "services/accessibility_settings_service.h"
 #include "app_theme.h"
+#include "services/notification_service.h"
 #include "services/preference_store.h"
 #include "controllers/teacher_dashboard_controller.h"
 #include "controllers/teacher_login_controller.h"
@@ -15,7 +16,8 @@ class TestShellRules : public QObject
 {
     Q_OBJECT
 private:
-    AccessibilitySettingsService &settings = AccessibilitySettingsService::instance();
+    AccessibilitySettingsService settings;
+    AppTheme theme{settings};
 
 private Q_SLOTS:
     void initTestCase() { useCleanPreferenceStore(); }
@@ -57,7 +59,7 @@ private Q_SLOTS:
         settings.setFontScale(scale);
         settings.setBoldText(bold);
         // Read through the meta-object, as QML does, so every style is recomputed on the read.
-        const TextStyle read = AppTheme::instance()->property(qPrintable(style)).value<TextStyle>();
+        const TextStyle read = theme.property(qPrintable(style)).value<TextStyle>();
         QCOMPARE(read.size, size);
         QCOMPARE(read.weight, weight);
         QCOMPARE(read.lineHeight, lineHeight);
@@ -66,9 +68,51 @@ private Q_SLOTS:
 
     void themeAnnouncesCommittedChanges()
     {
-        QSignalSpy changed(AppTheme::instance(), &AppTheme::changed);
+        QSignalSpy changed(&theme, &AppTheme::changed);
         settings.setBoldText(true);
         QCOMPARE(changed.count(), 1);
+    }
+
+    // Each notification leaves 3 s after it was raised by the model's clock, oldest first; one
+    // closed by hand takes no other with it.
+    void notificationsLeaveByTheirClock_data()
+    {
+        QTest::addColumn<int>("closed");
+        QTest::addColumn<QList<int>>("steps");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("just before the first's time") << 0 << QList<int>{2999} << QStringList{"A", "B", "C"};
+        QTest::newRow("the first's time") << 0 << QList<int>{3000} << QStringList{"B", "C"};
+        QTest::newRow("in steps") << 0 << QList<int>{1000, 1000, 1000} << QStringList{"B", "C"};
+        QTest::newRow("the second's time") << 0 << QList<int>{3100} << QStringList{"C"};
+        QTest::newRow("all gone") << 0 << QList<int>{3200} << QStringList{};
+        QTest::newRow("one closed, the others keep their time") << 2 << QList<int>{3000} << QStringList{"C"};
+        QTest::newRow("a clock set back ends them") << 0 << QList<int>{-1000} << QStringList{};
+    }
+
+    void notificationsLeaveByTheirClock()
+    {
+        QFETCH(int, closed);
+        QFETCH(QList<int>, steps);
+        QFETCH(QStringList, left);
+        FixedClock clock(QDateTime(QDate(2024, 3, 1), QTime(10, 0)));
+        NotificationModel model(clock);
+        for (const QString &message : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+            model.add(message, QStringLiteral("Info"), NotificationType::Info);
+            clock.set(clock.now().addMSecs(100));
+        }
+        clock.set(clock.now().addMSecs(-300));
+        if (closed) {
+            model.dismiss(model.data(model.index(closed - 1), NotificationModel::ItemIdRole).toInt());
+        }
+        for (int step : steps) {
+            clock.set(clock.now().addMSecs(step));
+            model.expire();
+        }
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            shown << model.data(model.index(row), NotificationModel::MessageRole).toString();
+        }
+        QCOMPARE(shown, left);
     }
 
     void weightMapping_data()
@@ -157,7 +201,7 @@ private Q_SLOTS:
 
     void dialogValues()
     {
-        AccessibilitySettingsForm form;
+        AccessibilitySettingsForm form(&settings);
         form.setTempFontScale(1.0 + 3 * 0.05);
         QCOMPARE(form.percentText(), QStringLiteral("115%"));
         form.setTempFontScale(1.37);

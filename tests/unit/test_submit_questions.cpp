@@ -84,8 +84,10 @@ private:
 
     std::unique_ptr<SubmitQuestionsController> screen()
     {
-        return std::make_unique<SubmitQuestionsController>(catalogue.get(), uploader.get(), clock,
-                                                           QuestionDraftStore(drafts->path()));
+        auto made = std::make_unique<SubmitQuestionsController>(catalogue.get(), uploader.get(), clock,
+                                                                QuestionDraftStore(drafts->path()));
+        made->setNotifier(&testNotifier());
+        return made;
     }
 
     QString draftPath(qint64 teacher = 17) const { return QuestionDraftStore(drafts->path()).pathFor(teacher); }
@@ -123,7 +125,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         startClientAgainstDemoServer(server, api);
-        NotificationService::instance()->attachOverlay();
     }
 
     void init()
@@ -135,7 +136,8 @@ private Q_SLOTS:
         drafts = std::make_unique<QTemporaryDir>();
         catalogue = std::make_unique<TopicsController>(api.get());
         uploader = std::make_unique<QuestionsController>(api.get());
-        NotificationService::instance()->notifications()->clear();
+        uploader->setNotifier(&testNotifier());
+        testNotifier().notifications()->clear();
     }
 
     // ---- Strikes ----
@@ -818,6 +820,7 @@ private Q_SLOTS:
         blocker.close();
         SubmitQuestionsController s(catalogue.get(), uploader.get(), clock,
                                     QuestionDraftStore(drafts->path() + QStringLiteral("/blocked/drafts")));
+        s.setNotifier(&testNotifier());
         s.setQuestions(batchOf(1));
         s.setQuestions(batchOf(2));
         const QStringList shown = shownNotifications();
@@ -961,6 +964,7 @@ private Q_SLOTS:
         QVERIFY(::mkdir(QFile::encodeName(folder).constData(), 0755) == 0 && ::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
         for (int visit = 0; visit < 2; ++visit) {
             SubmitQuestionsController s(catalogue.get(), uploader.get(), clock, QuestionDraftStore(folder));
+            s.setNotifier(&testNotifier());
             s.start();
             chooseRealNumbers(s, QStringLiteral("English"));
             s.setQuestions(batchOf(2));

@@ -20,6 +20,7 @@ Item {
 
     property TeacherCreateQuizController controller: TeacherCreateQuizController {
         api: App.api
+        notifier: NotificationService
     }
     // "Create Quiz" was pressed from the keyboard: the focus it leads to shows its ring.
     property bool createdByKeyboard: false

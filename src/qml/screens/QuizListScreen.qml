@@ -25,6 +25,7 @@ Item {
 
     property QuizListController controller: QuizListController {
         api: App.api
+        notifier: NotificationService
         folderPicker: folderPicker.picker
     }
 

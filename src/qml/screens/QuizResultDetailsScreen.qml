@@ -30,6 +30,7 @@ Item {
 
     property QuizResultDetailsController controller: QuizResultDetailsController {
         api: App.api
+        notifier: NotificationService
         folderPicker: folderPicker.picker
         quizData: screen.quizData
     }

@@ -28,6 +28,7 @@ FocusScope {
 
     property QuizReviewController controller: QuizReviewController {
         api: App.api
+        notifier: NotificationService
         quizId: page.quizId
     }
 

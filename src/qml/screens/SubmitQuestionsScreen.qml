@@ -21,6 +21,7 @@ Item {
 
     property SubmitQuestionsController controller: SubmitQuestionsController {
         catalogue: TopicsController
+        notifier: NotificationService
         uploader: QuestionsController
     }
     readonly property QuestionImportController importer: importBar.count > 0

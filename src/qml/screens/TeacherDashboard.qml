@@ -21,6 +21,7 @@ Item {
 
     property TeacherDashboardController controller: TeacherDashboardController {
         authService: AuthService
+        notifier: NotificationService
         devCreditUrl: App.devCreditUrl
         resumeAt: dashboard.resumeAt
         onLoggedOut: dashboard.loggedOut()

@@ -22,7 +22,10 @@ Dialog {
     padding: 24
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    property AccessibilitySettingsForm form: AccessibilitySettingsForm {}
+    property AccessibilitySettingsForm form: AccessibilitySettingsForm {
+        notifier: NotificationService
+        settings: AccessibilitySettingsService
+    }
     readonly property FocusReturn focusReturn: FocusReturn { popup: popup }
     // Each opening starts from the committed values, with the keyboard on the first setting.
     onAboutToShow: form.reload()

@@ -11,6 +11,7 @@ Item {
     required property SubmitQuestionsController controller
     readonly property QuestionImportController importer: QuestionImportController {
         batch: actions.controller.batch
+        notifier: NotificationService
         filePicker: importFilePicker.picker
         folderPicker: templateFolderPicker.picker
         onQuestionsUpdated: (list) => actions.controller.onQuestionsUpdated(list)
