@@ -333,6 +333,7 @@ void renderPaperSets(demo::DemoServer &server, const QString &suffix)
                               Q_ARG(QString, QStringLiteral("quiz-results")));
     waitFor("quizListScreen");
     QObject *list = controllerOf("quizListScreen", "controller");
+    QObject *form = list ? list->property("printForm").value<QObject *>() : nullptr;
     (void)QTest::qWaitFor([&] { return list->property("groupCount").toInt() > 0; }, 5000);
     QMetaObject::invokeMethod(list, "expandAll");
     settle();
@@ -367,12 +368,12 @@ void renderPaperSets(demo::DemoServer &server, const QString &suffix)
     QTest::keyClick(window, Qt::Key_Right);
     QTest::keyClick(window, Qt::Key_Right);
     QTest::keyClick(window, Qt::Key_Tab); // from the sets to the kind of copy
-    if (!list->property("printStudentCopy").toBool()) {
+    if (!form->property("studentCopy").toBool()) {
         QTest::keyClick(window, Qt::Key_Right);
     }
     shot(QStringLiteral("quiz-print-dialog-student") + suffix);
     QTest::keyClick(window, Qt::Key_Tab); // on to the files
-    if (list->property("printOneFile").toBool()) {
+    if (form->property("oneFile").toBool()) {
         QTest::keyClick(window, Qt::Key_Right);
     }
     shot(QStringLiteral("quiz-print-dialog-file-per-set") + suffix);
@@ -392,11 +393,11 @@ void renderPaperSets(demo::DemoServer &server, const QString &suffix)
         QTest::keyClick(window, Qt::Key_Return);
         settle();
         shot(QStringLiteral("quiz-reprint-dialog-bad-code") + suffix);
-        QMetaObject::invokeMethod(list, "cancelReprint");
+        QMetaObject::invokeMethod(form, "cancelReprint");
         settle();
     }
     if (!suffix.isEmpty()) {
-        QMetaObject::invokeMethod(list, "cancelPrint");
+        QMetaObject::invokeMethod(form, "cancel");
         leave();
         return;
     }
@@ -413,10 +414,10 @@ void renderPaperSets(demo::DemoServer &server, const QString &suffix)
         if (QQuickItem *cancel = findItem(window->contentItem(), QStringLiteral("printCancel"))) {
             cancel->forceActiveFocus(Qt::TabFocusReason);
         }
-        list->setProperty("printSets", sets);
-        list->setProperty("printStudentCopy", student);
-        list->setProperty("printOneFile", oneFile);
-        QMetaObject::invokeMethod(list, "confirmPrint");
+        form->setProperty("sets", sets);
+        form->setProperty("studentCopy", student);
+        form->setProperty("oneFile", oneFile);
+        QMetaObject::invokeMethod(form, "confirm");
         settle();
         QObject *pickerDialog = find("quizPaperFolderPicker");
         QMetaObject::invokeMethod(pickerDialog->property("picker").value<QObject *>(), "accept",

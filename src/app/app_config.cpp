@@ -149,6 +149,21 @@ bool AppConfig::installsForSystem()
     return ORVANTA_SETTINGS_IN_SYSTEM_FOLDER;
 }
 
+QList<QCommandLineOption> AppConfig::settingOptions()
+{
+    QList<QCommandLineOption> options{
+        {QStringLiteral("config"), QStringLiteral("The settings file (INI) to read instead of the installation's."),
+         QStringLiteral("file")},
+        {QStringLiteral("self-test"), QStringLiteral("Load the whole interface offscreen and exit; 0 when nothing "
+                                                     "was logged as a warning or error.")},
+    };
+    for (const Setting &s : settings()) {
+        options.append({s.option, QStringLiteral("%1 Setting %2, environment %3.").arg(s.description, s.key, s.env),
+                        s.valueName});
+    }
+    return options;
+}
+
 AppConfig::Result AppConfig::load(const QStringList &arguments, const QProcessEnvironment &environment,
                                   const QString &applicationDir, const QString &systemFile, bool systemPrefix)
 {
@@ -160,17 +175,7 @@ AppConfig::Result AppConfig::load(const QStringList &arguments, const QProcessEn
                                   QStringLiteral("Displays this help and exits."));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addOption({QStringLiteral("config"),
-                      QStringLiteral("The settings file (INI) to read instead of the installation's."),
-                      QStringLiteral("file")});
-    parser.addOption({QStringLiteral("self-test"),
-                      QStringLiteral("Load the whole interface offscreen and exit; 0 when nothing was logged "
-                                     "as a warning or error.")});
-    for (const Setting &s : settings()) {
-        parser.addOption({s.option,
-                          QStringLiteral("%1 Setting %2, environment %3.").arg(s.description, s.key, s.env),
-                          s.valueName});
-    }
+    parser.addOptions(settingOptions());
     if (!parser.parse(arguments)) {
         return {std::nullopt, parser.errorText()};
     }

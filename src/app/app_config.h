@@ -3,6 +3,7 @@
 #include <QList>
 #include <QProcessEnvironment>
 #include <QSslCertificate>
+#include <QCommandLineOption>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,10 @@ struct AppConfig
     static Result load(const QStringList &arguments, const QProcessEnvironment &environment,
                        const QString &applicationDir, const QString &systemFile = systemSettingsFile(),
                        bool systemPrefix = installsForSystem());
+
+    // The command line's options for the settings (--config, --api-base-url, …, --self-test), without
+    // help and version; the export command's parser takes them too and hands them on.
+    static QList<QCommandLineOption> settingOptions();
 
     // The system's settings file compiled in: <sysconfdir>/orvanta-teacher.ini, /etc/… for a /usr install.
     static QString systemSettingsFile();

@@ -2,6 +2,8 @@
 
 #include "app/app_config.h"
 #include "app/application_root.h"
+#include "app/terminal_password.h"
+#include "controllers/quiz_paper_export.h"
 #include "controllers/quiz_result_details_controller.h"
 #include "export/export_file.h"
 #include "export/print_code.h"
@@ -21,45 +23,15 @@
 #include <QRandomGenerator>
 #include <QTemporaryFile>
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <cstdio>
-#include <iostream>
-#include <string>
-#include <termios.h>
-#include <unistd.h>
+#include <QCommandLineParser>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcExport, "orvanta.export", QtInfoMsg)
 
 namespace {
 
 const QString kCommand = QStringLiteral("orvanta-teacher export");
-
-// The command's own options: name, and whether a value follows.
-struct OwnOption
-{
-    QString name;
-    bool takesValue;
-};
-
-const QList<OwnOption> &ownOptions()
-{
-    static const QList<OwnOption> list = {
-        {QStringLiteral("quiz"), true},        {QStringLiteral("all"), false},
-        {QStringLiteral("sets"), true},        {QStringLiteral("copy"), true},
-        {QStringLiteral("one-file"), false},   {QStringLiteral("file-per-set"), false},
-        {QStringLiteral("out"), true},         {QStringLiteral("email"), true},
-        {QStringLiteral("password-stdin"), false},
-    };
-    return list;
-}
-
-// Setting options that stand alone; every other setting option takes a value.
-bool isSettingFlag(const QString &name)
-{
-    return name == QLatin1String("self-test") || name == QLatin1String("version") || name == QLatin1String("v");
-}
 
 ExportCommandLine usageError(const QString &error)
 {
@@ -72,15 +44,6 @@ ExportCommandLine usageError(const QString &error)
 QString quizName(const QuizRecord &quiz, const QString &groupTitle)
 {
     return QStringLiteral("quiz %1 (%2, %3)").arg(quiz.idText.value_or(QStringLiteral("?")), quiz.subject, groupTitle);
-}
-
-termios savedTerminal;
-
-// Ctrl+C while the password is typed gives the terminal its echo back.
-extern "C" void restoreTerminalAndQuit(int signal)
-{
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
-    _exit(128 + signal);
 }
 
 } // namespace
@@ -131,118 +94,157 @@ QString exportCommandHelp()
 ExportCommandLine parseExportCommand(const QStringList &arguments)
 {
     ExportCommandLine line;
-    line.settingsArguments << (arguments.isEmpty() ? QStringLiteral("orvanta-teacher") : arguments.first());
-    ExportCommandOptions options;
-    std::optional<QString> kind;
-    bool help = false;
-    bool oneFileGiven = false;
-    bool filePerSetGiven = false;
-    bool setsGiven = false;
-    bool copyGiven = false;
+    const QString program = arguments.isEmpty() ? QStringLiteral("orvanta-teacher") : arguments.first();
+    line.settingsArguments << program;
 
+    // Before the parser sees it, and never repeated in a message: a password given on the line,
+    // with or without a value.
     for (qsizetype i = 2; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
-            help = true;
-            continue;
+        QString name = arguments.at(i).section(u'=', 0, 0);
+        while (name.startsWith(u'-')) {
+            name.remove(0, 1);
         }
-        if (!argument.startsWith(u'-')) {
-            if (!kind) {
-                kind = argument;
-                continue;
-            }
-            return usageError(QStringLiteral("Unexpected argument \"%1\".").arg(argument));
-        }
-        const QString body = argument.startsWith(QLatin1String("--")) ? argument.mid(2) : argument.mid(1);
-        const qsizetype equals = body.indexOf(u'=');
-        const QString name = equals < 0 ? body : body.left(equals);
-        if (name == QLatin1String("password")) {
-            // Whatever followed it is not repeated in the message.
+        if (arguments.at(i).startsWith(u'-') && name == QLatin1String("password")) {
             return usageError(QStringLiteral("A password is never taken from the command line: give it on "
                                              "standard input with --password-stdin, or leave it to the "
                                              "password the window remembers."));
         }
-        const auto own = std::find_if(ownOptions().cbegin(), ownOptions().cend(),
-                                      [&](const OwnOption &o) { return o.name == name; });
-        if (own == ownOptions().cend() || !argument.startsWith(QLatin1String("--"))) {
-            // One of the installation's settings: AppConfig reads it, and refuses what it does not know.
-            line.settingsArguments << argument;
-            if (equals < 0 && !isSettingFlag(name) && i + 1 < arguments.size()) {
-                line.settingsArguments << arguments.at(++i);
-            }
-            continue;
-        }
-        QString value;
-        if (own->takesValue) {
-            if (equals >= 0) {
-                value = body.mid(equals + 1);
-            } else if (i + 1 < arguments.size()) {
-                value = arguments.at(++i);
-            } else {
-                return usageError(QStringLiteral("--%1 needs a value.").arg(name));
-            }
-        } else if (equals >= 0) {
-            return usageError(QStringLiteral("--%1 takes no value.").arg(name));
-        }
-
-        if (name == QLatin1String("quiz")) {
-            bool ok = false;
-            const qint64 id = value.trimmed().toLongLong(&ok);
-            if (!ok || id <= 0) {
-                return usageError(QStringLiteral("--quiz takes a quiz number, not \"%1\".").arg(value));
-            }
-            if (!options.quizIds.contains(id)) {
-                options.quizIds << id;
-            }
-        } else if (name == QLatin1String("all")) {
-            options.all = true;
-        } else if (name == QLatin1String("sets")) {
-            bool ok = false;
-            options.sets = value.trimmed().toInt(&ok);
-            if (!ok || options.sets < 1 || options.sets > 6) {
-                return usageError(QStringLiteral("--sets takes a number from 1 to 6, not \"%1\".").arg(value));
-            }
-            setsGiven = true;
-        } else if (name == QLatin1String("copy")) {
-            if (value == QLatin1String("teacher")) {
-                options.copy = ExportCopy::Teacher;
-            } else if (value == QLatin1String("student")) {
-                options.copy = ExportCopy::Student;
-            } else {
-                return usageError(QStringLiteral("--copy takes teacher or student, not \"%1\".").arg(value));
-            }
-            copyGiven = true;
-        } else if (name == QLatin1String("one-file")) {
-            oneFileGiven = true;
-            options.oneFile = true;
-        } else if (name == QLatin1String("file-per-set")) {
-            filePerSetGiven = true;
-            options.oneFile = false;
-        } else if (name == QLatin1String("out")) {
-            options.outDir = value;
-        } else if (name == QLatin1String("email")) {
-            options.email = value.trimmed();
-            if (options.email.isEmpty()) {
-                return usageError(QStringLiteral("--email needs an address."));
-            }
-        } else if (name == QLatin1String("password-stdin")) {
-            options.passwordFromStdin = true;
-        }
     }
 
-    if (help) {
+    // One parser for the command's own options and the installation's settings, which go on to
+    // AppConfig::load as they were given.
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, {});
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, {});
+    const QList<QCommandLineOption> own = {
+        {QStringLiteral("quiz"), {}, QStringLiteral("id")},    {QStringLiteral("all"), {}},
+        {QStringLiteral("sets"), {}, QStringLiteral("n")},     {QStringLiteral("copy"), {}, QStringLiteral("kind")},
+        {QStringLiteral("one-file"), {}},                      {QStringLiteral("file-per-set"), {}},
+        {QStringLiteral("out"), {}, QStringLiteral("dir")},    {QStringLiteral("email"), {}, QStringLiteral("address")},
+        {QStringLiteral("password-stdin"), {}},
+    };
+    const QList<QCommandLineOption> settings = AppConfig::settingOptions();
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addOptions(own);
+    parser.addOptions(settings);
+
+    QStringList withoutCommand = arguments.mid(2);
+    withoutCommand.prepend(program);
+    const bool parsed = parser.parse(withoutCommand);
+    if (parser.isSet(help)) {
         line.help = exportCommandHelp();
         return line;
     }
-    if (!kind) {
+    if (!parsed) {
+        if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
+            QStringList named;
+            for (const QString &name : unknown) {
+                named << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+            }
+            return usageError(named.size() == 1
+                                  ? QStringLiteral("Unknown option %1.").arg(named.first())
+                                  : QStringLiteral("Unknown options %1.").arg(named.join(QStringLiteral(", "))));
+        }
+        // Otherwise an option's value: one that needs it has none, or a switch was given one.
+        for (const QCommandLineOption &option : own) {
+            const QString name = option.names().first();
+            if (option.valueName().isEmpty()) {
+                for (const QString &argument : withoutCommand) {
+                    QString given = argument.section(u'=', 0, 0);
+                    while (given.startsWith(u'-')) {
+                        given.remove(0, 1);
+                    }
+                    if (argument.startsWith(u'-') && argument.contains(u'=') && given == name) {
+                        return usageError(QStringLiteral("--%1 takes no value.").arg(name));
+                    }
+                }
+            } else if (parser.optionNames().count(name) > parser.values(name).size()) {
+                return usageError(QStringLiteral("--%1 needs a value.").arg(name));
+            }
+        }
+        return usageError(parser.errorText());
+    }
+
+    // The settings as given, in their order, for the settings reader.
+    QHash<QString, qsizetype> taken;
+    for (const QString &name : parser.optionNames()) {
+        const bool isOwn = std::any_of(own.cbegin(), own.cend(),
+                                       [&](const QCommandLineOption &o) { return o.names().contains(name); });
+        if (isOwn) {
+            continue;
+        }
+        const QString dashes = name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--");
+        const auto setting = std::find_if(settings.cbegin(), settings.cend(),
+                                          [&](const QCommandLineOption &o) { return o.names().contains(name); });
+        if (setting == settings.cend() || setting->valueName().isEmpty()) {
+            line.settingsArguments << dashes + name;
+        } else {
+            line.settingsArguments << dashes + name + u'=' + parser.values(name).value(taken[name]++);
+        }
+    }
+
+    ExportCommandOptions options;
+    const QStringList words = parser.positionalArguments();
+    if (words.size() > 1) {
+        return usageError(QStringLiteral("Unexpected argument \"%1\".").arg(words.at(1)));
+    }
+    for (const QString &value : parser.values(QStringLiteral("quiz"))) {
+        bool ok = false;
+        const qint64 id = value.trimmed().toLongLong(&ok);
+        if (!ok || id <= 0) {
+            return usageError(QStringLiteral("--quiz takes a quiz number, not \"%1\".").arg(value));
+        }
+        if (!options.quizIds.contains(id)) {
+            options.quizIds << id;
+        }
+    }
+    options.all = parser.isSet(QStringLiteral("all"));
+    const bool setsGiven = parser.isSet(QStringLiteral("sets"));
+    if (setsGiven) {
+        const QString value = parser.values(QStringLiteral("sets")).constLast();
+        bool ok = false;
+        options.sets = value.trimmed().toInt(&ok);
+        if (!ok || options.sets < 1 || options.sets > 6) {
+            return usageError(QStringLiteral("--sets takes a number from 1 to 6, not \"%1\".").arg(value));
+        }
+    }
+    const bool copyGiven = parser.isSet(QStringLiteral("copy"));
+    if (copyGiven) {
+        const QString value = parser.values(QStringLiteral("copy")).constLast();
+        if (value == QLatin1String("teacher")) {
+            options.copy = ExportCopy::Teacher;
+        } else if (value == QLatin1String("student")) {
+            options.copy = ExportCopy::Student;
+        } else {
+            return usageError(QStringLiteral("--copy takes teacher or student, not \"%1\".").arg(value));
+        }
+    }
+    const bool oneFileGiven = parser.isSet(QStringLiteral("one-file"));
+    const bool filePerSetGiven = parser.isSet(QStringLiteral("file-per-set"));
+    options.oneFile = !filePerSetGiven;
+    if (parser.isSet(QStringLiteral("out"))) {
+        options.outDir = parser.values(QStringLiteral("out")).constLast();
+    }
+    if (parser.isSet(QStringLiteral("email"))) {
+        options.email = parser.values(QStringLiteral("email")).constLast().trimmed();
+        if (options.email.isEmpty()) {
+            return usageError(QStringLiteral("--email needs an address."));
+        }
+    }
+    options.passwordFromStdin = parser.isSet(QStringLiteral("password-stdin"));
+
+    if (words.isEmpty()) {
         return usageError(QStringLiteral("Say what to export: paper or results."));
     }
-    if (*kind == QLatin1String("paper")) {
+    const QString &kind = words.first();
+    if (kind == QLatin1String("paper")) {
         options.kind = ExportKind::Paper;
-    } else if (*kind == QLatin1String("results")) {
+    } else if (kind == QLatin1String("results")) {
         options.kind = ExportKind::Results;
     } else {
-        return usageError(QStringLiteral("\"%1\" cannot be exported: say paper or results.").arg(*kind));
+        return usageError(QStringLiteral("\"%1\" cannot be exported: say paper or results.").arg(kind));
     }
     if (options.all == !options.quizIds.isEmpty()) {
         return usageError(options.all ? QStringLiteral("Give either --quiz or --all, not both.")
@@ -262,97 +264,6 @@ ExportCommandLine parseExportCommand(const QStringList &arguments)
     }
     line.options = options;
     return line;
-}
-
-std::optional<QString> readPasswordFromStandardInput(QTextStream &err)
-{
-    const bool terminal = isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &savedTerminal) == 0;
-    void (*previousInterrupt)(int) = nullptr;
-    if (terminal) {
-        err << "Password: " << Qt::flush;
-        previousInterrupt = std::signal(SIGINT, restoreTerminalAndQuit);
-        termios quiet = savedTerminal;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    }
-    QString error;
-    std::optional<QString> password = readPasswordLine(STDIN_FILENO, &error);
-    if (terminal) {
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
-        std::signal(SIGINT, previousInterrupt);
-        err << "\n" << Qt::flush;
-    }
-    if (!error.isEmpty()) {
-        err << error << "\n" << Qt::flush;
-    }
-    return password;
-}
-
-std::optional<QString> readPasswordLine(int fd, QString *error)
-{
-    // Bounded: standard input may be /dev/zero or a file of any size.
-    const auto tooLong = [] {
-        return QStringLiteral("The first line of standard input is longer than %1 bytes: it is not taken as a "
-                              "password.")
-            .arg(kPasswordLineLimit);
-    };
-    QByteArray line;
-    for (;;) {
-        char c = 0;
-        const ssize_t n = ::read(fd, &c, 1);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            *error = QStringLiteral("Standard input could not be read: %1").arg(QString::fromLocal8Bit(strerror(errno)));
-            return std::nullopt;
-        }
-        if (n == 0) {
-            if (line.isEmpty()) {
-                return std::nullopt;
-            }
-            break;
-        }
-        if (c == '\n') {
-            break;
-        }
-        // One byte past the limit may be the "\r" of a "\r\n".
-        if (line.size() > kPasswordLineLimit) {
-            *error = tooLong();
-            return std::nullopt;
-        }
-        line += c;
-    }
-    if (line.endsWith('\r')) {
-        line.chop(1);
-    }
-    if (line.size() > kPasswordLineLimit) {
-        *error = tooLong();
-        return std::nullopt;
-    }
-    return QString::fromUtf8(line);
-}
-
-// ---- Paper sets ----
-// The print choices other than the Download's paper come here and nowhere else: the sets as
-// "Print…" makes them, each with its print code, and for student copies the keys of the same sets.
-QFuture<SavedFiles> savePaperSetsFor(const QuestionPaperDetails &details, const json &questions,
-                                     const ExportCommandOptions &choice, quint32 seed, const QString &folder,
-                                     const QDateTime &now)
-{
-    QString error;
-    const std::optional<QList<PaperQuestion>> byId = questionsForPrint(questions, &error);
-    if (!byId) {
-        return QtFuture::makeReadyFuture(SavedFiles{{}, error});
-    }
-    const PaperPrintOptions options{std::clamp(choice.sets, 1, kMaxPaperSets),
-                                    choice.copy == ExportCopy::Student ? PaperCopy::Student : PaperCopy::Teacher,
-                                    choice.oneFile};
-    seed %= PrintCode::kSeedLimit;
-    const PrintCode code = PrintCode::of(*byId, options.sets, seed);
-    PaperSetsJob job{details, setsOfPrint(*byId, options.sets, seed), options, code.text(), true,
-                     options.copy == PaperCopy::Student};
-    return savePaperSets(std::move(job), UnicodeFonts::assetFiles(), folder, now);
 }
 
 // ---- The run ----
@@ -510,16 +421,16 @@ QCoro::Task<bool> ExportCommand::waitForFreshName(std::function<QString(const QD
     co_return false;
 }
 
-QCoro::Task<bool> ExportCommand::exportPaper(QuizListController &list, const Target &target)
+QCoro::Task<bool> ExportCommand::exportPaper(QuizPaperExport &paper, const Target &target)
 {
     QPointer<ExportCommand> self(this);
     const QString about = quizName(target.quiz, target.groupTitle);
-    std::optional<QuestionPaperDetails> details = QuizListController::paperDetails(target.quiz, target.groupTitle);
+    std::optional<QuestionPaperDetails> details = QuizPaperExport::paperDetails(target.quiz, target.groupTitle);
     if (!details) {
         co_return fail(QStringLiteral("The paper of %1 was not written: the quiz list gives it values of the "
                                       "wrong type.").arg(about));
     }
-    const PaperQuestionRecords records = co_await list.fetchPaperQuestions(*target.quiz.quizId);
+    const PaperQuestionRecords records = co_await paper.fetchQuestions(*target.quiz.quizId);
     if (!self) {
         co_return false;
     }
@@ -542,8 +453,11 @@ QCoro::Task<bool> ExportCommand::exportPaper(QuizListController &list, const Tar
     }
     if (!options_.isDownloadPaper()) {
         const QDateTime now = clock_.now();
-        const SavedFiles sets = co_await savePaperSetsFor(*details, *records.questions, options_,
-                                                          QRandomGenerator::global()->generate(), folder_, now);
+        const PaperPrintOptions choice{options_.sets,
+                                       options_.copy == ExportCopy::Student ? PaperCopy::Student : PaperCopy::Teacher,
+                                       options_.oneFile};
+        const SavedFiles sets = co_await QuizPaperExport::saveSets(*details, *records.questions, choice,
+                                                                   QRandomGenerator::global()->generate(), folder_, now);
         if (!self) {
             co_return false;
         }
@@ -556,7 +470,7 @@ QCoro::Task<bool> ExportCommand::exportPaper(QuizListController &list, const Tar
         }
         co_return true;
     }
-    const SavedFile saved = co_await list.savePaper(std::move(*details), *records.questions, folder_);
+    const SavedFile saved = co_await paper.savePaper(std::move(*details), *records.questions, folder_);
     if (!self) {
         co_return false;
     }
@@ -616,6 +530,7 @@ QCoro::Task<int> ExportCommand::run()
     }
 
     QuizListController list(&api_, nullptr, clock_, random_);
+    QuizPaperExport paper(&api_, nullptr, clock_, random_);
     co_await list.fetchQuizzes();
     if (!self) {
         co_return kFailed;
@@ -636,7 +551,7 @@ QCoro::Task<int> ExportCommand::run()
         qCDebug(lcExport) << "Exporting quiz" << *target.quiz.quizId;
         bool done = false;
         if (options_.kind == ExportKind::Paper) {
-            done = co_await exportPaper(list, target);
+            done = co_await exportPaper(paper, target);
         } else {
             done = co_await exportResults(list, target);
         }

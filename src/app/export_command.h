@@ -16,6 +16,7 @@
 #include <optional>
 
 class Clock;
+class QuizPaperExport;
 class RandomSource;
 
 // `orvanta-teacher export paper|results …`: the papers and workbooks of the window's Download and
@@ -58,22 +59,6 @@ QString exportCommandHelp();
 // The whole command from main: parses, reads the settings, runs without a display. The exit status.
 int runExportCommand(int &argc, char **argv, const QStringList &arguments, const QString &applicationDir);
 
-// The first line of standard input, typed without echo at a terminal; none at its end.
-std::optional<QString> readPasswordFromStandardInput(QTextStream &err);
-
-// The longest password line read, in bytes, without its line end.
-constexpr qsizetype kPasswordLineLimit = 4096;
-// One line from fd, read a byte at a time so nothing after its end is taken: the line without its
-// "\n" or "\r\n"; none at the end of input, on a read error, or past kPasswordLineLimit (error says
-// why, for the last two).
-std::optional<QString> readPasswordLine(int fd, QString *error);
-
-// The paper of a set choice other than the Download's: the one place where the print options
-// reach the paper. All the written paths, or why none were written.
-QFuture<SavedFiles> savePaperSetsFor(const QuestionPaperDetails &details, const json &questions,
-                                     const ExportCommandOptions &choice, quint32 seed, const QString &folder,
-                                     const QDateTime &now);
-
 // One run of the command, on the thread of the event loop that awaits it.
 class ExportCommand : public QObject
 {
@@ -103,7 +88,7 @@ private:
     QCoro::Task<bool> signIn();
     bool prepareFolder();
     std::optional<QList<Target>> chooseQuizzes(const QuizListController &list);
-    QCoro::Task<bool> exportPaper(QuizListController &list, const Target &target);
+    QCoro::Task<bool> exportPaper(QuizPaperExport &paper, const Target &target);
     QCoro::Task<bool> exportResults(QuizListController &list, const Target &target);
     // Waits, up to a few seconds, until the name a file would get now was not given to another file
     // of this run: two quizzes of one class and subject would otherwise share it and the second

@@ -2,12 +2,12 @@
 
 #include "controllers/submission_batch_model.h"
 #include "export/question_sheet.h"
+#include "models/rejected_rows_model.h"
 #include "models/submission_question_model.h"
 #include "services/file_picker.h"
 #include "services/folder_picker.h"
 #include "services/notification_service.h"
 
-#include <QAbstractListModel>
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -15,15 +15,6 @@
 
 #include <limits>
 #include <QtQml/qqmlregistration.h>
-
-// A row of the file that was not added, with its number as in the file (the header counted).
-struct RejectedRow
-{
-    int row = 0;
-    QString reason;
-
-    friend bool operator==(const RejectedRow &, const RejectedRow &) = default;
-};
 
 // What a sheet's rows give: the questions that pass the entry form's checks and the true/false
 // rule and are new to the batch, in file order, as many as it has room for; the rows not added
@@ -34,33 +25,6 @@ struct SheetQuestions
     QList<RejectedRow> rejected;
     int leftOut = 0;
     int firstLeftOutRow = 0; // the file's number of the first of them
-};
-
-// The rejected rows as the import summary lists them.
-class RejectedRowsModel : public QAbstractListModel
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by the question import")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
-public:
-    enum Role { RowLabelRole = Qt::UserRole + 1, ReasonRole, SpokenRole };
-
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    int count() const { return int(rows_.size()); }
-    const QList<RejectedRow> &rows() const { return rows_; }
-    void replace(const QList<RejectedRow> &rows);
-
-Q_SIGNALS:
-    void countChanged();
-
-private:
-    QList<RejectedRow> rows_;
 };
 
 // "Import…" and "Save template…" of the question entry: reads a teacher's spreadsheet, appends the

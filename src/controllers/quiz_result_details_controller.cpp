@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QQmlEngine>
 
 #include <algorithm>
 #include <utility>
@@ -45,63 +44,6 @@ std::optional<QStringList> optionalTexts(const QVariant &value)
 
 } // namespace
 
-// ---- The two lists ----
-
-StudentResultListModel::StudentResultListModel(QuizResultDetailsController *controller, bool attempted)
-    : controller_(controller), attempted_(attempted)
-{
-    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
-}
-
-const QList<StudentResult> &StudentResultListModel::students() const
-{
-    return attempted_ ? controller_->attemptedStudents() : controller_->notAttemptedStudents();
-}
-
-int StudentResultListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(students().size());
-}
-
-QVariant StudentResultListModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) {
-        return {};
-    }
-    const StudentResult &student = students().at(index.row());
-    const qint64 questions = controller_->quiz().quizSize;
-    const double percentage = scorePercentage(student.score, questions);
-    const QString scoreText = QString::number(student.score) + u'/' + QString::number(questions);
-    switch (role) {
-    case RankRole:
-        return attempted_ ? index.row() + 1 : 0;
-    case StudentIdRole:
-        return student.studentId;
-    case NameRole:
-        return student.displayName();
-    case ScoreTextRole:
-        return scoreText;
-    case BandRole:
-        return int(PerformanceBand::of(percentage));
-    case TooltipRole:
-        return QStringLiteral("%1's Academic Performance").arg(student.displayName());
-    case AccessibleRole:
-        return attempted_ ? QStringLiteral("%1. %2, %3, %4")
-                                .arg(QString::number(index.row() + 1), student.displayName(), scoreText,
-                                     PerformanceBand::levelOf(percentage))
-                          : QStringLiteral("%1, Not Attempted").arg(student.displayName());
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> StudentResultListModel::roleNames() const
-{
-    return {{RankRole, "rank"},          {StudentIdRole, "studentId"}, {NameRole, "name"},
-            {ScoreTextRole, "scoreText"}, {BandRole, "band"},           {TooltipRole, "tooltip"},
-            {AccessibleRole, "accessibleText"}};
-}
-
 // ---- The controller ----
 
 QuizResultDetailsController::QuizResultDetailsController(QObject *parent)
@@ -118,16 +60,16 @@ void QuizResultDetailsController::setQuizData(const QVariantMap &quizData)
     if (quizData_ == quizData) {
         return;
     }
-    attemptedModel_.beginResetModel();
-    notAttemptedModel_.beginResetModel();
+    attemptedModel_.beginReset();
+    notAttemptedModel_.beginReset();
     quizData_ = quizData;
     quiz_.quizId = integerOr0(quizData.value(QStringLiteral("quizId")));
     quiz_.quizSize = integerOr0(quizData.value(QStringLiteral("quizSize")));
     quiz_.className = optionalText(quizData.value(QStringLiteral("className")));
     quiz_.subjectName = optionalText(quizData.value(QStringLiteral("subjectName")));
     quiz_.topics = optionalTexts(quizData.value(QStringLiteral("topics")));
-    attemptedModel_.endResetModel();
-    notAttemptedModel_.endResetModel();
+    attemptedModel_.endReset();
+    notAttemptedModel_.endReset();
     distribution_.setResults(attempted_, quiz_.quizSize, averageScore());
     Q_EMIT quizDataChanged();
     Q_EMIT changed();
@@ -241,12 +183,12 @@ bool QuizResultDetailsController::organizeStudentsByAttemptStatus(const json &re
         return a.studentName.value_or(QString()) < b.studentName.value_or(QString());
     });
 
-    attemptedModel_.beginResetModel();
-    notAttemptedModel_.beginResetModel();
+    attemptedModel_.beginReset();
+    notAttemptedModel_.beginReset();
     attempted_ = std::move(attempted);
     notAttempted_ = std::move(notAttempted);
-    attemptedModel_.endResetModel();
-    notAttemptedModel_.endResetModel();
+    attemptedModel_.endReset();
+    notAttemptedModel_.endReset();
     distribution_.setResults(attempted_, quiz_.quizSize, averageScore());
     Q_EMIT changed();
     return true;

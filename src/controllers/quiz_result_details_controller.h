@@ -4,10 +4,10 @@
 #include "controllers/score_distribution_model.h"
 #include "export/results_workbook.h"
 #include "models/student_result.h"
+#include "models/student_result_list_model.h"
 #include "services/folder_picker.h"
 #include "services/notification_service.h"
 
-#include <QAbstractListModel>
 #include <QCoroTask>
 #include <QList>
 #include <QPointer>
@@ -18,37 +18,6 @@
 #include <optional>
 
 class Clock;
-class QuizResultDetailsController;
-
-// One of the results' two lists as the screen shows it: a card per student, texts ready to show.
-class StudentResultListModel : public QAbstractListModel
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by QuizResultDetailsController")
-public:
-    enum Role {
-        RankRole = Qt::UserRole + 1, // the position counted from 1
-        StudentIdRole,
-        NameRole,        // title case, or "Unknown"
-        ScoreTextRole,   // "{score}/{quizSize}"
-        BandRole,        // PerformanceBand::Band of the score
-        TooltipRole,     // "{name}'s Academic Performance"
-        AccessibleRole,  // what a screen reader says for the card
-    };
-
-    StudentResultListModel(QuizResultDetailsController *controller, bool attempted);
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-private:
-    friend class QuizResultDetailsController;
-    const QList<StudentResult> &students() const;
-
-    QuizResultDetailsController *controller_;
-    bool attempted_;
-};
 
 // How one workbook export ended.
 struct WorkbookExport
@@ -177,8 +146,8 @@ private:
     bool isExporting_ = false;
     QPointer<FolderPicker> folderPicker_;
     const Clock *clock_;
-    StudentResultListModel attemptedModel_{this, true};
-    StudentResultListModel notAttemptedModel_{this, false};
+    StudentResultListModel attemptedModel_{attempted_, quiz_.quizSize, true};
+    StudentResultListModel notAttemptedModel_{notAttempted_, quiz_.quizSize, false};
     ScoreDistributionModel distribution_;
     Notifier notifier_;
 };

@@ -57,7 +57,7 @@ Item {
             verify(!part("printOneFile").enabled)
             keyClick(Qt.Key_Right)
             keyClick(Qt.Key_Right)
-            compare(controller().printSets, 3)
+            compare(controller().printForm.sets, 3)
             compare(focused(), part("printSets-3"))
             const sets = TestBackend.accessible(part("printSets-3"))
             verify(sets.checked)
@@ -74,7 +74,7 @@ Item {
             keyClick(Qt.Key_Tab)
             compare(focused(), part("printTeacherCopy"))
             keyClick(Qt.Key_Right)
-            verify(controller().printStudentCopy)
+            verify(controller().printForm.studentCopy)
             compare(focused(), part("printStudentCopy"))
             compare(part("printCopyHint").text, "No answers: a line for name, roll number and date instead.")
             keyClick(Qt.Key_Tab)
@@ -130,7 +130,7 @@ Item {
             // Escape cancels: no folder question, nothing written, nothing said.
             keyClick(Qt.Key_Escape)
             tryCompare(dialog(), "visible", false)
-            verify(!controller().printDialogOpen)
+            verify(!controller().printForm.dialogOpen)
             // The keyboard is back on the card's Print…, with its ring: Escape is a key.
             compare(focused(), printButton())
             verify(printButton().visualFocus)
@@ -217,7 +217,7 @@ Item {
             verify(focused().visualFocus)
             keyClick(Qt.Key_Right)
             compare(focused(), reprintPart("reprintKeys"))
-            verify(controller().reprintKeys)
+            verify(controller().printForm.keys)
             const keys = TestBackend.accessible(reprintPart("reprintKeys"))
             compare(keys.role, Accessible.RadioButton)
             verify(keys.checked)
@@ -263,7 +263,7 @@ Item {
                 typeText(typed)
                 keyClick(Qt.Key_Return)
                 tryCompare(reprintPart("reprintError"), "message", words, 10000, typed)
-                verify(!controller().reprintChecking)
+                verify(!controller().printForm.checking)
                 compare(TestBackend.requestCount("GET", "/teacher/quiz/2114/details") - before, requests, typed)
                 // Said as an alert and with the field; the keyboard is back in the field, the text kept.
                 compare(TestBackend.accessible(reprintPart("reprintError")).role, Accessible.AlertMessage)
@@ -281,7 +281,7 @@ Item {
             compare(reprintPart("reprintError").message, "")
             keyClick(Qt.Key_Escape)
             tryCompare(reprintDialog(), "visible", false)
-            verify(!controller().reprintDialogOpen && !controller().printDialogOpen)
+            verify(!controller().printForm.reprintOpen && !controller().printForm.dialogOpen)
             tryVerify(() => focused() === printButton())
             verify(printButton().visualFocus)
         }

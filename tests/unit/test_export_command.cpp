@@ -4,6 +4,7 @@
 #include "app/app_config.h"
 #include "app/application_root.h"
 #include "app/export_command.h"
+#include "app/terminal_password.h"
 #include "controllers/quiz_list_controller.h"
 #include "controllers/quiz_result_details_controller.h"
 #include "services/api_client.h"
@@ -177,7 +178,15 @@ private Q_SLOTS:
         QTest::newRow("flag with value") << QStringList{"paper", "--all=yes", "--out", "d"} << "--all takes no value";
         QTest::newRow("stdin without email") << QStringList{"paper", "--quiz", "1", "--password-stdin", "--out", "d"}
                                              << "give the address";
-        QTest::newRow("unknown option") << QStringList{"paper", "--quiz", "1", "--colour", "red", "--out", "d"} << "";
+        // An option nobody knows is named, whatever follows it.
+        QTest::newRow("unknown option") << QStringList{"paper", "--quiz", "1", "--colour", "red", "--out", "d"}
+                                        << "Unknown option --colour.";
+        QTest::newRow("unknown option before another") << QStringList{"paper", "--frobnicate", "--quiz", "2111", "--out", "d"}
+                                                       << "Unknown option --frobnicate.";
+        QTest::newRow("unknown options") << QStringList{"paper", "--quiz", "1", "--xx", "-y", "--out", "d"}
+                                         << "Unknown options --xx, -y.";
+        QTest::newRow("setting without its value") << QStringList{"paper", "--quiz", "1", "--out", "d", "--config"}
+                                                   << "Missing value after '--config'.";
         // Never from the command line, and never repeated in the message.
         QTest::newRow("password") << QStringList{"paper", "--quiz", "1", "--email", "a@b.c", "--password",
                                                  "Sup3rSecret", "--out", "d"}
@@ -222,7 +231,10 @@ private Q_SLOTS:
         QVERIFY(o.passwordFromStdin);
         // The installation's settings go on to the settings reader, in their order.
         QCOMPARE(line.settingsArguments,
-                 (QStringList{"orvanta-teacher", "--config", "/x.ini", "--api-base-url=http://127.0.0.1:9/api"}));
+                 (QStringList{"orvanta-teacher", "--config=/x.ini", "--api-base-url=http://127.0.0.1:9/api"}));
+        // The settings reader takes them as given.
+        QVERIFY(!AppConfig::load(line.settingsArguments, QProcessEnvironment(), "/nonexistent/bin").error.contains(
+            "Unknown"));
 
         const ExportCommandLine plain =
             parseExportCommand({"orvanta-teacher", "export", "paper", "--all", "--out", "d"});

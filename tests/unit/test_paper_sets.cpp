@@ -358,7 +358,7 @@ private Q_SLOTS:
         server->reset();
         signInDemoTeacher(*server);
         testNotifier().notifications()->clear();
-        PreferenceStore::settings().remove(QLatin1String(QuizListController::kPrintChoiceKey));
+        PreferenceStore::settings().remove(QLatin1String(QuizPrintForm::kChoiceKey));
     }
 
     // ---- The sets ----
@@ -1030,10 +1030,10 @@ private Q_SLOTS:
         QFETCH(int, sets);
         QFETCH(bool, student);
         QFETCH(bool, oneFile);
-        const PaperPrintOptions read = QuizListController::readPrintChoice(stored);
+        const PaperPrintOptions read = QuizPrintForm::readChoice(stored);
         QCOMPARE(read, (PaperPrintOptions{sets, student ? PaperCopy::Student : PaperCopy::Teacher, oneFile}));
         // And what is written reads back the same.
-        QCOMPARE(QuizListController::readPrintChoice(QuizListController::printChoiceText(read)), read);
+        QCOMPARE(QuizPrintForm::readChoice(QuizPrintForm::choiceText(read)), read);
     }
 
     void theDialogRemembersTheChoiceAndPrints()
@@ -1042,39 +1042,39 @@ private Q_SLOTS:
         FakeFolderPicker picker;
         picker.folder = dir.filePath(QStringLiteral("sets"));
         auto list = listOf(json::array({quizRecord()}), &picker);
-        PreferenceStore::settings().setValue(QLatin1String(QuizListController::kPrintChoiceKey), "garbage");
+        PreferenceStore::settings().setValue(QLatin1String(QuizPrintForm::kChoiceKey), "garbage");
 
         list->openPrintDialog(0, 0);
-        QVERIFY(list->printDialogOpen());
-        QCOMPARE(list->printDialogQuiz(), QStringLiteral("Social Science, Class 9 B, quiz 2201"));
-        QCOMPARE(list->printChoice(), PaperPrintOptions{});
-        QVERIFY(!list->printFileChoiceEnabled());
-        QCOMPARE(list->printSummary(), QStringLiteral("1 set (A), teacher copy, in one PDF."));
-        list->setPrintSets(9);
-        QCOMPARE(list->printSets(), 6);
-        list->setPrintSets(3);
-        list->setPrintStudentCopy(true);
-        QVERIFY(list->printFileChoiceEnabled());
-        QCOMPARE(list->printSummary(), QStringLiteral("3 sets (A–C), student copy, in one PDF."));
+        QVERIFY(list->printForm()->dialogOpen());
+        QCOMPARE(list->printForm()->quizText(), QStringLiteral("Social Science, Class 9 B, quiz 2201"));
+        QCOMPARE(list->printForm()->choice(), PaperPrintOptions{});
+        QVERIFY(!list->printForm()->fileChoiceEnabled());
+        QCOMPARE(list->printForm()->summary(), QStringLiteral("1 set (A), teacher copy, in one PDF."));
+        list->printForm()->setSets(9);
+        QCOMPARE(list->printForm()->sets(), 6);
+        list->printForm()->setSets(3);
+        list->printForm()->setStudentCopy(true);
+        QVERIFY(list->printForm()->fileChoiceEnabled());
+        QCOMPARE(list->printForm()->summary(), QStringLiteral("3 sets (A–C), student copy, in one PDF."));
         // Cancelled: nothing is asked, nothing remembered.
-        list->cancelPrint();
-        QVERIFY(!list->printDialogOpen());
+        list->printForm()->cancel();
+        QVERIFY(!list->printForm()->dialogOpen());
         QVERIFY(picker.titles.isEmpty());
-        QCOMPARE(PreferenceStore::settings().value(QLatin1String(QuizListController::kPrintChoiceKey)).toString(),
+        QCOMPARE(PreferenceStore::settings().value(QLatin1String(QuizPrintForm::kChoiceKey)).toString(),
                  QStringLiteral("garbage"));
 
         server->enqueue("GET", "/teacher/quiz/2201/details", {200, kDetails});
         list->openPrintDialog(0, 0);
-        list->setPrintSets(3);
-        list->setPrintStudentCopy(true);
-        list->confirmPrint();
-        QVERIFY(!list->printDialogOpen());
+        list->printForm()->setSets(3);
+        list->printForm()->setStudentCopy(true);
+        list->printForm()->confirm();
+        QVERIFY(!list->printForm()->dialogOpen());
         QVERIFY(list->isDownloading());
         QVERIFY(QTest::qWaitFor([&] { return !list->isDownloading(); }, 20000));
         const QString name = QStringLiteral("Quiz_Social_Science_Class_9_B_Sets_A-C_2025-03-02T14-05-09.pdf");
         // Student copies come with the keys of the same sets.
         const QString keys = QStringLiteral("Quiz_Social_Science_Class_9_B_Sets_A-C_Keys_2025-03-02T14-05-09.pdf");
-        QCOMPARE(picker.titles, QStringList{QuizListController::kFolderPickerTitle});
+        QCOMPARE(picker.titles, QStringList{QuizPaperExport::kFolderPickerTitle});
         QCOMPARE(entriesIn(*picker.folder), (QStringList{name, keys}));
         QCOMPARE(shownNotifications(),
                  QStringList{"PDF Downloaded | Quiz PDFs saved successfully: " + name + ", " + keys});
@@ -1090,8 +1090,8 @@ private Q_SLOTS:
 
         // The next dialog starts from this choice.
         list->openPrintDialog(0, 0);
-        QCOMPARE(list->printChoice(), (PaperPrintOptions{3, PaperCopy::Student, true}));
-        list->cancelPrint();
+        QCOMPARE(list->printForm()->choice(), (PaperPrintOptions{3, PaperCopy::Student, true}));
+        list->printForm()->cancel();
     }
 
     void printingOneFilePerSet()
@@ -1174,11 +1174,11 @@ private Q_SLOTS:
         picker.folder = second.path();
         testNotifier().notifications()->clear();
         const std::optional<QuestionPaperDetails> details =
-            QuizListController::paperDetails(list->groupedQuizzes()[0].quizzes[0], QStringLiteral("Class 9 B"));
+            QuizPaperExport::paperDetails(list->groupedQuizzes()[0].quizzes[0], QStringLiteral("Class 9 B"));
         QString typed = code.toLower();
         typed.replace(u'-', u' ');
-        const PaperPrint again = QCoro::waitFor(list->reprintFromCode(*details, 2201, typed, keys));
-        QCOMPARE(again.outcome, PaperDownload::Saved);
+        const PaperOutcome again = QCoro::waitFor(list->paper()->reprint(*details, 2201, typed, keys));
+        QCOMPARE(again.outcome, PaperOutcome::Saved);
         QCOMPARE(again.paths.size(), 1);
         QCOMPARE(QFileInfo(again.paths.first()).fileName(), written.last());
         QCOMPARE(Reader::pagesOfFile(again.paths.first()), originalPages);
@@ -1192,7 +1192,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed"); // "{code}": the code of a print of the quiz as it was
         QTest::addColumn<QString>("now");   // what the server sends now
         QTest::addColumn<QString>("words"); // empty: printed
-        const QString changed = QuizListController::kQuizChanged +
+        const QString changed = QuizPaperExport::kQuizChanged +
                                 QStringLiteral(". If the code is typed as printed, print new sets.");
         QTest::newRow("printed") << "{code}" << "same" << "";
         QTest::newRow("malformed") << "80R3-KFQ" << "" << "A print code has 8 characters; this one has 7.";
@@ -1223,36 +1223,36 @@ private Q_SLOTS:
         server->clearRequests();
 
         list->openPrintDialog(0, 0);
-        list->openReprint();
-        QVERIFY(list->reprintDialogOpen() && !list->printDialogOpen());
+        list->printForm()->openReprint();
+        QVERIFY(list->printForm()->reprintOpen() && !list->printForm()->dialogOpen());
         // The print dialog's own closing does not end the reprint.
-        list->cancelPrint();
-        QVERIFY(list->reprintDialogOpen());
-        list->setReprintCode(typed);
-        list->setReprintKeys(true);
-        list->confirmReprint();
-        QVERIFY(QTest::qWaitFor([&] { return !list->reprintChecking() && !list->isDownloading(); }, 20000));
+        list->printForm()->cancel();
+        QVERIFY(list->printForm()->reprintOpen());
+        list->printForm()->setCode(typed);
+        list->printForm()->setKeys(true);
+        list->printForm()->confirmReprint();
+        QVERIFY(QTest::qWaitFor([&] { return !list->printForm()->checking() && !list->isDownloading(); }, 20000));
         QCOMPARE(server->requests().size(), now.isEmpty() ? 0u : 1u);
         if (words.isEmpty()) {
-            QVERIFY(!list->reprintDialogOpen());
-            QCOMPARE(picker.titles, QStringList{QuizListController::kFolderPickerTitle});
+            QVERIFY(!list->printForm()->reprintOpen());
+            QCOMPARE(picker.titles, QStringList{QuizPaperExport::kFolderPickerTitle});
             const QString keys = QStringLiteral("Quiz_Social_Science_Class_9_B_Sets_A-B_Keys_2025-03-02T14-05-09.pdf");
             QCOMPARE(entriesIn(dir.path()), QStringList{keys});
             QCOMPARE(shownNotifications(), QStringList{"PDF Downloaded | Quiz PDF saved successfully: " + keys});
             return;
         }
         // Refused: the form stays with the code as typed and the words; nothing asked, written or said.
-        QVERIFY(list->reprintDialogOpen());
-        QCOMPARE(list->reprintError(), words);
-        QCOMPARE(list->reprintCode(), typed);
+        QVERIFY(list->printForm()->reprintOpen());
+        QCOMPARE(list->printForm()->codeError(), words);
+        QCOMPARE(list->printForm()->code(), typed);
         QVERIFY(picker.titles.isEmpty());
         QCOMPARE(entriesIn(dir.path()), QStringList());
         QCOMPARE(shownNotifications(), QStringList());
         // Typing again clears the words; Cancel closes the form.
-        list->setReprintCode(typed + QStringLiteral("0"));
-        QCOMPARE(list->reprintError(), QString());
-        list->cancelReprint();
-        QVERIFY(!list->reprintDialogOpen() && !list->printDialogOpen());
+        list->printForm()->setCode(typed + QStringLiteral("0"));
+        QCOMPARE(list->printForm()->codeError(), QString());
+        list->printForm()->cancelReprint();
+        QVERIFY(!list->printForm()->reprintOpen() && !list->printForm()->dialogOpen());
     }
 
     void noPrintDialogWhileAPaperIsMade()
@@ -1262,13 +1262,13 @@ private Q_SLOTS:
         auto download = list->handleDownloadPDF(0, 0);
         QVERIFY(picker.waiting());
         list->openPrintDialog(0, 0);
-        QVERIFY(!list->printDialogOpen());
+        QVERIFY(!list->printForm()->dialogOpen());
         picker.reject();
         QCoro::waitFor(std::move(download));
         list->openPrintDialog(0, 0);
-        QVERIFY(list->printDialogOpen());
+        QVERIFY(list->printForm()->dialogOpen());
         list->openPrintDialog(5, 0); // no such quiz: the open dialog stays as it is
-        QCOMPARE(list->printDialogQuiz(), QStringLiteral("Social Science, Class 9 B, quiz 2201"));
+        QCOMPARE(list->printForm()->quizText(), QStringLiteral("Social Science, Class 9 B, quiz 2201"));
     }
 };
 

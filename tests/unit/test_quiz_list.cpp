@@ -6,6 +6,7 @@
 #include "utils/clock.h"
 #include "services/notification_service.h"
 #include "controllers/quiz_list_controller.h"
+#include "services/quiz_details.h"
 #include "utils/random_source.h"
 #include "services/preference_store.h"
 #include "export_faults.h"
@@ -531,6 +532,75 @@ private Q_SLOTS:
 
     // ---- The question paper ----
 
+    // ---- The quiz's details: one reader for the paper, the reprint, the export command and the review ----
+
+    void readingTheDetails_data()
+    {
+        QTest::addColumn<int>("status"); // 0: no answer
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("words");     // empty: read
+        QTest::addColumn<int>("questionCount"); // -1: none given
+        QTest::addColumn<bool>("hasInfo");
+
+        const QString q = R"({"question_text":"Q","options":[]})";
+        QTest::newRow("questions and info")
+            << 200 << QStringLiteral(R"({"success":true,"data":{"quiz_info":{"id":7},"questions":[%1,%1]}})").arg(q)
+            << "" << 2 << true;
+        QTest::newRow("info null") << 200 << R"({"success":true,"data":{"quiz_info":null,"questions":[]}})" << "" << 0
+                                   << false;
+        QTest::newRow("no questions") << 200 << R"({"success":true,"data":{"quiz_info":{}}})" << "" << -1 << true;
+        QTest::newRow("data null: a quiz with nothing") << 200 << R"({"success":true,"data":null})" << "" << -1
+                                                        << false;
+        QTest::newRow("404") << 404 << R"({"success":false,"message":"Gone"})" << "Quiz not found" << -1 << false;
+        QTest::newRow("other status") << 403 << R"({"success":false,"message":"Forbidden"})"
+                                      << "Failed to load quiz details" << -1 << false;
+        QTest::newRow("500 not JSON") << 500 << "<html>down</html>" << "Failed to load quiz details" << -1 << false;
+        QTest::newRow("success false with words") << 200 << R"({"success":false,"message":"Not yours"})"
+                                                  << "Not yours" << -1 << false;
+        QTest::newRow("success false without") << 200 << R"({"success":false})" << "Failed to load quiz details"
+                                               << -1 << false;
+        QTest::newRow("not JSON") << 200 << "<html>" << "Network error occurred" << -1 << false;
+        QTest::newRow("data a list") << 200 << R"({"success":true,"data":[]})" << "Network error occurred" << -1
+                                     << false;
+        QTest::newRow("info a number") << 200 << R"({"success":true,"data":{"quiz_info":3,"questions":[]}})"
+                                       << "Network error occurred" << -1 << false;
+        QTest::newRow("questions not a list") << 200 << R"({"success":true,"data":{"questions":{}}})"
+                                              << "Network error occurred" << -1 << false;
+        QTest::newRow("a question not an object") << 200 << R"({"success":true,"data":{"questions":[7]}})"
+                                                  << "Network error occurred" << -1 << false;
+        QTest::newRow("no answer") << 0 << "" << "Network error occurred" << -1 << false;
+        QTest::newRow("too slow") << 0 << "slow" << kTooSlowText << -1 << false;
+    }
+
+    void readingTheDetails()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(QString, words);
+        QFETCH(int, questionCount);
+        QFETCH(bool, hasInfo);
+        ApiResult answer;
+        answer.status = status;
+        if (status == 0) {
+            answer.error = body == "slow" ? kTooSlowText : QStringLiteral("Connection refused");
+            answer.tooSlow = answer.saysWhy = body == "slow";
+        } else if (json parsed = json::parse(body.toStdString(), nullptr, false); !parsed.is_discarded()) {
+            answer.body = std::move(parsed);
+        } else {
+            answer.error = QStringLiteral("not JSON");
+        }
+        const QuizDetailsReading read = readQuizDetails(answer);
+        QCOMPARE(read.words, words);
+        QCOMPARE(read.details.has_value(), words.isEmpty());
+        if (read.details) {
+            QCOMPARE(read.details->questions ? int(read.details->questions->size()) : -1, questionCount);
+            QCOMPARE(read.details->info.has_value(), hasInfo);
+        } else {
+            QVERIFY(!read.why.isEmpty());
+        }
+        QCOMPARE(quizDetailsPath(2201), QStringLiteral("/teacher/quiz/2201/details"));
+    }
+
     void downloadSavesThePaper()
     {
         QTemporaryDir dir;
@@ -540,12 +610,13 @@ private Q_SLOTS:
         server->enqueue("GET", "/teacher/quiz/2201/details",
                         {200, details(kTrilingualQuestions).toStdString()});
 
-        QSignalSpy changes(list.get(), &QuizListController::changed);
+        QSignalSpy changes(list.get(), &QuizListController::downloadingChanged);
         auto task = list->handleDownloadPDF(0, 0);
         QVERIFY(list->isDownloading());
         QCoro::waitFor(std::move(task));
         QVERIFY(!list->isDownloading());
-        QCOMPARE(picker.titles, QStringList{QuizListController::kFolderPickerTitle});
+        QCOMPARE(changes.count(), 2);
+        QCOMPARE(picker.titles, QStringList{QuizPaperExport::kFolderPickerTitle});
 
         const QString name = QStringLiteral("Quiz_Social_Science_Class_9_B_2025-03-02T14-05-09.pdf");
         QCOMPARE(regularFilesIn(*picker.folder), QStringList{name});
@@ -738,7 +809,7 @@ private Q_SLOTS:
         auto first = list->handleDownloadPDF(0, 0);
         QVERIFY(list->isDownloading());
         QVERIFY(picker.waiting());
-        QCOMPARE(picker.title(), QuizListController::kFolderPickerTitle);
+        QCOMPARE(picker.title(), QuizPaperExport::kFolderPickerTitle);
         // A second start while the first runs is ignored.
         QCoro::waitFor(list->handleDownloadPDF(0, 0));
         QVERIFY(picker.waiting());

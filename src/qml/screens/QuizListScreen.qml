@@ -66,10 +66,10 @@ Item {
     QuizPrintDialog {
         id: printDialog
 
-        controller: screen.controller
+        form: screen.controller.printForm
     }
     QuizReprintDialog {
-        controller: screen.controller
+        form: screen.controller.printForm
         opener: printDialog.focusReturn.opener
     }
 

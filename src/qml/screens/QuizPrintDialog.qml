@@ -10,12 +10,12 @@ import Orvanta
 // qmllint disable deferred-property-id
 
 // "Print…" of a quiz card: how many sets, teacher or student copy, one PDF or one file per set.
-// The controller holds the choice and its texts; Escape and a click outside cancel.
+// The form (QuizPrintForm) holds the choice and its texts; Escape and a click outside cancel.
 Dialog {
     id: dialog
 
-    required property QuizListController controller
-    readonly property var words: dialog.controller.printWords
+    required property QuizPrintForm form
+    readonly property var words: dialog.form.words
 
     objectName: "quizPrintDialog"
     parent: T.Overlay.overlay
@@ -33,13 +33,13 @@ Dialog {
     readonly property Timer settling: Timer { interval: 500 } // longer than a double click takes
     title: words.title
 
-    // Shown while the controller has a quiz to print; closing by Escape or outside cancels it.
+    // Shown while the form has a quiz to print; closing by Escape or outside cancels it.
     Connections {
-        target: dialog.controller
-        function onPrintChanged() {
-            if (dialog.controller.printDialogOpen && !dialog.visible)
+        target: dialog.form
+        function onOpenChanged() {
+            if (dialog.form.dialogOpen && !dialog.visible)
                 dialog.open()
-            else if (!dialog.controller.printDialogOpen && dialog.visible)
+            else if (!dialog.form.dialogOpen && dialog.visible)
                 dialog.close()
         }
     }
@@ -50,9 +50,9 @@ Dialog {
     readonly property FocusReturn focusReturn: FocusReturn {
         popup: dialog
         // "Reprint from code…" opens its own form, which takes the keyboard.
-        giveBack: !dialog.controller.reprintDialogOpen
+        giveBack: !dialog.form.reprintOpen
     }
-    onClosed: dialog.controller.cancelPrint()
+    onClosed: dialog.form.cancel()
 
     T.Overlay.modal: Rectangle { color: AppTheme.scrim }
 
@@ -65,7 +65,7 @@ Dialog {
     header: null
     // The dialog is one node to a screen reader, named by its title; the quiz it prints is the
     // description, read as it opens (by the accessibility factory).
-    readonly property string accessibleDescription: dialog.controller.printDialogQuiz
+    readonly property string accessibleDescription: dialog.form.quizText
 
     // Scrolls when the window is too low for it (large text on a small screen); a control taken by
     // the keyboard is scrolled into sight. Inset by the focus ring's width, so the ring is not cut.
@@ -107,7 +107,7 @@ Dialog {
                 objectName: "printDialogQuiz"
                 Layout.fillWidth: true
                 textStyle: AppTheme.bodyLight
-                text: dialog.controller.printDialogQuiz
+                text: dialog.form.quizText
                 wrapMode: Text.Wrap
             }
 
@@ -116,7 +116,7 @@ Dialog {
                 id: setsRow
 
                 function focusChosen() {
-                    const button = setsRepeater.itemAt(dialog.controller.printSets - 1)
+                    const button = setsRepeater.itemAt(dialog.form.sets - 1)
                     if (button)
                         button.forceActiveFocus(Qt.TabFocusReason)
                 }
@@ -137,10 +137,10 @@ Dialog {
                         objectName: "printSets-" + sets
                         implicitWidth: Math.max(48, implicitContentWidth + leftPadding + rightPadding)
                         caption: String(sets)
-                        selected: dialog.controller.printSets === sets
+                        selected: dialog.form.sets === sets
                         // One stop for the row, as for a group of radio buttons.
                         focusPolicy: selected ? Qt.StrongFocus : Qt.ClickFocus
-                        onActivated: dialog.controller.printSets = sets
+                        onActivated: dialog.form.sets = sets
                         // Left and Right move the choice, as in a group of radio buttons.
                         Keys.onLeftPressed: dialog.pickSets(sets - 1)
                         Keys.onRightPressed: dialog.pickSets(sets + 1)
@@ -166,27 +166,27 @@ Dialog {
 
                     objectName: "printTeacherCopy"
                     caption: dialog.words.teacherCopy
-                    selected: !dialog.controller.printStudentCopy
+                    selected: !dialog.form.studentCopy
                     other: studentCopy
                     Accessible.description: dialog.words.teacherHint
-                    onActivated: dialog.controller.printStudentCopy = false
+                    onActivated: dialog.form.studentCopy = false
                 }
                 PairChoice {
                     id: studentCopy
 
                     objectName: "printStudentCopy"
                     caption: dialog.words.studentCopy
-                    selected: dialog.controller.printStudentCopy
+                    selected: dialog.form.studentCopy
                     other: teacherCopy
                     Accessible.description: dialog.words.studentHint
-                    onActivated: dialog.controller.printStudentCopy = true
+                    onActivated: dialog.form.studentCopy = true
                 }
             }
             StyledText {
                 objectName: "printCopyHint"
                 Layout.fillWidth: true
                 textStyle: AppTheme.caption
-                text: dialog.controller.printStudentCopy ? dialog.words.studentHint : dialog.words.teacherHint
+                text: dialog.form.studentCopy ? dialog.words.studentHint : dialog.words.teacherHint
                 wrapMode: Text.Wrap
             }
 
@@ -202,20 +202,20 @@ Dialog {
 
                     objectName: "printOneFile"
                     caption: dialog.words.oneFile
-                    enabled: dialog.controller.printFileChoiceEnabled
-                    selected: dialog.controller.printOneFile || !enabled
+                    enabled: dialog.form.fileChoiceEnabled
+                    selected: dialog.form.oneFile || !enabled
                     other: filePerSet
-                    onActivated: dialog.controller.printOneFile = true
+                    onActivated: dialog.form.oneFile = true
                 }
                 PairChoice {
                     id: filePerSet
 
                     objectName: "printFilePerSet"
                     caption: dialog.words.filePerSet
-                    enabled: dialog.controller.printFileChoiceEnabled
-                    selected: !dialog.controller.printOneFile && enabled
+                    enabled: dialog.form.fileChoiceEnabled
+                    selected: !dialog.form.oneFile && enabled
                     other: oneFile
-                    onActivated: dialog.controller.printOneFile = false
+                    onActivated: dialog.form.oneFile = false
                 }
             }
 
@@ -225,7 +225,7 @@ Dialog {
                 Layout.topMargin: 4
                 textStyle: AppTheme.body
                 fixedWeight: 600
-                text: dialog.controller.printSummary
+                text: dialog.form.summary
                 wrapMode: Text.Wrap
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -241,7 +241,7 @@ Dialog {
                     objectName: "printReprint"
                     flat: true
                     caption: dialog.words.reprint
-                    onActivated: dialog.controller.openReprint()
+                    onActivated: dialog.form.openReprint()
                 }
                 Item { Layout.fillWidth: true }
                 DialogButton {
@@ -250,7 +250,7 @@ Dialog {
                     objectName: "printCancel"
                     caption: dialog.words.cancel
                     KeyNavigation.right: confirmButton
-                    onActivated: dialog.controller.cancelPrint()
+                    onActivated: dialog.form.cancel()
                 }
                 DialogButton {
                     id: confirmButton
@@ -258,7 +258,7 @@ Dialog {
                     objectName: "printConfirm"
                     caption: dialog.words.confirm
                     primary: true
-                    onActivated: dialog.controller.confirmPrint()
+                    onActivated: dialog.form.confirm()
                 }
             }
         }
@@ -269,7 +269,7 @@ Dialog {
             return
         // The focus moves first: the chosen button then takes the row's one stop.
         setsRepeater.itemAt(sets - 1).forceActiveFocus(Qt.TabFocusReason)
-        dialog.controller.printSets = sets
+        dialog.form.sets = sets
     }
 
     component GroupLabel: StyledText {

@@ -10,13 +10,13 @@ import Orvanta
 // qmllint disable deferred-property-id
 
 // "Reprint from code…" of the print dialog: the teacher types the code printed on a set's header
-// and gets the teacher copy or the keys of that print. The controller reads and checks the code; a
+// and gets the teacher copy or the keys of that print. The quiz list reads and checks the code; a
 // refused code keeps the form open with the words why. Escape and a click outside cancel.
 Dialog {
     id: dialog
 
-    required property QuizListController controller
-    readonly property var words: dialog.controller.printWords
+    required property QuizPrintForm form
+    readonly property var words: dialog.form.words
 
     objectName: "quizReprintDialog"
     parent: T.Overlay.overlay
@@ -28,28 +28,29 @@ Dialog {
     height: Math.min(implicitHeight, parent ? parent.height - 16 : implicitHeight)
     padding: 20
     // While the code is checked the form waits for the answer.
-    closePolicy: dialog.controller.reprintChecking ? Popup.NoAutoClose
-                                                   : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    closePolicy: dialog.form.checking ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
     title: words.reprintTitle
 
     // Whether the code was being checked at the last change: a refusal ends the check.
     property bool wasChecking: false
+    function follow() {
+        const checking = dialog.form.checking
+        if (dialog.form.reprintOpen && !dialog.visible)
+            dialog.open()
+        else if (!dialog.form.reprintOpen && dialog.visible)
+            dialog.close()
+        else if (dialog.wasChecking && !checking && dialog.form.codeError.length > 0)
+            // A refused code: the keyboard goes back to the field, its words beside it.
+            codeField.forceActiveFocus(Qt.TabFocusReason)
+        dialog.wasChecking = checking
+    }
     Connections {
-        target: dialog.controller
-        function onPrintChanged() {
-            const checking = dialog.controller.reprintChecking
-            if (dialog.controller.reprintDialogOpen && !dialog.visible)
-                dialog.open()
-            else if (!dialog.controller.reprintDialogOpen && dialog.visible)
-                dialog.close()
-            else if (dialog.wasChecking && !checking && dialog.controller.reprintError.length > 0)
-                // A refused code: the keyboard goes back to the field, its words beside it.
-                codeField.forceActiveFocus(Qt.TabFocusReason)
-            dialog.wasChecking = checking
-        }
+        target: dialog.form
+        function onOpenChanged() { dialog.follow() }
+        function onReprintChanged() { dialog.follow() }
     }
     onOpened: codeField.forceActiveFocus(Qt.TabFocusReason)
-    onClosed: dialog.controller.cancelReprint()
+    onClosed: dialog.form.cancelReprint()
 
     // The card's "Print…" had the keyboard before the print dialog; it gets it back.
     property Item opener: null
@@ -67,7 +68,7 @@ Dialog {
         border.color: AppTheme.border
     }
     header: null
-    readonly property string accessibleDescription: dialog.controller.printDialogQuiz
+    readonly property string accessibleDescription: dialog.form.quizText
 
     contentItem: Flickable {
         id: scroller
@@ -107,7 +108,7 @@ Dialog {
                 objectName: "reprintDialogQuiz"
                 Layout.fillWidth: true
                 textStyle: AppTheme.bodyLight
-                text: dialog.controller.printDialogQuiz
+                text: dialog.form.quizText
                 wrapMode: Text.Wrap
             }
 
@@ -126,7 +127,7 @@ Dialog {
                 implicitHeight: Math.max(44, contentHeight + 16)
                 hoverEnabled: true
                 selectByMouse: true
-                enabled: !dialog.controller.reprintChecking
+                enabled: !dialog.form.checking
                 font.family: AppTheme.fontFamily
                 font.pixelSize: AppTheme.body.pixelSize
                 font.weight: AppTheme.body.weight
@@ -136,18 +137,18 @@ Dialog {
                 placeholderTextColor: AppTheme.textSecondary
                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhPreferUppercase
                 maximumLength: 24
-                text: dialog.controller.reprintCode
+                text: dialog.form.code
                 Accessible.name: dialog.words.codeLabel
                 // The field's trouble, said with the field; else what to type.
-                Accessible.description: dialog.controller.reprintError || dialog.words.codeHint
-                onTextEdited: dialog.controller.reprintCode = text
-                onAccepted: dialog.controller.confirmReprint()
+                Accessible.description: dialog.form.codeError || dialog.words.codeHint
+                onTextEdited: dialog.form.code = text
+                onAccepted: dialog.form.confirmReprint()
 
                 background: Rectangle {
                     radius: 5
                     color: AppTheme.surface
                     border.width: codeField.activeFocus ? 2 : 1
-                    border.color: dialog.controller.reprintError ? AppTheme.error
+                    border.color: dialog.form.codeError ? AppTheme.error
                                 : codeField.activeFocus ? AppTheme.brand
                                 : codeField.hovered ? AppTheme.textSecondary : AppTheme.border
                     Behavior on border.color { ColorAnimation { duration: 150 } }
@@ -161,7 +162,7 @@ Dialog {
             }
             MessageBox {
                 objectName: "reprintError"
-                message: dialog.controller.reprintError
+                message: dialog.form.codeError
             }
 
             StyledText {
@@ -182,27 +183,27 @@ Dialog {
 
                     objectName: "reprintTeacherCopy"
                     caption: dialog.words.reprintTeacher
-                    selected: !dialog.controller.reprintKeys
+                    selected: !dialog.form.keys
                     other: keys
                     Accessible.description: dialog.words.reprintTeacherHint
-                    onActivated: dialog.controller.reprintKeys = false
+                    onActivated: dialog.form.keys = false
                 }
                 Choice {
                     id: keys
 
                     objectName: "reprintKeys"
                     caption: dialog.words.reprintKeys
-                    selected: dialog.controller.reprintKeys
+                    selected: dialog.form.keys
                     other: teacherCopy
                     Accessible.description: dialog.words.reprintKeysHint
-                    onActivated: dialog.controller.reprintKeys = true
+                    onActivated: dialog.form.keys = true
                 }
             }
             StyledText {
                 objectName: "reprintHint"
                 Layout.fillWidth: true
                 textStyle: AppTheme.caption
-                text: dialog.controller.reprintKeys ? dialog.words.reprintKeysHint : dialog.words.reprintTeacherHint
+                text: dialog.form.keys ? dialog.words.reprintKeysHint : dialog.words.reprintTeacherHint
                 wrapMode: Text.Wrap
             }
 
@@ -213,21 +214,21 @@ Dialog {
 
                 Spinner {
                     Layout.alignment: Qt.AlignVCenter
-                    visible: dialog.controller.reprintChecking
+                    visible: dialog.form.checking
                     Accessible.name: dialog.words.checking
                 }
                 DialogButton {
                     objectName: "reprintCancel"
                     caption: dialog.words.cancel
-                    enabled: !dialog.controller.reprintChecking
-                    onActivated: dialog.controller.cancelReprint()
+                    enabled: !dialog.form.checking
+                    onActivated: dialog.form.cancelReprint()
                 }
                 DialogButton {
                     objectName: "reprintConfirm"
                     caption: dialog.words.confirm
                     primary: true
-                    busy: dialog.controller.reprintChecking
-                    onActivated: dialog.controller.confirmReprint()
+                    busy: dialog.form.checking
+                    onActivated: dialog.form.confirmReprint()
                 }
             }
         }
