@@ -5,7 +5,6 @@
 
 #include <QJsonDocument>
 #include <QLocale>
-#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
@@ -38,16 +37,14 @@ struct ListAnswer
 // false is left unreported; an envelope without the list is a network error.
 ListAnswer readListAnswer(const ApiResult &response, const char *listKey, const QString &statusFailure)
 {
-    if (response.answered() && response.status != 200)
-        return {std::nullopt, statusFailure};
-    if (!response.answered())
-        return {std::nullopt, noAnswerText(response)};
-    const EnvelopeResult envelope = readEnvelope(response, {});
-    if (!envelope.data)
-        return {std::nullopt, envelope.error == kNetworkError ? kNetworkError : QString()};
+    const EnvelopeResult envelope = readEnvelope(response, LoadWords{{}, {}, 200, statusFailure});
+    if (!envelope.data) {
+        return {std::nullopt, envelope.failure == EnvelopeFailure::Refused ? QString() : envelope.error};
+    }
     const json *list = jsonMember(*envelope.data, listKey);
-    if (!list || !list->is_array())
+    if (!list || !list->is_array()) {
         return {std::nullopt, kNetworkError};
+    }
     return {*list, QString()};
 }
 
@@ -175,19 +172,12 @@ QString TeacherCreateQuizController::firstInvalidField() const
 
 QCoro::Task<> TeacherCreateQuizController::loadSchoolClasses()
 {
-    QPointer<TeacherCreateQuizController> self(this);
-    const quint64 generation = beginLoad();
-    setLoading(true);
-    setErrorMessage(QString());
-    Q_EMIT changed();
+    co_await loadAnswer(ApiRequest{.path = QStringLiteral("/teacher/school-classes")},
+                        [this](ApiResult &answer) { return applyClasses(answer); });
+}
 
-    ApiResult response;
-    if (ApiClient *client = api())
-        response = co_await client->get(QStringLiteral("/teacher/school-classes"), AuthMode::teacher, this);
-    if (!self || !isLatestLoad(generation))
-        co_return;
-
-    noteAnswer(response);
+QString TeacherCreateQuizController::applyClasses(const ApiResult &response)
+{
     ListAnswer answer = readListAnswer(response, "classes", kFailedClasses);
     if (answer.list) {
         QList<SchoolClass> classes;
@@ -215,9 +205,7 @@ QCoro::Task<> TeacherCreateQuizController::loadSchoolClasses()
         }
     }
     classesFailed_ = !answer.error.isEmpty();
-    setErrorMessage(answer.error);
-    setLoading(false);
-    Q_EMIT changed();
+    return answer.error;
 }
 
 ViewState::State TeacherCreateQuizController::state() const
@@ -273,22 +261,15 @@ void TeacherCreateQuizController::selectSection(int index)
 
 QCoro::Task<> TeacherCreateQuizController::loadQuestionBankByClass(QString className)
 {
-    QPointer<TeacherCreateQuizController> self(this);
-    const quint64 request = ++bankRequest_;
-    isLoadingTopics_ = true;
-    setErrorMessage(QString());
-    Q_EMIT changed();
-
     // Fully encoded: a "+" or "&" in a class name must reach the server as itself.
     const QString path = QStringLiteral("/teacher/question-bank-tree-by-class?class=") +
                          QString::fromLatin1(QUrl::toPercentEncoding(className));
-    ApiResult response;
-    if (ApiClient *client = api())
-        response = co_await client->get(path, AuthMode::teacher, this);
-    if (!self || request != bankRequest_)
-        co_return;
+    co_await loadAnswer(ApiRequest{.path = path}, [this](ApiResult &answer) { return applyQuestionBank(answer); },
+                        LoadOptions{.lane = &bankLane_});
+}
 
-    noteAnswer(response);
+QString TeacherCreateQuizController::applyQuestionBank(const ApiResult &response)
+{
     ListAnswer answer = readListAnswer(response, "topics", kFailedBank);
     if (answer.list) {
         QHash<qint64, QuestionBankCounts> counts;
@@ -305,9 +286,7 @@ QCoro::Task<> TeacherCreateQuizController::loadQuestionBankByClass(QString class
             answer.error = kNetworkError;
         }
     }
-    setErrorMessage(answer.error);
-    isLoadingTopics_ = false;
-    Q_EMIT changed();
+    return answer.error;
 }
 
 // The class picker keeps every class of the school: the teacher can change class, or set up the next
@@ -433,47 +412,31 @@ QCoro::Task<bool> TeacherCreateQuizController::createQuiz()
 {
     if (!canCreateQuiz())
         co_return false;
-    QPointer<TeacherCreateQuizController> self(this);
-    isCreating_ = true;
-    setErrorMessage(QString());
-    Q_EMIT creatingChanged();
-
     const QByteArray body = QByteArray::fromStdString(createQuizBody().dump());
-    ApiResult response;
-    if (ApiClient *client = api())
-        response = co_await client->post(QStringLiteral("/teacher/create-quiz"), AuthMode::teacher, body, this);
-    if (!self)
-        co_return false;
-
     // The outcome table: 201 made it; otherwise the server's "error" text, the fallback words when it
     // has none, and the network words for an answer that is not JSON or an "error" that is not text.
-    noteAnswer(response);
-    bool created = false;
-    QString error;
-    if (!response.answered()) {
-        error = noAnswerText(response);
-    } else if (response.status == 201) {
-        created = true;
-    } else {
-        const json *text = response.body ? jsonMember(*response.body, "error") : nullptr;
-        if (!response.body)
-            error = kNetworkError;
-        else if (!text)
-            error = kFailedCreate;
-        else if (!text->is_string())
-            error = kNetworkError;
-        else
-            error = toQString(text->get<std::string>());
-    }
-    isCreating_ = false;
-    setErrorMessage(error);
-    Q_EMIT creatingChanged();
-    co_return created;
+    co_return co_await loadAnswer(
+        ApiRequest{.method = "POST", .path = QStringLiteral("/teacher/create-quiz"), .body = body},
+        [](ApiResult &response) {
+            if (!response.answered())
+                return noAnswerText(response);
+            if (response.status == 201)
+                return QString();
+            const json *text = response.body ? jsonMember(*response.body, "error") : nullptr;
+            if (!response.body)
+                return kNetworkError;
+            if (!text)
+                return kFailedCreate;
+            if (!text->is_string())
+                return kNetworkError;
+            return toQString(text->get<std::string>());
+        },
+        LoadOptions{.successStatus = 201, .keepAnswer = true, .lane = &createLane_});
 }
 
 void TeacherCreateQuizController::submit()
 {
-    if (isCreating_)
+    if (isCreating())
         return;
     if (const QString field = firstInvalidField(); !field.isEmpty()) {
         static const QHash<QString, QString> reasons = {

@@ -313,7 +313,7 @@ void QuizListController::groupQuizzes(const json &quizzes)
         expanded_.insert(groups_.front().title);
     }
     model_.rebuild();
-    Q_EMIT changed();
+    Q_EMIT groupsChanged();
 }
 
 QStringList QuizListController::expandedClassList() const
@@ -338,7 +338,7 @@ void QuizListController::announceExpansion(const QSet<QString> &before)
             model_.open(int(group));
         }
     }
-    Q_EMIT changed();
+    Q_EMIT groupsChanged();
 }
 
 void QuizListController::toggleClass(const QString &title)
@@ -475,7 +475,7 @@ void QuizListController::setDownloading(bool downloading)
 {
     if (isDownloading_ != downloading) {
         isDownloading_ = downloading;
-        Q_EMIT changed();
+        Q_EMIT downloadingChanged();
     }
 }
 

@@ -125,9 +125,9 @@ class QuizListController : public LoadingController, public QQmlParserStatus
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QuizRowModel *rows READ rows CONSTANT)
-    Q_PROPERTY(int groupCount READ groupCount NOTIFY changed)
-    Q_PROPERTY(QStringList expandedClasses READ expandedClassList NOTIFY changed)
-    Q_PROPERTY(bool isDownloading READ isDownloading NOTIFY changed)
+    Q_PROPERTY(int groupCount READ groupCount NOTIFY groupsChanged)
+    Q_PROPERTY(QStringList expandedClasses READ expandedClassList NOTIFY groupsChanged)
+    Q_PROPERTY(bool isDownloading READ isDownloading NOTIFY downloadingChanged)
     Q_PROPERTY(FolderPicker *folderPicker READ folderPicker WRITE setFolderPicker NOTIFY folderPickerChanged)
     // The "Print…" dialog: open for one quiz, the teacher's choice in it and its texts.
     Q_PROPERTY(bool printDialogOpen READ printDialogOpen NOTIFY printChanged)
@@ -264,6 +264,8 @@ public:
 
 Q_SIGNALS:
     void folderPickerChanged();
+    void groupsChanged();
+    void downloadingChanged();
     void printChanged();
 
 private:

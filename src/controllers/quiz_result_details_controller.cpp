@@ -130,7 +130,9 @@ void QuizResultDetailsController::setQuizData(const QVariantMap &quizData)
     notAttemptedModel_.endResetModel();
     distribution_.setResults(attempted_, quiz_.quizSize, averageScore());
     Q_EMIT quizDataChanged();
-    Q_EMIT changed();
+    Q_EMIT resultsChanged();
+    // The content may have come or gone with the new quiz.
+    Q_EMIT loadStateChanged();
 }
 
 void QuizResultDetailsController::setFolderPicker(FolderPicker *picker)
@@ -248,7 +250,7 @@ bool QuizResultDetailsController::organizeStudentsByAttemptStatus(const json &re
     attemptedModel_.endResetModel();
     notAttemptedModel_.endResetModel();
     distribution_.setResults(attempted_, quiz_.quizSize, averageScore());
-    Q_EMIT changed();
+    Q_EMIT resultsChanged();
     return true;
 }
 
@@ -256,7 +258,7 @@ void QuizResultDetailsController::setExporting(bool exporting)
 {
     if (isExporting_ != exporting) {
         isExporting_ = exporting;
-        Q_EMIT changed();
+        Q_EMIT exportingChanged();
     }
 }
 
