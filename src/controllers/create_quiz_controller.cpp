@@ -172,8 +172,9 @@ QString TeacherCreateQuizController::firstInvalidField() const
 
 QCoro::Task<> TeacherCreateQuizController::loadSchoolClasses()
 {
-    co_await loadAnswer(ApiRequest{.path = QStringLiteral("/teacher/school-classes")},
-                        [this](ApiResult &answer) { return applyClasses(answer); });
+    ApiRequest request{.path = QStringLiteral("/teacher/school-classes")};
+    AnswerReader read = [this](ApiResult &answer) { return applyClasses(answer); };
+    co_await loadAnswer(std::move(request), std::move(read));
 }
 
 QString TeacherCreateQuizController::applyClasses(const ApiResult &response)
@@ -188,8 +189,9 @@ QString TeacherCreateQuizController::applyClasses(const ApiResult &response)
                 answer.error = kNetworkError;
                 break;
             }
-            if (!names.contains(schoolClass->className))
+            if (!names.contains(schoolClass->className)) {
                 names.append(schoolClass->className);
+            }
             classes.append(std::move(*schoolClass));
         }
         if (answer.error.isEmpty()) {
@@ -264,8 +266,10 @@ QCoro::Task<> TeacherCreateQuizController::loadQuestionBankByClass(QString class
     // Fully encoded: a "+" or "&" in a class name must reach the server as itself.
     const QString path = QStringLiteral("/teacher/question-bank-tree-by-class?class=") +
                          QString::fromLatin1(QUrl::toPercentEncoding(className));
-    co_await loadAnswer(ApiRequest{.path = path}, [this](ApiResult &answer) { return applyQuestionBank(answer); },
-                        LoadOptions{.lane = &bankLane_});
+    ApiRequest request{.path = path};
+    AnswerReader read = [this](ApiResult &answer) { return applyQuestionBank(answer); };
+    const LoadOptions options{.lane = &bankLane_};
+    co_await loadAnswer(std::move(request), std::move(read), options);
 }
 
 QString TeacherCreateQuizController::applyQuestionBank(const ApiResult &response)
@@ -276,8 +280,9 @@ QString TeacherCreateQuizController::applyQuestionBank(const ApiResult &response
         std::optional<QList<Topic>> topics = topicsFromJson(*answer.list);
         if (topics) {
             for (const json &entry : *answer.list) {
-                if (const auto entryCounts = QuestionBankCounts::fromJson(entry))
+                if (const auto entryCounts = QuestionBankCounts::fromJson(entry)) {
                     counts.insert(entryCounts->topicId, *entryCounts);
+                }
             }
             bankCounts_ = std::move(counts);
             bankTopics_ = std::move(*topics);
@@ -410,28 +415,35 @@ void TeacherCreateQuizController::updateEndsAt(const QVariant &value)
 
 QCoro::Task<bool> TeacherCreateQuizController::createQuiz()
 {
-    if (!canCreateQuiz())
+    if (!canCreateQuiz()) {
         co_return false;
+    }
     const QByteArray body = QByteArray::fromStdString(createQuizBody().dump());
     // The outcome table: 201 made it; otherwise the server's "error" text, the fallback words when it
     // has none, and the network words for an answer that is not JSON or an "error" that is not text.
-    co_return co_await loadAnswer(
-        ApiRequest{.method = "POST", .path = QStringLiteral("/teacher/create-quiz"), .body = body},
-        [](ApiResult &response) {
-            if (!response.answered())
-                return noAnswerText(response);
-            if (response.status == 201)
-                return QString();
-            const json *text = response.body ? jsonMember(*response.body, "error") : nullptr;
-            if (!response.body)
-                return kNetworkError;
-            if (!text)
-                return kFailedCreate;
-            if (!text->is_string())
-                return kNetworkError;
-            return toQString(text->get<std::string>());
-        },
-        LoadOptions{.successStatus = 201, .keepAnswer = true, .lane = &createLane_});
+    ApiRequest request{.method = "POST", .path = QStringLiteral("/teacher/create-quiz"), .body = body};
+    AnswerReader read = [](ApiResult &response) {
+        if (!response.answered()) {
+            return noAnswerText(response);
+        }
+        if (response.status == 201) {
+            return QString();
+        }
+        const json *text = response.body ? jsonMember(*response.body, "error") : nullptr;
+        if (!response.body) {
+            return kNetworkError;
+        }
+        if (!text) {
+            return kFailedCreate;
+        }
+        if (!text->is_string()) {
+            return kNetworkError;
+        }
+        return toQString(text->get<std::string>());
+    };
+    const LoadOptions options{.successStatus = 201, .keepAnswer = true, .lane = &createLane_};
+    const bool created = co_await loadAnswer(std::move(request), std::move(read), options);
+    co_return created;
 }
 
 void TeacherCreateQuizController::submit()

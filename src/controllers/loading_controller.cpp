@@ -79,19 +79,23 @@ QCoro::Task<bool> LoadingController::load(QString path, LoadWords words,
                                           std::function<bool(const json &data)> apply, const ExchangeLog *log)
 {
     bool applied = false;
-    // The reader runs inside loadAnswer, while this frame (words, apply, applied) still exists.
-    co_await loadAnswer(ApiRequest{.path = std::move(path), .log = log},
-                        [&words, &apply, &applied](ApiResult &answer) {
-                            EnvelopeResult envelope = readEnvelope(std::move(answer), words);
-                            if (envelope.data) {
-                                applied = apply(*envelope.data);
-                                if (!applied) {
-                                    envelope.error = kNetworkError;
-                                }
-                            }
-                            return envelope.error;
-                        },
-                        LoadOptions{.successStatus = words.successStatus});
+    ApiRequest request;
+    request.path = std::move(path);
+    request.log = log;
+    LoadOptions options;
+    options.successStatus = words.successStatus;
+    // Runs inside loadAnswer, while this frame (words, apply, applied) still exists.
+    AnswerReader read = [&words, &apply, &applied](ApiResult &answer) {
+        EnvelopeResult envelope = readEnvelope(std::move(answer), words);
+        if (envelope.data) {
+            applied = apply(*envelope.data);
+            if (!applied) {
+                envelope.error = kNetworkError;
+            }
+        }
+        return envelope.error;
+    };
+    co_await loadAnswer(std::move(request), std::move(read), options);
     co_return applied;
 }
 

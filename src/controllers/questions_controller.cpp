@@ -277,8 +277,8 @@ QCoro::Task<QuestionsController::UploadEnd> QuestionsController::upload(qint64 t
     // An accepted batch clears its draft: its answer is never dropped.
     UploadEnd end = UploadEnd::Refused;
     std::optional<QList<QuestionProblem>> refusal;
-    co_await loadAnswer(
-        ApiRequest{.method = "POST", .path = kPath, .body = body, .log = &kUploadLog},
+    ApiRequest request{.method = "POST", .path = kPath, .body = body, .log = &kUploadLog};
+    AnswerReader read =
         [&end, &refusal](ApiResult &result) {
             if (result.status == 201) {
                 end = UploadEnd::Accepted;
@@ -291,8 +291,9 @@ QCoro::Task<QuestionsController::UploadEnd> QuestionsController::upload(qint64 t
             return result.answered() ? failureWords(result)
                    : result.saysWhy  ? result.error
                                      : QStringLiteral("An unexpected error occurred: %1").arg(result.error);
-        },
-        LoadOptions{.successStatus = 201, .keepAnswer = true});
+        };
+    const LoadOptions options{.successStatus = 201, .keepAnswer = true};
+    co_await loadAnswer(std::move(request), std::move(read), options);
     if (!self) {
         co_return UploadEnd::Refused;
     }

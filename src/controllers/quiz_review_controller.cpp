@@ -214,20 +214,21 @@ QVariant QuizReviewController::currentQuestionValue() const
 QCoro::Task<> QuizReviewController::loadQuizDetails(qint64 quizId)
 {
     const LoadWords words{kLoadFailed, {{404, kQuizNotFound}}, 200, kLoadFailed};
-    co_await loadAnswer(ApiRequest{.path = QStringLiteral("/teacher/quiz/%1/details").arg(quizId)},
-                        [this, quizId, &words](ApiResult &answer) {
-                            const EnvelopeResult envelope = readEnvelope(answer, words);
-                            QString error = envelope.error;
-                            if (envelope.data && !applyDetails(*envelope.data)) {
-                                error = kNetworkError;
-                            }
-                            if (!error.isEmpty()) {
-                                qCDebug(lcQuizReview).noquote()
-                                    << "Quiz" << quizId << "not loaded:" << error
-                                    << (answer.error.isEmpty() ? QString() : u'(' + answer.error + u')');
-                            }
-                            return error;
-                        });
+    ApiRequest request{.path = QStringLiteral("/teacher/quiz/%1/details").arg(quizId)};
+    AnswerReader read = [this, quizId, &words](ApiResult &answer) {
+        const EnvelopeResult envelope = readEnvelope(answer, words);
+        QString error = envelope.error;
+        if (envelope.data && !applyDetails(*envelope.data)) {
+            error = kNetworkError;
+        }
+        if (!error.isEmpty()) {
+            qCDebug(lcQuizReview).noquote()
+                << "Quiz" << quizId << "not loaded:" << error
+                << (answer.error.isEmpty() ? QString() : u'(' + answer.error + u')');
+        }
+        return error;
+    };
+    co_await loadAnswer(std::move(request), std::move(read));
 }
 
 bool QuizReviewController::applyDetails(const json &data)

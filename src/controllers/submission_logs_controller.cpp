@@ -209,22 +209,23 @@ QCoro::Task<> SubmissionLogsController::fetchSubmissionLogs(bool isLoadMore)
         Q_EMIT pagesChanged();
     }
     // Read as it comes, without the envelope's "success": a page is its "data".
-    co_await loadAnswer(
-        ApiRequest{.path = QStringLiteral("/teacher/my-submission-logs?page=%1").arg(currentPage_),
-                   .log = &kSubmissionLogsLog},
-        [this, isLoadMore](ApiResult &answer) {
-            if (!answer.answered()) {
-                return answer.saysWhy ? answer.error : QStringLiteral("An error occurred: ") + answer.error;
-            }
-            if (answer.status != 200) {
-                return QStringLiteral("Failed to load submission logs: %1").arg(answer.status);
-            }
-            const QString error = applyPage(answer, isLoadMore);
-            Q_EMIT pagesChanged();
-            Q_EMIT summaryChanged();
-            return error;
-        },
-        LoadOptions{.lane = isLoadMore ? &pageLane_ : nullptr});
+    ApiRequest request{.path = QStringLiteral("/teacher/my-submission-logs?page=%1").arg(currentPage_),
+                       .log = &kSubmissionLogsLog};
+    AnswerReader read = [this, isLoadMore](ApiResult &answer) {
+        if (!answer.answered()) {
+            return answer.saysWhy ? answer.error : QStringLiteral("An error occurred: ") + answer.error;
+        }
+        if (answer.status != 200) {
+            return QStringLiteral("Failed to load submission logs: %1").arg(answer.status);
+        }
+        const QString error = applyPage(answer, isLoadMore);
+        Q_EMIT pagesChanged();
+        Q_EMIT summaryChanged();
+        return error;
+    };
+    LoadOptions options;
+    options.lane = isLoadMore ? &pageLane_ : nullptr;
+    co_await loadAnswer(std::move(request), std::move(read), options);
 }
 
 QString SubmissionLogsController::applyPage(const ApiResult &result, bool isLoadMore)

@@ -33,8 +33,10 @@ void TopicsController::refresh()
 
 QCoro::Task<> TopicsController::fetchTopics()
 {
-    co_await loadAnswer(ApiRequest{.path = QStringLiteral("/topics/tree"), .mode = AuthMode::publicOnly, .log = &kTopicsLog},
-                        [this](ApiResult &answer) { return applyTopics(answer); });
+    ApiRequest request{
+        .path = QStringLiteral("/topics/tree"), .mode = AuthMode::publicOnly, .log = &kTopicsLog};
+    AnswerReader read = [this](ApiResult &answer) { return applyTopics(answer); };
+    co_await loadAnswer(std::move(request), std::move(read));
 }
 
 QString TopicsController::applyTopics(const ApiResult &result)

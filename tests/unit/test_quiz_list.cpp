@@ -123,7 +123,7 @@ private Q_SLOTS:
     void loadsTheTeachersQuizzes()
     {
         auto list = controller();
-        QSignalSpy changes(list.get(), &QuizListController::changed);
+        QSignalSpy changes(list.get(), &QuizListController::loadStateChanged);
         auto task = list->fetchQuizzes();
         QVERIFY(list->isLoading());
         QVERIFY(list->errorMessage().isEmpty());
@@ -334,7 +334,7 @@ private Q_SLOTS:
     void toggleExpandCollapse()
     {
         auto list = listOf(json::array({quiz("9", "A", 1), quiz("10", "A", 2), quiz("11", "A", 3)}));
-        QSignalSpy changes(list.get(), &QuizListController::changed);
+        QSignalSpy changes(list.get(), &QuizListController::groupsChanged);
         QSignalSpy rows(list->rows(), &QAbstractItemModel::dataChanged);
         QSignalSpy inserted(list->rows(), &QAbstractItemModel::rowsInserted);
         QCOMPARE(list->expandedClasses(), QSet<QString>{"Class 9 A"});
@@ -537,7 +537,7 @@ private Q_SLOTS:
         server->enqueue("GET", "/teacher/quiz/2201/details",
                         {200, details(kTrilingualQuestions).toStdString()});
 
-        QSignalSpy changes(list.get(), &QuizListController::changed);
+        QSignalSpy changes(list.get(), &QuizListController::downloadingChanged);
         auto task = list->handleDownloadPDF(0, 0);
         QVERIFY(list->isDownloading());
         QCoro::waitFor(std::move(task));
