@@ -570,7 +570,13 @@ private Q_SLOTS:
         QCOMPARE(controller.sessionEnded(), sessionEnded);
         QCOMPARE(changes.count(), 2);
         QCOMPARE(controller.statusesRead, QList<int>{drop ? 0 : status});
-        const auto requests = server->requests();
+        // An earlier test's slow request may still be recorded: only this path counts.
+        std::vector<demo::RecordedRequest> requests;
+        for (const demo::RecordedRequest &request : server->requests()) {
+            if (request.path == "/teacher/things") {
+                requests.push_back(request);
+            }
+        }
         QCOMPARE(requests.size(), size_t(1));
         QCOMPARE(QByteArray::fromStdString(requests.front().method), method);
         if (method == "POST") {
