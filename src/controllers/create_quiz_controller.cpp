@@ -5,7 +5,6 @@
 
 #include <QJsonDocument>
 #include <QLocale>
-#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
@@ -38,16 +37,14 @@ struct ListAnswer
 // false is left unreported; an envelope without the list is a network error.
 ListAnswer readListAnswer(const ApiResult &response, const char *listKey, const QString &statusFailure)
 {
-    if (response.answered() && response.status != 200)
-        return {std::nullopt, statusFailure};
-    if (!response.answered())
-        return {std::nullopt, noAnswerText(response)};
-    const EnvelopeResult envelope = readEnvelope(response, {});
-    if (!envelope.data)
-        return {std::nullopt, envelope.error == kNetworkError ? kNetworkError : QString()};
+    const EnvelopeResult envelope = readEnvelope(response, LoadWords{{}, {}, 200, statusFailure});
+    if (!envelope.data) {
+        return {std::nullopt, envelope.failure == EnvelopeFailure::Refused ? QString() : envelope.error};
+    }
     const json *list = jsonMember(*envelope.data, listKey);
-    if (!list || !list->is_array())
+    if (!list || !list->is_array()) {
         return {std::nullopt, kNetworkError};
+    }
     return {*list, QString()};
 }
 
@@ -175,19 +172,13 @@ QString TeacherCreateQuizController::firstInvalidField() const
 
 QCoro::Task<> TeacherCreateQuizController::loadSchoolClasses()
 {
-    QPointer<TeacherCreateQuizController> self(this);
-    const quint64 generation = beginLoad();
-    setLoading(true);
-    setErrorMessage(QString());
-    Q_EMIT changed();
+    ApiRequest request{.path = QStringLiteral("/teacher/school-classes")};
+    AnswerReader read = [this](ApiResult &answer) { return applyClasses(answer); };
+    co_await loadAnswer(std::move(request), std::move(read));
+}
 
-    ApiResult response;
-    if (ApiClient *client = api())
-        response = co_await client->get(QStringLiteral("/teacher/school-classes"), AuthMode::teacher, this);
-    if (!self || !isLatestLoad(generation))
-        co_return;
-
-    noteAnswer(response);
+QString TeacherCreateQuizController::applyClasses(const ApiResult &response)
+{
     ListAnswer answer = readListAnswer(response, "classes", kFailedClasses);
     if (answer.list) {
         QList<SchoolClass> classes;
@@ -198,8 +189,9 @@ QCoro::Task<> TeacherCreateQuizController::loadSchoolClasses()
                 answer.error = kNetworkError;
                 break;
             }
-            if (!names.contains(schoolClass->className))
+            if (!names.contains(schoolClass->className)) {
                 names.append(schoolClass->className);
+            }
             classes.append(std::move(*schoolClass));
         }
         if (answer.error.isEmpty()) {
@@ -215,9 +207,7 @@ QCoro::Task<> TeacherCreateQuizController::loadSchoolClasses()
         }
     }
     classesFailed_ = !answer.error.isEmpty();
-    setErrorMessage(answer.error);
-    setLoading(false);
-    Q_EMIT changed();
+    return answer.error;
 }
 
 ViewState::State TeacherCreateQuizController::state() const
@@ -273,30 +263,26 @@ void TeacherCreateQuizController::selectSection(int index)
 
 QCoro::Task<> TeacherCreateQuizController::loadQuestionBankByClass(QString className)
 {
-    QPointer<TeacherCreateQuizController> self(this);
-    const quint64 request = ++bankRequest_;
-    isLoadingTopics_ = true;
-    setErrorMessage(QString());
-    Q_EMIT changed();
-
     // Fully encoded: a "+" or "&" in a class name must reach the server as itself.
     const QString path = QStringLiteral("/teacher/question-bank-tree-by-class?class=") +
                          QString::fromLatin1(QUrl::toPercentEncoding(className));
-    ApiResult response;
-    if (ApiClient *client = api())
-        response = co_await client->get(path, AuthMode::teacher, this);
-    if (!self || request != bankRequest_)
-        co_return;
+    ApiRequest request{.path = path};
+    AnswerReader read = [this](ApiResult &answer) { return applyQuestionBank(answer); };
+    const LoadOptions options{.lane = &bankLane_};
+    co_await loadAnswer(std::move(request), std::move(read), options);
+}
 
-    noteAnswer(response);
+QString TeacherCreateQuizController::applyQuestionBank(const ApiResult &response)
+{
     ListAnswer answer = readListAnswer(response, "topics", kFailedBank);
     if (answer.list) {
         QHash<qint64, QuestionBankCounts> counts;
         std::optional<QList<Topic>> topics = topicsFromJson(*answer.list);
         if (topics) {
             for (const json &entry : *answer.list) {
-                if (const auto entryCounts = QuestionBankCounts::fromJson(entry))
+                if (const auto entryCounts = QuestionBankCounts::fromJson(entry)) {
                     counts.insert(entryCounts->topicId, *entryCounts);
+                }
             }
             bankCounts_ = std::move(counts);
             bankTopics_ = std::move(*topics);
@@ -305,9 +291,7 @@ QCoro::Task<> TeacherCreateQuizController::loadQuestionBankByClass(QString class
             answer.error = kNetworkError;
         }
     }
-    setErrorMessage(answer.error);
-    isLoadingTopics_ = false;
-    Q_EMIT changed();
+    return answer.error;
 }
 
 // The class picker keeps every class of the school: the teacher can change class, or set up the next
@@ -431,49 +415,40 @@ void TeacherCreateQuizController::updateEndsAt(const QVariant &value)
 
 QCoro::Task<bool> TeacherCreateQuizController::createQuiz()
 {
-    if (!canCreateQuiz())
+    if (!canCreateQuiz()) {
         co_return false;
-    QPointer<TeacherCreateQuizController> self(this);
-    isCreating_ = true;
-    setErrorMessage(QString());
-    Q_EMIT creatingChanged();
-
+    }
     const QByteArray body = QByteArray::fromStdString(createQuizBody().dump());
-    ApiResult response;
-    if (ApiClient *client = api())
-        response = co_await client->post(QStringLiteral("/teacher/create-quiz"), AuthMode::teacher, body, this);
-    if (!self)
-        co_return false;
-
     // The outcome table: 201 made it; otherwise the server's "error" text, the fallback words when it
     // has none, and the network words for an answer that is not JSON or an "error" that is not text.
-    noteAnswer(response);
-    bool created = false;
-    QString error;
-    if (!response.answered()) {
-        error = noAnswerText(response);
-    } else if (response.status == 201) {
-        created = true;
-    } else {
+    ApiRequest request{.method = "POST", .path = QStringLiteral("/teacher/create-quiz"), .body = body};
+    AnswerReader read = [](ApiResult &response) {
+        if (!response.answered()) {
+            return noAnswerText(response);
+        }
+        if (response.status == 201) {
+            return QString();
+        }
         const json *text = response.body ? jsonMember(*response.body, "error") : nullptr;
-        if (!response.body)
-            error = kNetworkError;
-        else if (!text)
-            error = kFailedCreate;
-        else if (!text->is_string())
-            error = kNetworkError;
-        else
-            error = toQString(text->get<std::string>());
-    }
-    isCreating_ = false;
-    setErrorMessage(error);
-    Q_EMIT creatingChanged();
+        if (!response.body) {
+            return kNetworkError;
+        }
+        if (!text) {
+            return kFailedCreate;
+        }
+        if (!text->is_string()) {
+            return kNetworkError;
+        }
+        return toQString(text->get<std::string>());
+    };
+    const LoadOptions options{.successStatus = 201, .keepAnswer = true, .lane = &createLane_};
+    const bool created = co_await loadAnswer(std::move(request), std::move(read), options);
     co_return created;
 }
 
 void TeacherCreateQuizController::submit()
 {
-    if (isCreating_)
+    if (isCreating())
         return;
     if (const QString field = firstInvalidField(); !field.isEmpty()) {
         static const QHash<QString, QString> reasons = {

@@ -48,7 +48,8 @@ private:
 // loads), the teacher's choices and schedule (QuizSetupForm), the size and buffer (QuizSizing),
 // and the create request. Owns a private topic catalogue that feeds the pickers.
 //
-// Changes are announced by meaning: changed() for the loads (loading, load error, state),
+// Changes are announced by meaning: loadStateChanged() for the loads (loading, load error, state),
+// questionBankLoadingChanged() for the chosen class's question bank,
 // selectionChanged() for the choices, sizingChanged() for the sliders and the summary,
 // scheduleChanged() for the dates and their validation error, creatingChanged() for the request.
 class TeacherCreateQuizController : public LoadingController, public QQmlParserStatus
@@ -59,7 +60,7 @@ class TeacherCreateQuizController : public LoadingController, public QQmlParserS
     Q_PROPERTY(NotificationService *notifier READ notifier WRITE setNotifier)
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(TopicsController *topicsController READ topicsController CONSTANT)
-    Q_PROPERTY(bool isLoadingTopics READ isLoadingTopics NOTIFY changed)
+    Q_PROPERTY(bool isLoadingTopics READ isLoadingTopics NOTIFY questionBankLoadingChanged)
     Q_PROPERTY(bool isCreating READ isCreating NOTIFY creatingChanged)
     Q_PROPERTY(bool canCreateQuiz READ canCreateQuiz NOTIFY validityChanged)
     // Why the last "Create Quiz" was refused; cleared by the next change of the form.
@@ -125,8 +126,8 @@ public:
     const QuizSetupForm &form() const { return form_; }
     const QuizSizing &sizing() const { return sizing_; }
 
-    bool isLoadingTopics() const { return isLoadingTopics_; }
-    bool isCreating() const { return isCreating_; }
+    bool isLoadingTopics() const { return bankLane_.busy(); }
+    bool isCreating() const { return createLane_.busy(); }
     QString selectedClass() const { return form_.className.value_or(QString()); }
     bool hasSelectedSection() const { return form_.section.has_value(); }
     QString selectedSubject() const { return form_.subject.value_or(QString()); }
@@ -214,6 +215,7 @@ public:
     bool hasEndsAt() const { return form_.endsAt.has_value(); }
 
 Q_SIGNALS:
+    void questionBankLoadingChanged();
     void sectionsChanged();
     void selectionChanged();
     void sizingChanged();
@@ -228,6 +230,9 @@ private:
     enum Change { Selection = 1, Sizing = 2, Schedule = 4 };
     void announce(int changes);
     void setSubmitError(const QString &error);
+    // The answers' outcome tables: the error line, empty when the list was taken.
+    QString applyClasses(const ApiResult &response);
+    QString applyQuestionBank(const ApiResult &response);
     void loadAvailableSections(const QString &className);
     void updateTopicsController();
     void updateTopicsForSubjectAndLanguage();
@@ -242,15 +247,15 @@ private:
     QList<SchoolClass> availableSections_;
     QHash<qint64, QuestionBankCounts> bankCounts_;
     QList<Topic> bankTopics_;
-    bool isLoadingTopics_ = false;
     bool classesFailed_ = false;
     QuizSetupForm form_;
     QuizSizing sizing_;
     QString scheduleError_;
     QString submitError_;
-    bool isCreating_ = false;
     // Only the answer to the latest question-bank request is used: an older one belongs to a
     // class the teacher may have left.
-    quint64 bankRequest_ = 0;
+    LoadLane bankLane_{[this] { Q_EMIT questionBankLoadingChanged(); }};
+    // The create request's answer is always read: the quiz exists once the server says so.
+    LoadLane createLane_{[this] { Q_EMIT creatingChanged(); }};
     Notifier notifier_;
 };

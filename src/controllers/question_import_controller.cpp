@@ -69,7 +69,7 @@ void QuestionImportController::setActivity(Activity activity)
 {
     if (activity_ != activity) {
         activity_ = activity;
-        Q_EMIT changed();
+        Q_EMIT activityChanged();
     }
 }
 

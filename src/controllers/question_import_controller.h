@@ -41,13 +41,13 @@ class QuestionImportController : public QObject
     Q_PROPERTY(FilePicker *filePicker READ filePicker WRITE setFilePicker NOTIFY collaboratorsChanged)
     Q_PROPERTY(FolderPicker *folderPicker READ folderPicker WRITE setFolderPicker NOTIFY collaboratorsChanged)
     // A file or folder is being asked for, or the file read, or the template written.
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY activityChanged)
     // From "Import…" until its summary: the import's chooser is open or its file is being read.
-    Q_PROPERTY(bool importing READ importing NOTIFY changed)
+    Q_PROPERTY(bool importing READ importing NOTIFY activityChanged)
     // The chosen file is being read (the spinner on "Import…").
-    Q_PROPERTY(bool reading READ reading NOTIFY changed)
+    Q_PROPERTY(bool reading READ reading NOTIFY activityChanged)
     // From "Save template…" until the template is written: its folder chooser is open.
-    Q_PROPERTY(bool savingTemplate READ savingTemplate NOTIFY changed)
+    Q_PROPERTY(bool savingTemplate READ savingTemplate NOTIFY activityChanged)
     Q_PROPERTY(QString barText READ barText CONSTANT)
     Q_PROPERTY(QString importCaption READ importCaption CONSTANT)
     Q_PROPERTY(QString importHint READ importHint CONSTANT)
@@ -133,7 +133,8 @@ Q_SIGNALS:
     // A summary is ready to show.
     void summaryReady();
     void summaryChanged();
-    void changed();
+    // What the import is busy with: choosing, reading, saving the template.
+    void activityChanged();
     void collaboratorsChanged();
 
 private:

@@ -105,18 +105,12 @@ QuestionsController::QuestionsController(ApiClient *api, QObject *parent)
 {
 }
 
-void QuestionsController::setLoading(bool value)
-{
-    LoadingController::setLoading(value);
-    Q_EMIT changed();
-}
-
 void QuestionsController::setErrorMessage(const QString &value)
 {
     const bool unchanged = errorMessage() == value;
     LoadingController::setErrorMessage(value);
     if (unchanged) {
-        Q_EMIT changed();
+        Q_EMIT loadStateChanged();
     }
 }
 
@@ -270,13 +264,9 @@ QCoro::Task<QuestionsController::UploadEnd> QuestionsController::upload(qint64 t
         setErrorMessage(kNoQuestions);
         co_return UploadEnd::Refused;
     }
-    setLoading(true);
-    setErrorMessage(QString());
-
     const std::optional<QList<SubmissionQuestion>> prepared = prepareQuestions(questions);
     if (!prepared) {
-        setErrorMessage(kTrueFalseRule);
-        setLoading(false);
+        failLoad(kTrueFalseRule);
         co_return UploadEnd::Refused;
     }
     // Texts go out exactly as typed: UTF-8, no normalisation; a text that is not valid UTF-16 (a lone
@@ -284,29 +274,33 @@ QCoro::Task<QuestionsController::UploadEnd> QuestionsController::upload(qint64 t
     const QByteArray body = QByteArray::fromStdString(
         requestBody(topicId, language, *prepared).dump(-1, ' ', false, json::error_handler_t::replace));
 
-    ApiResult result;
-    if (ApiClient *client = api()) {
-        result = co_await client->post(kPath, AuthMode::teacher, body, this, &kUploadLog);
-    } else {
-        result.error = QStringLiteral("no server connection configured");
-        kUploadLog.writeFailure(result.error);
-    }
+    // An accepted batch clears its draft: its answer is never dropped.
+    UploadEnd end = UploadEnd::Refused;
+    std::optional<QList<QuestionProblem>> refusal;
+    ApiRequest request{.method = "POST", .path = kPath, .body = body, .log = &kUploadLog};
+    AnswerReader read =
+        [&end, &refusal](ApiResult &result) {
+            if (result.status == 201) {
+                end = UploadEnd::Accepted;
+                return QString();
+            }
+            end = isNoAnswer(result) ? UploadEnd::NoAnswer : UploadEnd::Refused;
+            if (end == UploadEnd::Refused) {
+                refusal = questionProblems(result);
+            }
+            return result.answered() ? failureWords(result)
+                   : result.saysWhy  ? result.error
+                                     : QStringLiteral("An unexpected error occurred: %1").arg(result.error);
+        };
+    const LoadOptions options{.successStatus = 201, .keepAnswer = true};
+    co_await loadAnswer(std::move(request), std::move(read), options);
     if (!self) {
         co_return UploadEnd::Refused;
     }
-    noteAnswer(result);
-    if (result.status == 201) {
-        setLoading(false);
-        co_return UploadEnd::Accepted;
+    if (refusal) {
+        Q_EMIT batchRefused(questions, *refusal);
     }
-    setErrorMessage(result.answered() ? failureWords(result)
-                    : result.saysWhy  ? result.error
-                                      : QStringLiteral("An unexpected error occurred: %1").arg(result.error));
-    setLoading(false);
-    if (!isNoAnswer(result)) {
-        Q_EMIT batchRefused(questions, questionProblems(result));
-    }
-    co_return isNoAnswer(result) ? UploadEnd::NoAnswer : UploadEnd::Refused;
+    co_return end;
 }
 
 QCoro::Task<bool> QuestionsController::findInLogs(SubmissionBatch batch, QDateTime startedAt)
@@ -347,7 +341,7 @@ QCoro::Task<SubmissionOutcome> QuestionsController::submitBatch(SubmissionBatch 
         co_return SubmissionOutcome::Refused;
     }
     inFlight_ = batch;
-    Q_EMIT changed();
+    Q_EMIT sendingChanged();
 
     const QDateTime startedAt = clock_->now();
     const UploadEnd end = co_await upload(batch.topicId, batch.language, batch.questions);
@@ -384,7 +378,7 @@ QCoro::Task<SubmissionOutcome> QuestionsController::submitBatch(SubmissionBatch 
         break;
     }
     inFlight_.reset();
-    Q_EMIT changed();
+    Q_EMIT sendingChanged();
     Q_EMIT batchSettled(batch, outcome);
     co_return outcome;
 }

@@ -49,7 +49,7 @@ class QuestionsController : public LoadingController
     // Where its notifications go (the application root's); without one they are dropped.
     Q_PROPERTY(NotificationService *notifier READ notifier WRITE setNotifier)
     // A batch is being sent or, after no answer, looked for in the logs.
-    Q_PROPERTY(bool isSending READ isSending NOTIFY changed)
+    Q_PROPERTY(bool isSending READ isSending NOTIFY sendingChanged)
 public:
     explicit QuestionsController(ApiClient *api = nullptr, QObject *parent = nullptr);
     NotificationService *notifier() const { return notifier_.service(); }
@@ -71,8 +71,7 @@ public:
     // the caller's list is not touched.
     QCoro::Task<bool> uploadQuestions(qint64 topicId, QString language, QList<SubmissionQuestion> questions);
 
-    // Both announce the change, every time.
-    void setLoading(bool value);
+    // Announces the change, every time.
     void setErrorMessage(const QString &value);
 
     // Sends the batch (one at a time: while one is on its way another is refused, untouched) and
@@ -108,6 +107,7 @@ public:
     static QList<QuestionProblem> questionProblems(const ApiResult &result);
 
 Q_SIGNALS:
+    void sendingChanged();
     void batchSettled(const SubmissionBatch &batch, SubmissionOutcome outcome);
     // The server answered and refused the batch: the questions as given to uploadQuestions and what
     // it said of single ones (possibly nothing).

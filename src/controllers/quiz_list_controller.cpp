@@ -197,7 +197,7 @@ void QuizListController::groupQuizzes(const json &quizzes)
         expanded_.insert(groups_.front().title);
     }
     model_.rebuild();
-    Q_EMIT changed();
+    Q_EMIT groupsChanged();
 }
 
 QStringList QuizListController::expandedClassList() const
@@ -222,7 +222,7 @@ void QuizListController::announceExpansion(const QSet<QString> &before)
             model_.open(int(group));
         }
     }
-    Q_EMIT changed();
+    Q_EMIT groupsChanged();
 }
 
 void QuizListController::toggleClass(const QString &title)

@@ -32,8 +32,8 @@ class QuizListController : public LoadingController, public QQmlParserStatus
     Q_PROPERTY(NotificationService *notifier READ notifier WRITE setNotifier)
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QuizRowModel *rows READ rows CONSTANT)
-    Q_PROPERTY(int groupCount READ groupCount NOTIFY changed)
-    Q_PROPERTY(QStringList expandedClasses READ expandedClassList NOTIFY changed)
+    Q_PROPERTY(int groupCount READ groupCount NOTIFY groupsChanged)
+    Q_PROPERTY(QStringList expandedClasses READ expandedClassList NOTIFY groupsChanged)
     Q_PROPERTY(bool isDownloading READ isDownloading NOTIFY downloadingChanged)
     Q_PROPERTY(FolderPicker *folderPicker READ folderPicker WRITE setFolderPicker NOTIFY folderPickerChanged)
     // The "Print…" dialog and its reprint form.
@@ -104,6 +104,7 @@ public:
 
 Q_SIGNALS:
     void folderPickerChanged();
+    void groupsChanged();
     void downloadingChanged();
 
 private:

@@ -72,7 +72,9 @@ void QuizResultDetailsController::setQuizData(const QVariantMap &quizData)
     notAttemptedModel_.endReset();
     distribution_.setResults(attempted_, quiz_.quizSize, averageScore());
     Q_EMIT quizDataChanged();
-    Q_EMIT changed();
+    Q_EMIT resultsChanged();
+    // The content may have come or gone with the new quiz.
+    Q_EMIT loadStateChanged();
 }
 
 void QuizResultDetailsController::setFolderPicker(FolderPicker *picker)
@@ -190,7 +192,7 @@ bool QuizResultDetailsController::organizeStudentsByAttemptStatus(const json &re
     attemptedModel_.endReset();
     notAttemptedModel_.endReset();
     distribution_.setResults(attempted_, quiz_.quizSize, averageScore());
-    Q_EMIT changed();
+    Q_EMIT resultsChanged();
     return true;
 }
 
@@ -198,7 +200,7 @@ void QuizResultDetailsController::setExporting(bool exporting)
 {
     if (isExporting_ != exporting) {
         isExporting_ = exporting;
-        Q_EMIT changed();
+        Q_EMIT exportingChanged();
     }
 }
 

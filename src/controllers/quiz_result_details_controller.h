@@ -46,18 +46,18 @@ class QuizResultDetailsController : public LoadingController, public QQmlParserS
     Q_PROPERTY(StudentResultListModel *attempted READ attemptedModel CONSTANT)
     Q_PROPERTY(StudentResultListModel *notAttempted READ notAttemptedModel CONSTANT)
     Q_PROPERTY(ScoreDistributionModel *distribution READ distributionModel CONSTANT)
-    Q_PROPERTY(int attemptedCount READ attemptedCount NOTIFY changed)
-    Q_PROPERTY(int notAttemptedCount READ notAttemptedCount NOTIFY changed)
-    Q_PROPERTY(double averageScore READ averageScore NOTIFY changed)
-    Q_PROPERTY(bool isExporting READ isExporting NOTIFY changed)
+    Q_PROPERTY(int attemptedCount READ attemptedCount NOTIFY resultsChanged)
+    Q_PROPERTY(int notAttemptedCount READ notAttemptedCount NOTIFY resultsChanged)
+    Q_PROPERTY(double averageScore READ averageScore NOTIFY resultsChanged)
+    Q_PROPERTY(bool isExporting READ isExporting NOTIFY exportingChanged)
     // Texts of the header.
     Q_PROPERTY(QString title READ title NOTIFY quizDataChanged)
     Q_PROPERTY(QString topicLine READ topicLine NOTIFY quizDataChanged)
-    Q_PROPERTY(QString attemptedStat READ attemptedStat NOTIFY changed)
-    Q_PROPERTY(QString notAttemptedStat READ notAttemptedStat NOTIFY changed)
-    Q_PROPERTY(QString averageText READ averageText NOTIFY changed)
-    Q_PROPERTY(QString attemptedHeading READ attemptedHeading NOTIFY changed)
-    Q_PROPERTY(QString notAttemptedHeading READ notAttemptedHeading NOTIFY changed)
+    Q_PROPERTY(QString attemptedStat READ attemptedStat NOTIFY resultsChanged)
+    Q_PROPERTY(QString notAttemptedStat READ notAttemptedStat NOTIFY resultsChanged)
+    Q_PROPERTY(QString averageText READ averageText NOTIFY resultsChanged)
+    Q_PROPERTY(QString attemptedHeading READ attemptedHeading NOTIFY resultsChanged)
+    Q_PROPERTY(QString notAttemptedHeading READ notAttemptedHeading NOTIFY resultsChanged)
 public:
     // For QML: the real clock; the server connection and the picker come as properties.
     explicit QuizResultDetailsController(QObject *parent = nullptr);
@@ -134,6 +134,9 @@ public:
 
 Q_SIGNALS:
     void quizDataChanged();
+    // The students' lists and the figures made from them.
+    void resultsChanged();
+    void exportingChanged();
     void folderPickerChanged();
 
 private:

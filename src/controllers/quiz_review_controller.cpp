@@ -6,7 +6,6 @@
 
 #include <QJsonDocument>
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QQmlEngine>
 
 #include <algorithm>
@@ -214,47 +213,22 @@ QVariant QuizReviewController::currentQuestionValue() const
 
 QCoro::Task<> QuizReviewController::loadQuizDetails(qint64 quizId)
 {
-    QPointer<QuizReviewController> self(this);
-    const quint64 generation = beginLoad();
-    setLoading(true);
-    if (!errorMessage().isEmpty()) {
-        setErrorMessage(QString());
-    } else {
-        Q_EMIT changed();
-    }
-
-    ApiResult result;
-    if (api()) {
-        result = co_await api()->get(QStringLiteral("/teacher/quiz/%1/details").arg(quizId), AuthMode::teacher,
-                                     this);
-    } else {
-        result.error = QStringLiteral("no server connection configured");
-    }
-    if (!self || !isLatestLoad(generation)) {
-        co_return;
-    }
-
-    noteAnswer(result);
-    QString error;
-    if (result.answered() && result.status != 200) {
-        error = result.status == 404 ? kQuizNotFound : kLoadFailed;
-    } else {
-        const EnvelopeResult envelope = readEnvelope(result, LoadWords{kLoadFailed});
-        error = envelope.error;
+    const LoadWords words{kLoadFailed, {{404, kQuizNotFound}}, 200, kLoadFailed};
+    ApiRequest request{.path = QStringLiteral("/teacher/quiz/%1/details").arg(quizId)};
+    AnswerReader read = [this, quizId, &words](ApiResult &answer) {
+        const EnvelopeResult envelope = readEnvelope(answer, words);
+        QString error = envelope.error;
         if (envelope.data && !applyDetails(*envelope.data)) {
             error = kNetworkError;
         }
-    }
-    if (!error.isEmpty()) {
-        qCDebug(lcQuizReview).noquote() << "Quiz" << quizId << "not loaded:" << error
-                                        << (result.error.isEmpty() ? QString() : u'(' + result.error + u')');
-    }
-    setLoading(false);
-    if (errorMessage() != error) {
-        setErrorMessage(error);
-    } else {
-        Q_EMIT changed();
-    }
+        if (!error.isEmpty()) {
+            qCDebug(lcQuizReview).noquote()
+                << "Quiz" << quizId << "not loaded:" << error
+                << (answer.error.isEmpty() ? QString() : u'(' + answer.error + u')');
+        }
+        return error;
+    };
+    co_await loadAnswer(std::move(request), std::move(read));
 }
 
 bool QuizReviewController::applyDetails(const json &data)
@@ -298,6 +272,8 @@ bool QuizReviewController::applyDetails(const json &data)
     revealed_ = false;
     questionModel_.endResetModel();
     refreshRows();
+    Q_EMIT currentQuestionChanged();
+    Q_EMIT answerRevealedChanged();
     return true;
 }
 
@@ -382,7 +358,8 @@ void QuizReviewController::moveTo(int index)
                                           {ReviewQuestionModel::CurrentRole});
     }
     refreshRows();
-    Q_EMIT changed();
+    Q_EMIT currentQuestionChanged();
+    Q_EMIT answerRevealedChanged();
 }
 
 void QuizReviewController::nextQuestion()
@@ -414,7 +391,7 @@ void QuizReviewController::revealAnswer()
                                         {ReviewOptionModel::MarkedRole});
     }
     refreshStudents();
-    Q_EMIT changed();
+    Q_EMIT answerRevealedChanged();
 }
 
 void QuizReviewController::advance()

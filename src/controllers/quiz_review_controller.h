@@ -92,30 +92,30 @@ class QuizReviewController : public LoadingController, public QQmlParserStatus
     Q_PROPERTY(NotificationService *notifier READ notifier WRITE setNotifier)
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QVariant quizId READ quizId WRITE setQuizId NOTIFY quizIdChanged)
-    Q_PROPERTY(int currentQuestionIndex READ currentQuestionIndex NOTIFY changed)
-    Q_PROPERTY(int totalQuestions READ totalQuestions NOTIFY changed)
-    Q_PROPERTY(bool answerRevealed READ answerRevealed NOTIFY changed)
-    Q_PROPERTY(bool hasNextQuestion READ hasNextQuestion NOTIFY changed)
-    Q_PROPERTY(bool hasPreviousQuestion READ hasPreviousQuestion NOTIFY changed)
-    Q_PROPERTY(QVariant currentQuestion READ currentQuestionValue NOTIFY changed)
+    Q_PROPERTY(int currentQuestionIndex READ currentQuestionIndex NOTIFY currentQuestionChanged)
+    Q_PROPERTY(int totalQuestions READ totalQuestions NOTIFY currentQuestionChanged)
+    Q_PROPERTY(bool answerRevealed READ answerRevealed NOTIFY answerRevealedChanged)
+    Q_PROPERTY(bool hasNextQuestion READ hasNextQuestion NOTIFY currentQuestionChanged)
+    Q_PROPERTY(bool hasPreviousQuestion READ hasPreviousQuestion NOTIFY currentQuestionChanged)
+    Q_PROPERTY(QVariant currentQuestion READ currentQuestionValue NOTIFY currentQuestionChanged)
     Q_PROPERTY(ReviewQuestionModel *questions READ questionModel CONSTANT)
     Q_PROPERTY(ReviewOptionModel *options READ optionModel CONSTANT)
     Q_PROPERTY(ReviewStudentModel *students READ studentModel CONSTANT)
     // What the page shows of the current question, ready to display.
-    Q_PROPERTY(QString positionText READ positionText NOTIFY changed)
-    Q_PROPERTY(QString questionIdText READ questionIdText NOTIFY changed)
-    Q_PROPERTY(QString topicText READ topicText NOTIFY changed)
-    Q_PROPERTY(QString questionText READ questionText NOTIFY changed)
-    Q_PROPERTY(QString assignedText READ assignedText NOTIFY changed)
-    Q_PROPERTY(QString correctText READ correctText NOTIFY changed)
-    Q_PROPERTY(QString wrongText READ wrongText NOTIFY changed)
-    Q_PROPERTY(QString accuracyText READ accuracyText NOTIFY changed)
-    Q_PROPERTY(DockedAction dockedAction READ dockedAction NOTIFY changed)
-    Q_PROPERTY(QString dockedCaption READ dockedCaption NOTIFY changed)
-    Q_PROPERTY(bool hasStudentList READ hasStudentList NOTIFY changed)
-    Q_PROPERTY(QString studentsHeading READ studentsHeading NOTIFY changed)
+    Q_PROPERTY(QString positionText READ positionText NOTIFY currentQuestionChanged)
+    Q_PROPERTY(QString questionIdText READ questionIdText NOTIFY currentQuestionChanged)
+    Q_PROPERTY(QString topicText READ topicText NOTIFY currentQuestionChanged)
+    Q_PROPERTY(QString questionText READ questionText NOTIFY currentQuestionChanged)
+    Q_PROPERTY(QString assignedText READ assignedText NOTIFY currentQuestionChanged)
+    Q_PROPERTY(QString correctText READ correctText NOTIFY currentQuestionChanged)
+    Q_PROPERTY(QString wrongText READ wrongText NOTIFY currentQuestionChanged)
+    Q_PROPERTY(QString accuracyText READ accuracyText NOTIFY currentQuestionChanged)
+    Q_PROPERTY(DockedAction dockedAction READ dockedAction NOTIFY answerRevealedChanged)
+    Q_PROPERTY(QString dockedCaption READ dockedCaption NOTIFY answerRevealedChanged)
+    Q_PROPERTY(bool hasStudentList READ hasStudentList NOTIFY currentQuestionChanged)
+    Q_PROPERTY(QString studentsHeading READ studentsHeading NOTIFY currentQuestionChanged)
     Q_PROPERTY(QString correctCountText READ correctCountText NOTIFY studentsChanged)
-    Q_PROPERTY(QString studentsEmptyText READ studentsEmptyText NOTIFY changed)
+    Q_PROPERTY(QString studentsEmptyText READ studentsEmptyText NOTIFY currentQuestionChanged)
     // Names off the screen while the page is projected; kept across runs.
     Q_PROPERTY(bool hideNames READ hideNames WRITE setHideNames NOTIFY studentsChanged)
 public:
@@ -200,6 +200,11 @@ public:
 
 Q_SIGNALS:
     void quizIdChanged();
+    // The question on show: its place among the questions, its texts and figures.
+    void currentQuestionChanged();
+    // Whether its answer is revealed, and the docked button that follows from it.
+    void answerRevealedChanged();
+    // The students panel: its rows, its count of correct answers, hidden names.
     void studentsChanged();
 
 private:

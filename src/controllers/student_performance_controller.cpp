@@ -213,10 +213,7 @@ QCoro::Task<> StudentPerformanceController::loadPerformanceSummary(QString stude
     if (!path) {
         // Not sent: the identifier cannot name a student's page.
         qCDebug(lcPerformance) << "A student identifier of dots cannot be one path segment; not sent";
-        beginLoad();
-        setLoading(false);
-        setErrorMessage(QStringLiteral("Student not found"));
-        Q_EMIT changed();
+        failLoad(QStringLiteral("Student not found"));
         co_return;
     }
     LoadWords words{QStringLiteral("Failed to load performance summary"), {{404, QStringLiteral("Student not found")}}};
@@ -249,7 +246,7 @@ bool StudentPerformanceController::applySummary(const json &data)
     overallStats_ = overall ? std::optional<json>(*overall) : std::nullopt;
     subjects_ = std::move(subjects);
     model_.endResetModel();
-    Q_EMIT changed();
+    Q_EMIT summaryChanged();
     return true;
 }
 

@@ -77,22 +77,22 @@ class StudentPerformanceController : public LoadingController, public QQmlParser
     // The student card's navigation map: "studentId", "studentName", "className", "quizId".
     Q_PROPERTY(QVariantMap studentData READ studentData WRITE setStudentData NOTIFY studentDataChanged)
     Q_PROPERTY(SubjectPerformanceModel *subjects READ subjects CONSTANT)
-    Q_PROPERTY(bool hasOverallStats READ hasOverallStats NOTIFY changed)
-    Q_PROPERTY(int subjectCount READ subjectCount NOTIFY changed)
-    Q_PROPERTY(double averagePercentage READ averagePercentage NOTIFY changed)
-    Q_PROPERTY(double highestPercentage READ highestPercentage NOTIFY changed)
-    Q_PROPERTY(double lowestPercentage READ lowestPercentage NOTIFY changed)
-    Q_PROPERTY(qint64 totalQuizzes READ totalQuizzes NOTIFY changed)
+    Q_PROPERTY(bool hasOverallStats READ hasOverallStats NOTIFY summaryChanged)
+    Q_PROPERTY(int subjectCount READ subjectCount NOTIFY summaryChanged)
+    Q_PROPERTY(double averagePercentage READ averagePercentage NOTIFY summaryChanged)
+    Q_PROPERTY(double highestPercentage READ highestPercentage NOTIFY summaryChanged)
+    Q_PROPERTY(double lowestPercentage READ lowestPercentage NOTIFY summaryChanged)
+    Q_PROPERTY(qint64 totalQuizzes READ totalQuizzes NOTIFY summaryChanged)
     // Texts ready to show.
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY studentDataChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY studentDataChanged)
-    Q_PROPERTY(QString averageText READ averageText NOTIFY changed)
-    Q_PROPERTY(QString averageLevel READ averageLevel NOTIFY changed)
-    Q_PROPERTY(int averageBand READ averageBand NOTIFY changed)
-    Q_PROPERTY(QString faceIcon READ faceIcon NOTIFY changed)
-    Q_PROPERTY(QString highestText READ highestText NOTIFY changed)
-    Q_PROPERTY(QString lowestText READ lowestText NOTIFY changed)
-    Q_PROPERTY(QString totalQuizzesText READ totalQuizzesText NOTIFY changed)
+    Q_PROPERTY(QString averageText READ averageText NOTIFY summaryChanged)
+    Q_PROPERTY(QString averageLevel READ averageLevel NOTIFY summaryChanged)
+    Q_PROPERTY(int averageBand READ averageBand NOTIFY summaryChanged)
+    Q_PROPERTY(QString faceIcon READ faceIcon NOTIFY summaryChanged)
+    Q_PROPERTY(QString highestText READ highestText NOTIFY summaryChanged)
+    Q_PROPERTY(QString lowestText READ lowestText NOTIFY summaryChanged)
+    Q_PROPERTY(QString totalQuizzesText READ totalQuizzesText NOTIFY summaryChanged)
 public:
     explicit StudentPerformanceController(ApiClient *api = nullptr, QObject *parent = nullptr);
 
@@ -147,6 +147,7 @@ public:
 
 Q_SIGNALS:
     void studentDataChanged();
+    void summaryChanged();
 
 private:
     double overallNumber(const char *key) const;

@@ -6,7 +6,6 @@
 #include "utils/string_extensions.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QTimer>
 
@@ -186,62 +185,47 @@ SubmissionLogsController::SubmissionLogsController(QObject *parent)
 SubmissionLogsController::SubmissionLogsController(ApiClient *api, std::optional<Teacher> teacher,
                                                    const Clock &clock, QObject *parent)
     : LoadingController(api, parent), teacher_(std::move(teacher)), clock_(&clock)
-{}
+{
+}
 
 void SubmissionLogsController::componentComplete()
 {
     // The screen is drawn first, already showing the spinner; the request goes out after that.
-    setLoading(true);
-    Q_EMIT changed();
+    expectLoad();
     QTimer::singleShot(0, this, [this] { fetchSubmissionLogs(); });
 }
 
 QCoro::Task<> SubmissionLogsController::fetchSubmissionLogs(bool isLoadMore)
 {
-    QPointer<SubmissionLogsController> self(this);
     qCDebug(lcSubmissionLogs).noquote()
         << QStringLiteral("Fetching teacher submission logs - Page: %1, Load More: %2")
                .arg(currentPage_)
                .arg(boolText(isLoadMore));
-    quint64 generation = listGeneration_;
-    if (isLoadMore) {
-        isLoadingMore_ = true;
-    } else {
-        generation = listGeneration_ = beginLoad();
-        setLoading(true);
-        setErrorMessage(QString());
+    if (!isLoadMore) {
+        // A further page still on its way belongs to the list this load replaces.
+        dropLoad(pageLane_);
         currentPage_ = 1;
         hasMore_ = true;
+        Q_EMIT pagesChanged();
     }
-    Q_EMIT changed();
-
-    ApiResult result;
-    if (ApiClient *client = api()) {
-        result = co_await client->get(QStringLiteral("/teacher/my-submission-logs?page=%1").arg(currentPage_),
-                                      AuthMode::teacher, this, &kSubmissionLogsLog);
-    } else {
-        result.error = QStringLiteral("no server connection configured");
-    }
-    // A refresh since this request started owns the list now.
-    if (!self || !isLatestLoad(generation)) {
-        co_return;
-    }
-
-    noteAnswer(result);
-    QString error;
-    if (!result.answered()) {
-        error = result.saysWhy ? result.error : QStringLiteral("An error occurred: ") + result.error;
-    } else if (result.status != 200) {
-        error = QStringLiteral("Failed to load submission logs: %1").arg(result.status);
-    } else {
-        error = applyPage(result, isLoadMore);
-    }
-    if (!error.isEmpty()) {
-        setErrorMessage(error);
-    }
-    setLoading(false);
-    isLoadingMore_ = false;
-    Q_EMIT changed();
+    // Read as it comes, without the envelope's "success": a page is its "data".
+    ApiRequest request{.path = QStringLiteral("/teacher/my-submission-logs?page=%1").arg(currentPage_),
+                       .log = &kSubmissionLogsLog};
+    AnswerReader read = [this, isLoadMore](ApiResult &answer) {
+        if (!answer.answered()) {
+            return answer.saysWhy ? answer.error : QStringLiteral("An error occurred: ") + answer.error;
+        }
+        if (answer.status != 200) {
+            return QStringLiteral("Failed to load submission logs: %1").arg(answer.status);
+        }
+        const QString error = applyPage(answer, isLoadMore);
+        Q_EMIT pagesChanged();
+        Q_EMIT summaryChanged();
+        return error;
+    };
+    LoadOptions options;
+    options.lane = isLoadMore ? &pageLane_ : nullptr;
+    co_await loadAnswer(std::move(request), std::move(read), options);
 }
 
 QString SubmissionLogsController::applyPage(const ApiResult &result, bool isLoadMore)
@@ -401,14 +385,14 @@ void SubmissionLogsController::reportFaults(qsizetype from)
 QCoro::Task<> SubmissionLogsController::loadMoreSubmissions()
 {
     // A first-page load replaces the list: nothing may be appended to it meanwhile.
-    if (isLoadingMore_ || !hasMore_ || isLoading()) {
+    if (isLoadingMore() || !hasMore_ || isLoading()) {
         qCDebug(lcSubmissionLogs).noquote() << QStringLiteral("Load more skipped - Loading: %1, Has More: %2")
-                                                   .arg(boolText(isLoadingMore_ || isLoading()))
+                                                   .arg(boolText(isLoadingMore() || isLoading()))
                                                    .arg(boolText(hasMore_));
         co_return;
     }
     ++currentPage_;
-    Q_EMIT changed();
+    Q_EMIT pagesChanged();
     co_await fetchSubmissionLogs(true);
 }
 
@@ -419,8 +403,8 @@ QCoro::Task<> SubmissionLogsController::refreshSubmissions()
     replaceSubmissions({});
     hasMore_ = true;
     // A further page still on its way belongs to the old list; its answer is dropped.
-    isLoadingMore_ = false;
-    Q_EMIT changed();
+    dropLoad(pageLane_);
+    Q_EMIT pagesChanged();
     co_await fetchSubmissionLogs(false);
 }
 
@@ -434,7 +418,7 @@ void SubmissionLogsController::onScroll(double offset, double maxOffset)
     if (submissions_.size() < kLazyLoadMinimum) {
         return;
     }
-    if (offset >= maxOffset - kLazyLoadDistance && hasMore_ && !isLoadingMore_) {
+    if (offset >= maxOffset - kLazyLoadDistance && hasMore_ && !isLoadingMore()) {
         qCDebug(lcSubmissionLogs).noquote()
             << QStringLiteral("Lazy loading triggered - Current items: %1").arg(submissions_.size());
         loadMoreSubmissions();
@@ -444,7 +428,7 @@ void SubmissionLogsController::onScroll(double offset, double maxOffset)
 void SubmissionLogsController::onExtentChanged(double offset, double maxOffset)
 {
     // Only a list too short to scroll: a page that brought nothing new doesn't ask again.
-    if (maxOffset > 0 || submissions_.size() == extentTriggerCount_ || isLoadingMore_ || isLoading()) {
+    if (maxOffset > 0 || submissions_.size() == extentTriggerCount_ || isLoadingMore() || isLoading()) {
         return;
     }
     if (submissions_.size() >= kLazyLoadMinimum && hasMore_) {

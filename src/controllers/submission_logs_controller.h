@@ -77,19 +77,20 @@ class SubmissionLogsController : public LoadingController, public QQmlParserStat
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(SubmissionLogModel *submissions READ submissions CONSTANT)
     Q_PROPERTY(SubmissionRowModel *rows READ rows CONSTANT)
-    Q_PROPERTY(int submissionCount READ submissionCount NOTIFY changed)
-    Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY changed)
-    Q_PROPERTY(int currentPage READ currentPage NOTIFY changed)
-    Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
-    Q_PROPERTY(bool noMoreToLoad READ noMoreToLoad NOTIFY changed)
+    // The pages read so far.
+    Q_PROPERTY(int submissionCount READ submissionCount NOTIFY pagesChanged)
+    Q_PROPERTY(int currentPage READ currentPage NOTIFY pagesChanged)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY pagesChanged)
+    Q_PROPERTY(bool noMoreToLoad READ noMoreToLoad NOTIFY pagesChanged)
+    Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY loadingMoreChanged)
     // The summary header, shown while a summary is held.
-    Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY changed)
-    Q_PROPERTY(QString totalSubmissionsText READ totalSubmissionsText NOTIFY changed)
-    Q_PROPERTY(QString totalQuestionsText READ totalQuestionsText NOTIFY changed)
-    Q_PROPERTY(QString acceptedText READ acceptedText NOTIFY changed)
-    Q_PROPERTY(QString acceptanceRateText READ acceptanceRateText NOTIFY changed)
-    Q_PROPERTY(int pendingCount READ pendingCount NOTIFY changed)
-    Q_PROPERTY(QString pendingText READ pendingText NOTIFY changed)
+    Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY summaryChanged)
+    Q_PROPERTY(QString totalSubmissionsText READ totalSubmissionsText NOTIFY summaryChanged)
+    Q_PROPERTY(QString totalQuestionsText READ totalQuestionsText NOTIFY summaryChanged)
+    Q_PROPERTY(QString acceptedText READ acceptedText NOTIFY summaryChanged)
+    Q_PROPERTY(QString acceptanceRateText READ acceptanceRateText NOTIFY summaryChanged)
+    Q_PROPERTY(int pendingCount READ pendingCount NOTIFY summaryChanged)
+    Q_PROPERTY(QString pendingText READ pendingText NOTIFY summaryChanged)
 public:
     // How a submission is shown, from the server's status and its counts.
     enum class ShownStatus { Processed, Rejected, UnderReview, Pending };
@@ -108,7 +109,7 @@ public:
     SubmissionRowModel *rows() { return &gridRows_; }
     const QList<json> &submissionRecords() const { return submissions_; }
     int submissionCount() const { return int(submissions_.size()); }
-    bool isLoadingMore() const { return isLoadingMore_; }
+    bool isLoadingMore() const { return pageLane_.busy(); }
     int currentPage() const { return currentPage_; }
     bool hasMore() const { return hasMore_; }
     bool noMoreToLoad() const { return !hasMore_ && !submissions_.isEmpty(); }
@@ -169,6 +170,11 @@ public:
     // counts; none when it has neither (it is never taken for another then).
     static std::optional<std::string> recordIdentity(const json &record);
 
+Q_SIGNALS:
+    void pagesChanged();
+    void loadingMoreChanged();
+    void summaryChanged();
+
 private:
     // The records of a further page that are not listed already (nor twice on the page).
     QList<json> withoutListed(QList<json> page) const;
@@ -179,13 +185,12 @@ private:
 
     QList<json> submissions_;
     std::optional<json> summary_;
-    bool isLoadingMore_ = false;
     int currentPage_ = 1;
     bool hasMore_ = true;
     std::optional<Teacher> teacher_;
     const Clock *clock_;
-    // The first-page load the list belongs to; a further page of an earlier one is dropped.
-    quint64 listGeneration_ = 0;
+    // A further page, beside the first page's load: a first-page load drops it.
+    LoadLane pageLane_{[this] { Q_EMIT loadingMoreChanged(); }};
     // The record count when the end was last reached without scrolling.
     qsizetype extentTriggerCount_ = -1;
     SubmissionLogModel records_{this};

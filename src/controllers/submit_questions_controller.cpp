@@ -37,7 +37,7 @@ SubmitQuestionsController::SubmitQuestionsController(TopicsController *catalogue
                                                      QObject *parent)
     : QObject(parent), clock_(&clock), drafts_(std::move(drafts))
 {
-    connect(&batch_, &SubmissionBatchModel::countChanged, this, &SubmitQuestionsController::changed);
+    connect(&batch_, &SubmissionBatchModel::countChanged, this, &SubmitQuestionsController::submissionChanged);
     form_.setQuestions(&batch_);
     connect(&form_, &QuestionEntryForm::questionsUpdated, this, &SubmitQuestionsController::onQuestionsUpdated);
     // Every keystroke and every switch of the form, saved once the teacher pauses.
@@ -65,10 +65,10 @@ void SubmitQuestionsController::setCatalogue(TopicsController *catalogue)
     }
     catalogue_ = catalogue;
     if (catalogue_) {
-        connect(catalogue_, &TopicsController::changed, this, &SubmitQuestionsController::onCatalogueChanged);
+        connect(catalogue_, &TopicsController::loadStateChanged, this, &SubmitQuestionsController::onCatalogueChanged);
     }
     Q_EMIT collaboratorsChanged();
-    Q_EMIT changed();
+    announce(All);
 }
 
 void SubmitQuestionsController::setUploader(QuestionsController *uploader)
@@ -81,13 +81,37 @@ void SubmitQuestionsController::setUploader(QuestionsController *uploader)
     }
     uploader_ = uploader;
     if (uploader_) {
-        connect(uploader_, &QuestionsController::changed, this, &SubmitQuestionsController::changed);
+        connect(uploader_, &QuestionsController::loadStateChanged, this, &SubmitQuestionsController::submissionChanged);
+        connect(uploader_, &QuestionsController::sendingChanged, this, &SubmitQuestionsController::submissionChanged);
         connect(uploader_, &QuestionsController::batchSettled, this, &SubmitQuestionsController::onBatchSettled);
         connect(uploader_, &QuestionsController::batchRefused, this, &SubmitQuestionsController::onBatchRefused);
         batch_.setMaxSize(uploader_->maxBatchSize());
     }
     Q_EMIT collaboratorsChanged();
-    Q_EMIT changed();
+    announce(All);
+}
+
+void SubmitQuestionsController::announce(int changes)
+{
+    if (changes & Step) {
+        Q_EMIT stepChanged();
+    }
+    if (changes & Selection) {
+        Q_EMIT selectionChanged();
+    }
+    if (changes & CatalogueState) {
+        Q_EMIT catalogueStateChanged();
+    }
+    if (changes & Strikes) {
+        Q_EMIT strikesChanged();
+    }
+    // The confirmation's rows name the choices beside the count.
+    if (changes & (Submission | Selection)) {
+        Q_EMIT submissionChanged();
+    }
+    if (changes & Draft) {
+        Q_EMIT draftChanged();
+    }
 }
 
 // ---- Choices ----
@@ -195,7 +219,7 @@ void SubmitQuestionsController::updateAvailableLanguages()
 void SubmitQuestionsController::acknowledgeGuidelines()
 {
     guidelinesAcknowledged_ = true;
-    Q_EMIT changed();
+    announce(Step);
 }
 
 void SubmitQuestionsController::onClassSelected(const QString &classNumber)
@@ -213,7 +237,7 @@ void SubmitQuestionsController::onClassSelected(const QString &classNumber)
         // The chapter picker empties at once.
         catalogue_->setAvailableTopics({});
     }
-    Q_EMIT changed();
+    announce(Selection);
 }
 
 void SubmitQuestionsController::onSubjectSelected(const QString &subject, const QVariant &topicId)
@@ -229,7 +253,7 @@ void SubmitQuestionsController::onSubjectSelected(const QString &subject, const 
         catalogue_->updateAvailableTopics(selectedClass_, subject);
     }
     updateAvailableLanguages();
-    Q_EMIT changed();
+    announce(Selection);
 }
 
 void SubmitQuestionsController::onTopicSelected(const QVariantMap &topic)
@@ -241,7 +265,7 @@ void SubmitQuestionsController::onTopicSelected(const QVariantMap &topic)
     for (const Topic &candidate : catalogue_->availableTopics()) {
         if (candidate.id == id) {
             selectedTopic_ = candidate;
-            Q_EMIT changed();
+            announce(Selection);
             return;
         }
     }
@@ -251,7 +275,7 @@ void SubmitQuestionsController::selectLanguage(const QString &language)
 {
     if (offeredLanguages_.contains(language) && language != selectedLanguage_) {
         selectedLanguage_ = language;
-        Q_EMIT changed();
+        announce(Selection);
     }
 }
 
@@ -259,7 +283,7 @@ bool SubmitQuestionsController::proceed()
 {
     if (!canProceed()) {
         proceedTried_ = true;
-        Q_EMIT changed();
+        announce(Selection);
         return false;
     }
     proceedTried_ = false;
@@ -268,7 +292,7 @@ bool SubmitQuestionsController::proceed()
     if (!batch_.questions().isEmpty() || !form_.entry().isEmpty()) {
         saveDraft();
     }
-    Q_EMIT changed();
+    announce(Step | Selection);
     return true;
 }
 
@@ -403,7 +427,7 @@ void SubmitQuestionsController::setQuestions(const QList<SubmissionQuestion> &qu
     }
     batch_.replace(questions);
     saveDraft();
-    Q_EMIT changed();
+    announce(Submission);
 }
 
 void SubmitQuestionsController::onQuestionsUpdated(const QVariant &questions)
@@ -464,7 +488,7 @@ QCoro::Task<bool> SubmitQuestionsController::performActualSubmission()
     // Nothing of the draft is left waiting for a pause while the batch is on its way.
     flushDraft();
     following_ = true;
-    Q_EMIT changed();
+    announce(Submission);
     // The upload is the application's: it goes on, and settles the draft, if this screen goes.
     const SubmissionOutcome outcome = co_await uploader->submitBatch(batchToSend(), drafts_);
     co_return outcome == SubmissionOutcome::Accepted || outcome == SubmissionOutcome::ReachedAfterAll;
@@ -489,7 +513,7 @@ void SubmitQuestionsController::onBatchSettled(const SubmissionBatch &batch, Sub
         // The batch, the chapter and the language stay, so the teacher can correct and send again.
         break;
     }
-    Q_EMIT changed();
+    announce(Submission);
 }
 
 bool SubmitQuestionsController::followBatchInFlight(const Teacher &record)
@@ -516,7 +540,7 @@ bool SubmitQuestionsController::followBatchInFlight(const Teacher &record)
     possiblySent_ = read.draft && read.draft->questions == flight.questions && read.draft->possiblySent;
     enteringQuestions_ = true;
     following_ = true;
-    Q_EMIT changed();
+    announce(All);
     return true;
 }
 
@@ -532,7 +556,7 @@ void SubmitQuestionsController::onBatchRefused(const QList<SubmissionQuestion> &
         batch_.setProblems(problems);
     }
     sessionWords_ = uploader_ && uploader_->sessionEnded() ? uploader_->errorMessage() : QString();
-    Q_EMIT changed();
+    announce(Submission);
 }
 
 void SubmitQuestionsController::resetState()
@@ -541,7 +565,7 @@ void SubmitQuestionsController::resetState()
     // The entry form goes before its list empties, so no row is still being built for it.
     if (enteringQuestions_) {
         enteringQuestions_ = false;
-        Q_EMIT changed();
+        announce(Step);
     }
     batch_.replace({});
     form_.clearForm();
@@ -560,7 +584,7 @@ void SubmitQuestionsController::resetScreen()
 {
     resetState();
     removeDraft();
-    Q_EMIT changed();
+    announce(All);
 }
 
 // ---- The draft ----
@@ -596,7 +620,7 @@ void SubmitQuestionsController::start()
             waitingDraft_ = other.draft;
             restoreDraft();
         }
-        Q_EMIT changed();
+        announce(All);
         return;
     }
     const QuestionDraftStore::ReadResult read = drafts_.read(record->id, clock_->now());
@@ -614,7 +638,7 @@ void SubmitQuestionsController::start()
     }
     if (read.draft && !read.draft->isEmpty()) {
         waitingDraft_ = read.draft;
-        Q_EMIT changed();
+        announce(Draft);
     }
 }
 
@@ -684,7 +708,7 @@ void SubmitQuestionsController::restoreDraft()
     if (catalogue_ && !catalogue_->isLoading()) {
         applyRestoredChoices();
     }
-    Q_EMIT changed();
+    announce(All);
 }
 
 void SubmitQuestionsController::discardDraft()
@@ -694,7 +718,7 @@ void SubmitQuestionsController::discardDraft()
     }
     waitingDraft_.reset();
     removeDraft();
-    Q_EMIT changed();
+    announce(Draft);
 }
 
 void SubmitQuestionsController::onCatalogueChanged()
@@ -702,7 +726,7 @@ void SubmitQuestionsController::onCatalogueChanged()
     if (restoring_ && catalogue_ && !catalogue_->isLoading()) {
         applyRestoredChoices();
     }
-    Q_EMIT changed();
+    announce(CatalogueState);
 }
 
 void SubmitQuestionsController::applyRestoredChoices()
@@ -753,7 +777,7 @@ void SubmitQuestionsController::applyRestoredChoices()
         notifier_.info(QStringLiteral("Choose the language of your restored questions, then press Proceed."),
                        QStringLiteral("Questions Restored"));
     }
-    Q_EMIT changed();
+    announce(All);
 }
 
 void SubmitQuestionsController::onEntryEdited()
@@ -837,7 +861,7 @@ void SubmitQuestionsController::checkAgain()
     heldElsewhere_ = false;
     resetState();
     start();
-    Q_EMIT changed();
+    announce(All);
 }
 
 void SubmitQuestionsController::removeDraft()

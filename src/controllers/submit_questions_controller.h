@@ -35,59 +35,59 @@ class SubmitQuestionsController : public QObject
     Q_PROPERTY(TopicsController *catalogue READ catalogue WRITE setCatalogue NOTIFY collaboratorsChanged)
     Q_PROPERTY(QuestionsController *uploader READ uploader WRITE setUploader NOTIFY collaboratorsChanged)
 
-    Q_PROPERTY(bool guidelinesAcknowledged READ guidelinesAcknowledged NOTIFY changed)
-    Q_PROPERTY(bool enteringQuestions READ enteringQuestions NOTIFY changed)
-    Q_PROPERTY(QString selectedClass READ selectedClass NOTIFY changed)
-    Q_PROPERTY(QString selectedSubject READ selectedSubject NOTIFY changed)
+    Q_PROPERTY(bool guidelinesAcknowledged READ guidelinesAcknowledged NOTIFY stepChanged)
+    Q_PROPERTY(bool enteringQuestions READ enteringQuestions NOTIFY stepChanged)
+    Q_PROPERTY(QString selectedClass READ selectedClass NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectedSubject READ selectedSubject NOTIFY selectionChanged)
     // The chosen chapter as QML holds a topic; empty when none.
-    Q_PROPERTY(QVariantMap selectedTopic READ selectedTopicForQml NOTIFY changed)
-    Q_PROPERTY(QString selectedLanguage READ selectedLanguage NOTIFY changed)
-    Q_PROPERTY(QStringList offeredLanguages READ offeredLanguages NOTIFY changed)
-    Q_PROPERTY(bool showLanguageSelector READ showLanguageSelector NOTIFY changed)
-    Q_PROPERTY(bool canProceed READ canProceed NOTIFY changed)
+    Q_PROPERTY(QVariantMap selectedTopic READ selectedTopicForQml NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectedLanguage READ selectedLanguage NOTIFY selectionChanged)
+    Q_PROPERTY(QStringList offeredLanguages READ offeredLanguages NOTIFY selectionChanged)
+    Q_PROPERTY(bool showLanguageSelector READ showLanguageSelector NOTIFY selectionChanged)
+    Q_PROPERTY(bool canProceed READ canProceed NOTIFY selectionChanged)
     // After "Proceed" was pressed with a choice missing: what to choose ("Choose a subject") and
     // which choice it is ("class", "subject", "chapter", "language"); empty otherwise.
-    Q_PROPERTY(QString selectionCheck READ selectionCheck NOTIFY changed)
-    Q_PROPERTY(QString missingChoice READ missingChoice NOTIFY changed)
-    Q_PROPERTY(QString headerSubtitle READ headerSubtitle NOTIFY changed)
+    Q_PROPERTY(QString selectionCheck READ selectionCheck NOTIFY selectionChanged)
+    Q_PROPERTY(QString missingChoice READ missingChoice NOTIFY selectionChanged)
+    Q_PROPERTY(QString headerSubtitle READ headerSubtitle NOTIFY stepChanged)
 
-    Q_PROPERTY(bool selectionLoading READ selectionLoading NOTIFY changed)
-    Q_PROPERTY(QString selectionError READ selectionError NOTIFY changed)
+    Q_PROPERTY(bool selectionLoading READ selectionLoading NOTIFY catalogueStateChanged)
+    Q_PROPERTY(QString selectionError READ selectionError NOTIFY catalogueStateChanged)
 
-    Q_PROPERTY(bool canSubmitQuestions READ canSubmitQuestions NOTIFY changed)
-    Q_PROPERTY(bool hasActiveStrikes READ hasActiveStrikes NOTIFY changed)
-    Q_PROPERTY(QString strikeCountText READ strikeCountText NOTIFY changed)
-    Q_PROPERTY(QStringList strikeLines READ strikeLines NOTIFY changed)
-    Q_PROPERTY(QString strikeNote READ strikeNote NOTIFY changed)
+    Q_PROPERTY(bool canSubmitQuestions READ canSubmitQuestions NOTIFY strikesChanged)
+    Q_PROPERTY(bool hasActiveStrikes READ hasActiveStrikes NOTIFY strikesChanged)
+    Q_PROPERTY(QString strikeCountText READ strikeCountText NOTIFY strikesChanged)
+    Q_PROPERTY(QStringList strikeLines READ strikeLines NOTIFY strikesChanged)
+    Q_PROPERTY(QString strikeNote READ strikeNote NOTIFY strikesChanged)
 
     Q_PROPERTY(SubmissionBatchModel *batch READ batch CONSTANT)
     // The entry form over the batch; its half-typed question goes into the draft after a pause.
     Q_PROPERTY(QuestionEntryForm *entryForm READ entryForm CONSTANT)
-    Q_PROPERTY(int questionCount READ questionCount NOTIFY changed)
-    Q_PROPERTY(bool submitEnabled READ submitEnabled NOTIFY changed)
-    Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY changed)
-    Q_PROPERTY(QString submitTooltip READ submitTooltip NOTIFY changed)
+    Q_PROPERTY(int questionCount READ questionCount NOTIFY submissionChanged)
+    Q_PROPERTY(bool submitEnabled READ submitEnabled NOTIFY submissionChanged)
+    Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY submissionChanged)
+    Q_PROPERTY(QString submitTooltip READ submitTooltip NOTIFY submissionChanged)
     // The confirmation's five rows: {label, value, spoken}.
-    Q_PROPERTY(QVariantList confirmationRows READ confirmationRows NOTIFY changed)
-    Q_PROPERTY(QString unsavedChangesMessage READ unsavedChangesMessage NOTIFY changed)
+    Q_PROPERTY(QVariantList confirmationRows READ confirmationRows NOTIFY submissionChanged)
+    Q_PROPERTY(QString unsavedChangesMessage READ unsavedChangesMessage NOTIFY submissionChanged)
 
     // The last upload from this screen was refused because the session has ended, and with what
     // words: "Sign in again" shows beside them until the next upload.
-    Q_PROPERTY(bool uploadSessionEnded READ uploadSessionEnded NOTIFY changed)
-    Q_PROPERTY(QString uploadSessionWords READ uploadSessionWords NOTIFY changed)
+    Q_PROPERTY(bool uploadSessionEnded READ uploadSessionEnded NOTIFY submissionChanged)
+    Q_PROPERTY(QString uploadSessionWords READ uploadSessionWords NOTIFY submissionChanged)
 
     // A draft from an earlier visit waits for "Restore" or "Discard".
-    Q_PROPERTY(bool draftWaiting READ draftWaiting NOTIFY changed)
-    Q_PROPERTY(QString draftMessage READ draftMessage NOTIFY changed)
+    Q_PROPERTY(bool draftWaiting READ draftWaiting NOTIFY draftChanged)
+    Q_PROPERTY(QString draftMessage READ draftMessage NOTIFY draftChanged)
     // The batch was sent once without an answer and not found in the logs: said above the list
     // until the batch changes, and the next "Submit Questions" asks first.
-    Q_PROPERTY(bool possiblySent READ possiblySent NOTIFY changed)
-    Q_PROPERTY(QString possiblySentNotice READ possiblySentNotice NOTIFY changed)
+    Q_PROPERTY(bool possiblySent READ possiblySent NOTIFY submissionChanged)
+    Q_PROPERTY(QString possiblySentNotice READ possiblySentNotice NOTIFY submissionChanged)
     // A blocked teacher's restored questions, kept for when the block ends; empty otherwise.
-    Q_PROPERTY(QString keptQuestionsNote READ keptQuestionsNote NOTIFY changed)
+    Q_PROPERTY(QString keptQuestionsNote READ keptQuestionsNote NOTIFY submissionChanged)
     // Another window of the program edits this teacher's questions: this one shows them read-only,
     // never writes or removes the draft, and offers "Check again".
-    Q_PROPERTY(bool draftHeldElsewhere READ draftHeldElsewhere NOTIFY changed)
+    Q_PROPERTY(bool draftHeldElsewhere READ draftHeldElsewhere NOTIFY draftChanged)
     Q_PROPERTY(QString draftHeldElsewhereWords READ draftHeldElsewhereWords CONSTANT)
 public:
     static constexpr int kMinimumQuestions = 10;
@@ -194,10 +194,23 @@ public:
     void flushDraft();
 
 Q_SIGNALS:
-    void changed();
     void collaboratorsChanged();
+    // Where the teacher is: the guidelines, the choices, or entering questions.
+    void stepChanged();
+    // The class, subject, chapter and language chosen, and what is still missing.
+    void selectionChanged();
+    // The topic catalogue's load, as the choices show it.
+    void catalogueStateChanged();
+    // The teacher's strikes and whether they block a submission.
+    void strikesChanged();
+    // The batch and its sending: the count, whether and how it can be sent, how the last sending ended.
+    void submissionChanged();
+    // A draft from an earlier visit, or one held by another window.
+    void draftChanged();
 
 private:
+    enum Change { Step = 1, Selection = 2, CatalogueState = 4, Strikes = 8, Submission = 16, Draft = 32, All = 63 };
+    void announce(int changes);
     std::optional<Teacher> teacher() const;
     void updateAvailableLanguages();
     void clearChoices();

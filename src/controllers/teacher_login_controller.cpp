@@ -1,5 +1,6 @@
 #include "controllers/teacher_login_controller.h"
 
+#include "services/api_client.h"
 #include "services/auth_storage.h"
 #include "services/notification_service.h"
 
@@ -92,7 +93,7 @@ QCoro::Task<> TeacherLoginController::runLogin(QString email, QString password)
     isLoading_ = true;
     Q_EMIT isLoadingChanged();
 
-    LoginResult result{false, QStringLiteral("Network error: no server connection configured"), std::nullopt};
+    LoginResult result{false, QStringLiteral("Network error: ") + kNoConnectionText, std::nullopt};
     if (QPointer<AuthService> auth = authService_) {
         result = co_await auth->login(email, password);
     }

@@ -3,7 +3,6 @@
 #include "utils/diagnostics.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -34,23 +33,10 @@ void TopicsController::refresh()
 
 QCoro::Task<> TopicsController::fetchTopics()
 {
-    QPointer<TopicsController> self(this);
-    const quint64 generation = beginLoad();
-    setLoading(true);
-    setErrorMessage(QString());
-    Q_EMIT changed();
-
-    ApiResult result;
-    if (ApiClient *client = api())
-        result = co_await client->get(QStringLiteral("/topics/tree"), AuthMode::publicOnly, this, &kTopicsLog);
-    else
-        result.error = QStringLiteral("no server connection configured");
-    if (!self || !isLatestLoad(generation))
-        co_return;
-
-    setErrorMessage(applyTopics(result));
-    setLoading(false);
-    Q_EMIT changed();
+    ApiRequest request{
+        .path = QStringLiteral("/topics/tree"), .mode = AuthMode::publicOnly, .log = &kTopicsLog};
+    AnswerReader read = [this](ApiResult &answer) { return applyTopics(answer); };
+    co_await loadAnswer(std::move(request), std::move(read));
 }
 
 QString TopicsController::applyTopics(const ApiResult &result)
@@ -107,7 +93,6 @@ void TopicsController::updateAvailableSubjects(const QString &classNumber)
 
 void TopicsController::updateAvailableTopics(const QString &classNumber, const QString &subject)
 {
-    Q_EMIT changed();
     QList<Topic> topics;
     for (const Topic &t : std::as_const(topics_)) {
         if (sameClass(t.classNumber, classNumber) && t.subject == subject && t.topic && !t.topic->isEmpty())
@@ -116,7 +101,6 @@ void TopicsController::updateAvailableTopics(const QString &classNumber, const Q
     std::stable_sort(topics.begin(), topics.end(),
                      [](const Topic &a, const Topic &b) { return *a.topic < *b.topic; });
     setAvailableTopics(topics);
-    Q_EMIT changed();
 }
 
 std::optional<Topic> TopicsController::getTopicPropertiesForSubject(const QString &classNumber,

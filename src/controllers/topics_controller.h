@@ -15,7 +15,7 @@ class QQmlEngine;
 class QJSEngine;
 
 // The in-memory topic catalogue and the three lists the pickers show. Each list is replaced as a
-// whole and announces that through its own signal; changed() is the controller's own change.
+// whole and announces that through its own signal; loadStateChanged() is the catalogue's load.
 class TopicsController : public LoadingController
 {
     Q_OBJECT

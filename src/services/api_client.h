@@ -32,6 +32,8 @@ struct ApiResult
 // "The server's answer is larger than the 32 MiB limit."
 QString answerTooLargeText(qint64 limitBytes);
 inline const QString kTooSlowText = QStringLiteral("The server is too slow to answer");
+// Why a request was not sent: the program was given no server connection.
+inline const QString kNoConnectionText = QStringLiteral("no server connection configured");
 inline const QString kNotDecompressibleText = QStringLiteral("The server's answer could not be decompressed");
 
 // What one component writes to its debug log about its exchanges, in its own words. Placeholders:

@@ -110,7 +110,7 @@ QCoro::Task<LoginAnswer> AuthService::requestLogin(ApiClient *api, QString email
     };
 
     if (!api) {
-        co_return failure(QStringLiteral("no server connection configured"));
+        co_return failure(kNoConnectionText);
     }
     const ApiResult response = co_await api->post(QStringLiteral("/teacher/login"), AuthMode::publicOnly,
                                                   QByteArray::fromStdString(requestBody.dump()), requester,

@@ -30,6 +30,36 @@ public:
             return true;
         });
     }
+
+    // The raw form: every answer that comes is counted; the words are "status N" unless it is the
+    // success status, or the network words when none came.
+    QList<int> statusesRead;
+    QList<QString> errorsRead;
+    LoadLane lane{[this] { laneAnnouncements << lane.busy(); }};
+    QList<bool> laneAnnouncements;
+
+    QCoro::Task<bool> fetchRaw(ApiRequest request, LoadOptions options = {})
+    {
+        const int success = options.successStatus;
+        return loadAnswer(
+            std::move(request),
+            [this, success](ApiResult &answer) {
+                statusesRead << answer.status;
+                errorsRead << answer.error;
+                if (!answer.answered()) {
+                    return noAnswerText(answer);
+                }
+                return answer.status == success ? QString() : QStringLiteral("status %1").arg(answer.status);
+            },
+            options);
+    }
+
+    QCoro::Task<bool> fetchInLane(QString path)
+    {
+        return fetchRaw({.path = std::move(path)}, {.lane = &lane});
+    }
+    void dropLane() { dropLoad(lane); }
+    void refuse(const QString &why) { failLoad(why); }
 };
 
 namespace {
@@ -171,7 +201,7 @@ private Q_SLOTS:
         server->enqueue("GET", "/teacher/quizzes", answer);
 
         ProbeController controller(api.get());
-        QSignalSpy changes(&controller, &LoadingController::changed);
+        QSignalSpy changes(&controller, &LoadingController::loadStateChanged);
         auto task = controller.fetch("/teacher/quizzes", words);
         QVERIFY(controller.isLoading());
         const bool applied = QCoro::waitFor(std::move(task));
@@ -490,6 +520,212 @@ private Q_SLOTS:
         delete controller;
         // The answer (or the abort) arrives for an object that is gone: nothing may touch it.
         QCOMPARE(QCoro::waitFor(std::move(task)), false);
+    }
+    // ---- The raw form ----
+
+    void rawLoad_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<int>("successStatus");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("drop");
+        QTest::addColumn<bool>("expectOk");
+        QTest::addColumn<QString>("expectedError");
+        QTest::addColumn<bool>("sessionEnded");
+        QTest::newRow("GET, 200 counts") << QByteArray("GET") << 200 << 200 << false << true << "" << false;
+        QTest::newRow("POST, 201 counts") << QByteArray("POST") << 201 << 201 << false << true << "" << false;
+        QTest::newRow("POST, 200 where 201 counts")
+            << QByteArray("POST") << 201 << 200 << false << false << "status 200" << false;
+        QTest::newRow("422") << QByteArray("POST") << 201 << 422 << false << false << "status 422" << false;
+        QTest::newRow("401 ends the session")
+            << QByteArray("GET") << 200 << 401 << false << false << "status 401" << true;
+        QTest::newRow("no answer") << QByteArray("GET") << 200 << 200 << true << false
+                                   << "Network error occurred" << false;
+    }
+
+    void rawLoad()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(int, successStatus);
+        QFETCH(int, status);
+        QFETCH(bool, drop);
+        QFETCH(bool, expectOk);
+        QFETCH(QString, expectedError);
+        QFETCH(bool, sessionEnded);
+        demo::ScriptedAnswer answer{status, R"({"anything":"not an envelope"})"};
+        answer.dropConnection = drop;
+        server->enqueue(method.toStdString(), "/teacher/things", answer);
+
+        ProbeController controller(api.get());
+        QSignalSpy changes(&controller, &LoadingController::loadStateChanged);
+        auto task = controller.fetchRaw(
+            {.method = method, .path = QStringLiteral("/teacher/things"), .body = QByteArray(R"({"a":1})")},
+            {.successStatus = successStatus});
+        QVERIFY(controller.isLoading());
+        QCOMPARE(controller.state(), ViewState::Loading);
+        QCOMPARE(QCoro::waitFor(std::move(task)), expectOk);
+
+        QVERIFY(!controller.isLoading());
+        QCOMPARE(controller.errorMessage(), expectedError);
+        QCOMPARE(controller.sessionEnded(), sessionEnded);
+        QCOMPARE(changes.count(), 2);
+        QCOMPARE(controller.statusesRead, QList<int>{drop ? 0 : status});
+        // An earlier test's slow request may still be recorded: only this path counts.
+        std::vector<demo::RecordedRequest> requests;
+        for (const demo::RecordedRequest &request : server->requests()) {
+            if (request.path == "/teacher/things") {
+                requests.push_back(request);
+            }
+        }
+        QCOMPARE(requests.size(), size_t(1));
+        QCOMPARE(QByteArray::fromStdString(requests.front().method), method);
+        if (method == "POST") {
+            QCOMPARE(requests.front().body, std::string(R"({"a":1})"));
+        }
+    }
+
+    void rawLoadWithoutAServer()
+    {
+        ProbeController controller(nullptr);
+        QVERIFY(!QCoro::waitFor(controller.fetchRaw({.path = QStringLiteral("/teacher/things")})));
+        QCOMPARE(controller.errorsRead, QList<QString>{kNoConnectionText});
+        QCOMPARE(controller.errorMessage(), kNetworkError);
+        QVERIFY(!controller.isLoading());
+    }
+
+    void staleAndKeptAnswers_data()
+    {
+        QTest::addColumn<bool>("keepAnswer");
+        QTest::newRow("the earlier answer is dropped") << false;
+        QTest::newRow("a load that keeps its answer reads it") << true;
+    }
+
+    void staleAndKeptAnswers()
+    {
+        QFETCH(bool, keepAnswer);
+        demo::ScriptedAnswer slow{500, "{}"};
+        slow.delay = std::chrono::milliseconds(400);
+        server->enqueue("GET", "/teacher/things", slow);
+        ProbeController controller(api.get());
+        auto first =
+            controller.fetchRaw({.path = QStringLiteral("/teacher/things")}, {.keepAnswer = keepAnswer});
+        QTRY_COMPARE(server->requests().size(), size_t(1));
+        server->enqueue("GET", "/teacher/things", {200, "{}"});
+        QVERIFY(QCoro::waitFor(controller.fetchRaw({.path = QStringLiteral("/teacher/things")})));
+        QVERIFY(!QCoro::waitFor(std::move(first)));
+        if (keepAnswer) {
+            QCOMPARE(controller.statusesRead, (QList<int>{200, 500}));
+            QCOMPARE(controller.errorMessage(), QStringLiteral("status 500"));
+        } else {
+            QCOMPARE(controller.statusesRead, QList<int>{200});
+            QCOMPARE(controller.errorMessage(), QString());
+        }
+        QVERIFY(!controller.isLoading());
+    }
+
+    void rawLoadGoneBeforeTheAnswer()
+    {
+        demo::ScriptedAnswer slow{200, "{}"};
+        slow.delay = std::chrono::milliseconds(300);
+        server->enqueue("GET", "/teacher/things", slow);
+        auto *controller = new ProbeController(api.get());
+        auto task = controller->fetchRaw({.path = QStringLiteral("/teacher/things")}, {.keepAnswer = true});
+        delete controller;
+        QCOMPARE(QCoro::waitFor(std::move(task)), false);
+    }
+
+    void aLaneHasItsOwnFlagAndLatestLoad()
+    {
+        demo::ScriptedAnswer slow{200, "{}"};
+        slow.delay = std::chrono::milliseconds(300);
+        server->enqueue("GET", "/teacher/lane", slow);
+        server->enqueue("GET", "/teacher/screen", {200, "{}"});
+        ProbeController controller(api.get());
+        auto inLane = controller.fetchInLane(QStringLiteral("/teacher/lane"));
+        QVERIFY(controller.lane.busy());
+        QVERIFY(!controller.isLoading());
+        // The screen's own load does not make the lane's answer stale ...
+        QVERIFY(QCoro::waitFor(controller.fetchRaw({.path = QStringLiteral("/teacher/screen")})));
+        QVERIFY(controller.lane.busy());
+        QVERIFY(QCoro::waitFor(std::move(inLane)));
+        QCOMPARE(controller.statusesRead, (QList<int>{200, 200}));
+        QCOMPARE(controller.laneAnnouncements, (QList<bool>{true, false}));
+
+        // ... but dropping the lane does.
+        server->enqueue("GET", "/teacher/lane", slow);
+        auto dropped = controller.fetchInLane(QStringLiteral("/teacher/lane"));
+        controller.dropLane();
+        QVERIFY(!controller.lane.busy());
+        QVERIFY(!QCoro::waitFor(std::move(dropped)));
+        QCOMPARE(controller.statusesRead.size(), 2);
+        QCOMPARE(controller.laneAnnouncements, (QList<bool>{true, false, true, false}));
+    }
+
+    void aLoadRefusedBeforeSendingDropsTheOneOnItsWay()
+    {
+        demo::ScriptedAnswer slow{200, "{}"};
+        slow.delay = std::chrono::milliseconds(300);
+        server->enqueue("GET", "/teacher/things", slow);
+        ProbeController controller(api.get());
+        auto task = controller.fetchRaw({.path = QStringLiteral("/teacher/things")});
+        controller.refuse(QStringLiteral("Student not found"));
+        QVERIFY(!controller.isLoading());
+        QVERIFY(!QCoro::waitFor(std::move(task)));
+        QVERIFY(controller.statusesRead.isEmpty());
+        QCOMPARE(controller.errorMessage(), QStringLiteral("Student not found"));
+        QCOMPARE(controller.state(), ViewState::Error);
+    }
+
+    // The envelope's words: a named status, any other status, and why no payload came.
+    void envelopeWords_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("otherStatus");
+        QTest::addColumn<QString>("expectedError");
+        QTest::addColumn<int>("failure");
+        const int status = int(EnvelopeFailure::Status);
+        QTest::newRow("named status") << 404 << "{}"
+                                      << "Could not load"
+                                      << "Not here" << status;
+        QTest::newRow("other status with words") << 500 << "{}"
+                                                 << "Could not load"
+                                                 << "Could not load" << status;
+        QTest::newRow("other status without words") << 500 << "{}"
+                                                    << ""
+                                                    << "Server error (Code: 500)" << status;
+        QTest::newRow("refused") << 200 << R"({"success":false})"
+                                 << "Could not load"
+                                 << "Fallback" << int(EnvelopeFailure::Refused);
+        QTest::newRow("not an envelope") << 200 << "[1]"
+                                         << "Could not load"
+                                         << "Network error occurred" << int(EnvelopeFailure::Malformed);
+        QTest::newRow("no answer") << 0 << ""
+                                   << "Could not load"
+                                   << "Network error occurred" << int(EnvelopeFailure::NoAnswer);
+        QTest::newRow("the payload") << 200 << R"({"success":true,"data":1})"
+                                     << "Could not load"
+                                     << "" << int(EnvelopeFailure::None);
+    }
+
+    void envelopeWords()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(QString, otherStatus);
+        QFETCH(QString, expectedError);
+        QFETCH(int, failure);
+        ApiResult answer;
+        answer.status = status;
+        if (!body.isEmpty()) {
+            answer.body = json::parse(body.toStdString());
+        }
+        const LoadWords words{
+            QStringLiteral("Fallback"), {{404, QStringLiteral("Not here")}}, 200, otherStatus};
+        const EnvelopeResult result = readEnvelope(answer, words);
+        QCOMPARE(result.error, expectedError);
+        QCOMPARE(int(result.failure), failure);
+        QCOMPARE(result.data.has_value(), failure == int(EnvelopeFailure::None));
     }
 };
 

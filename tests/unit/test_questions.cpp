@@ -186,7 +186,7 @@ private Q_SLOTS:
     {
         QuestionsController controller(api.get());
         controller.setNotifier(&testNotifier());
-        QSignalSpy changes(&controller, &QuestionsController::changed);
+        QSignalSpy changes(&controller, &QuestionsController::loadStateChanged);
         QVERIFY(!QCoro::waitFor(controller.uploadQuestions(10101, QStringLiteral("english"), {})));
         QCOMPARE(controller.errorMessage(), QuestionsController::kNoQuestions);
         QCOMPARE(changes.count(), 1);
@@ -240,13 +240,13 @@ private Q_SLOTS:
         QuestionsController controller(api.get());
         controller.setNotifier(&testNotifier());
         controller.setErrorMessage(QStringLiteral("an earlier failure"));
-        QSignalSpy changes(&controller, &QuestionsController::changed);
-        QList<bool> loadingSeen;
-        connect(&controller, &QuestionsController::changed, this,
-                [&] { loadingSeen << controller.isLoading(); });
+        QList<std::pair<bool, QString>> seen;
+        connect(&controller, &QuestionsController::loadStateChanged, this, [&] {
+            seen.append({controller.isLoading(), controller.errorMessage()});
+        });
         QVERIFY(QCoro::waitFor(controller.uploadQuestions(10101, QStringLiteral("english"), batchOf(10))));
-        // Loading on, error cleared, loading off.
-        QCOMPARE(loadingSeen, QList<bool>({true, true, false}));
+        // Loading on with the error cleared, then loading off.
+        QCOMPARE(seen, (QList<std::pair<bool, QString>>{{true, QString()}, {false, QString()}}));
         QVERIFY(controller.errorMessage().isEmpty());
     }
 

@@ -125,7 +125,7 @@ private Q_SLOTS:
     void loadsTheTeachersQuizzes()
     {
         auto list = controller();
-        QSignalSpy changes(list.get(), &QuizListController::changed);
+        QSignalSpy changes(list.get(), &QuizListController::loadStateChanged);
         auto task = list->fetchQuizzes();
         QVERIFY(list->isLoading());
         QVERIFY(list->errorMessage().isEmpty());
@@ -338,7 +338,7 @@ private Q_SLOTS:
     void toggleExpandCollapse()
     {
         auto list = listOf(json::array({quiz("9", "A", 1), quiz("10", "A", 2), quiz("11", "A", 3)}));
-        QSignalSpy changes(list.get(), &QuizListController::changed);
+        QSignalSpy changes(list.get(), &QuizListController::groupsChanged);
         QSignalSpy rows(list->rows(), &QAbstractItemModel::dataChanged);
         QSignalSpy inserted(list->rows(), &QAbstractItemModel::rowsInserted);
         QCOMPARE(list->expandedClasses(), QSet<QString>{"Class 9 A"});

@@ -106,7 +106,7 @@ private Q_SLOTS:
     void loadsTheSeededResults()
     {
         auto results = controller(quizMap(2101, 10));
-        QSignalSpy changes(results.get(), &QuizResultDetailsController::changed);
+        QSignalSpy changes(results.get(), &QuizResultDetailsController::loadStateChanged);
         auto task = results->loadQuizResults(2101);
         QVERIFY(results->isLoading());
         QCOMPARE(results->state(), ViewState::Loading);

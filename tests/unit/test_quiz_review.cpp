@@ -220,7 +220,8 @@ private Q_SLOTS:
         auto review = reviewOf(questionsOf(10));
         review->goToQuestion(start);
         review->revealAnswer();
-        QSignalSpy changes(review.get(), &LoadingController::changed);
+        QSignalSpy moves(review.get(), &QuizReviewController::currentQuestionChanged);
+        QSignalSpy changes(review.get(), &QuizReviewController::answerRevealedChanged);
         if (operation == QLatin1String("next")) {
             review->nextQuestion();
         } else if (operation == QLatin1String("previous")) {
@@ -235,6 +236,8 @@ private Q_SLOTS:
         QCOMPARE(review->currentQuestionIndex(), index);
         QCOMPARE(review->answerRevealed(), revealed);
         QCOMPARE(changes.count(), announcements);
+        // Revealing again stays on the question.
+        QCOMPARE(moves.count(), operation == QLatin1String("reveal") ? 0 : announcements);
         QCOMPARE(review->hasPreviousQuestion(), index > 0);
         QCOMPARE(review->hasNextQuestion(), index < 9);
     }
@@ -513,7 +516,7 @@ private Q_SLOTS:
         review->goToQuestion(1);
         review->revealAnswer();
         server->enqueue("GET", "/teacher/quiz/7/details", {status, body.toStdString()});
-        QSignalSpy changes(review.get(), &LoadingController::changed);
+        QSignalSpy changes(review.get(), &LoadingController::loadStateChanged);
         auto task = review->loadQuizDetails(7);
         QVERIFY(review->isLoading());
         QVERIFY(review->errorMessage().isEmpty());

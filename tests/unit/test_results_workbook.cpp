@@ -386,7 +386,7 @@ private Q_SLOTS:
     {
         DialogFolderPicker picker;
         auto results = resultsOf(nineSevenSeven(), quizMap("10 A", 10, QVariant()), &picker);
-        QSignalSpy changes(results.get(), &QuizResultDetailsController::changed);
+        QSignalSpy changes(results.get(), &QuizResultDetailsController::exportingChanged);
         auto first = results->handleExport();
         QVERIFY(results->isExporting());
         QVERIFY(picker.waiting());

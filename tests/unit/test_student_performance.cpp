@@ -84,7 +84,7 @@ private Q_SLOTS:
     void loadsASeededStudent()
     {
         auto summary = controller(studentMap("11302"));
-        QSignalSpy changes(summary.get(), &StudentPerformanceController::changed);
+        QSignalSpy changes(summary.get(), &StudentPerformanceController::loadStateChanged);
         auto task = summary->loadPerformanceSummary(QStringLiteral("11302"));
         QCOMPARE(summary->state(), ViewState::Loading);
         QCoro::waitFor(std::move(task));

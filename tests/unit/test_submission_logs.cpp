@@ -525,7 +525,7 @@ private Q_SLOTS:
         LogCapture log;
         const Teacher teacher = teacherWithCount(300);
         auto logs = controller(teacher);
-        QSignalSpy changes(logs.get(), &SubmissionLogsController::changed);
+        QSignalSpy changes(logs.get(), &SubmissionLogsController::loadStateChanged);
         auto task = logs->fetchSubmissionLogs();
         QVERIFY(logs->isLoading());
         QCOMPARE(logs->state(), ViewState::Loading);

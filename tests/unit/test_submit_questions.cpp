@@ -848,7 +848,7 @@ private Q_SLOTS:
         auto s = opened();
         QVERIFY(s->draftHeldElsewhere());
         QVERIFY(!s->draftWaiting());
-        QSignalSpy changed(s.get(), &SubmitQuestionsController::changed);
+        QSignalSpy changed(s.get(), &SubmitQuestionsController::draftChanged);
         chooseRealNumbers(*s, QStringLiteral("English"));
         s->setQuestions(batchOf(5));
         s->flushDraft();

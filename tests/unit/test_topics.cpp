@@ -191,7 +191,7 @@ private Q_SLOTS:
                                  "," + topicJson(3, "ntse", "Science") + "," + topicJson(4, "ntse", "apple") +
                                  "," + topicJson(5, "9", "Art") + "]");
         QSignalSpy subjects(controller.get(), &TopicsController::availableSubjectsChanged);
-        QSignalSpy changed(controller.get(), &TopicsController::changed);
+        QSignalSpy changed(controller.get(), &TopicsController::loadStateChanged);
         controller->updateAvailableSubjects(QStringLiteral("ntse"));
         QList<qint64> ids;
         for (const Topic &t : controller->availableSubjects())
