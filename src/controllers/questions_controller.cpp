@@ -232,7 +232,7 @@ QList<QuestionProblem> QuestionsController::questionProblems(const ApiResult &re
     if (!errors || !errors->is_object()) {
         return {};
     }
-    // Laravel names a question by its place in the array sent, counted from 0.
+    // The server names a question by its place in the array sent, counted from 0.
     static const QRegularExpression key(QStringLiteral(R"(^questions\.(\d{1,9})(?:\.([A-Za-z0-9_]+))?$)"));
     QList<QuestionProblem> problems;
     for (const auto &[field, texts] : errors->items()) {

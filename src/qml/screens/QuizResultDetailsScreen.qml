@@ -138,7 +138,7 @@ Item {
                                     maximumLineCount: 2
                                 }
                             }
-                            QuizResultDetailsDownloadButton {
+                            DownloadButton {
                                 objectName: "downloadExcelButton"
                                 busy: screen.controller.isExporting
                                 onActivated: screen.controller.downloadExcel()
@@ -273,6 +273,51 @@ Item {
                     color: stat.tone
                     text: stat.value
                     elide: Text.ElideRight
+                }
+            }
+        }
+    }
+
+    // "Download Excel", or a spinner and "Exporting..." on grey while the workbook is written.
+    component DownloadButton: ButtonBase {
+        id: download
+
+        caption: busy ? "Exporting..." : "Download Excel"
+        implicitWidth: downloadRow.implicitWidth + 32
+        implicitHeight: 44
+        focusRadius: 8
+        Accessible.description: busy ? "Busy" : ""
+
+        background: Rectangle {
+            radius: 8
+            color: download.busy ? AppTheme.textSecondary : download.lit ? AppTheme.brandHover : AppTheme.brand
+            Behavior on color { ColorAnimation { duration: 150 } }
+        }
+        contentItem: Item {
+            Row {
+                id: downloadRow
+
+                anchors.centerIn: parent
+                spacing: 8
+
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: !download.busy
+                    name: "download"
+                    color: "white"
+                }
+                Spinner {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: download.busy
+                    size: 16
+                    tone: "white"
+                }
+                StyledText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    textStyle: AppTheme.label
+                    fixedWeight: 600
+                    color: "white"
+                    text: download.caption
                 }
             }
         }

@@ -245,7 +245,7 @@ Item {
                     // One above the other where the two do not fit side by side.
                     GridLayout {
                         readonly property real cancelWidth: cancelEdit.count > 0
-                                                            ? (cancelEdit.itemAt(0) as QuestionFormButton).implicitWidth : 0
+                                                            ? (cancelEdit.itemAt(0) as FormButton).implicitWidth : 0
 
                         Layout.alignment: Qt.AlignRight
                         columns: cancelWidth + columnSpacing + saveButton.implicitWidth <= formScroll.availableWidth ? 2 : 1
@@ -256,7 +256,7 @@ Item {
 
                             model: widget.form.isEditing ? 1 : 0
 
-                            QuestionFormButton {
+                            FormButton {
                                 Layout.alignment: Qt.AlignRight
                                 objectName: "cancelEditButton"
                                 caption: "Cancel"
@@ -267,7 +267,7 @@ Item {
                                 }
                             }
                         }
-                        QuestionFormButton {
+                        FormButton {
                             id: saveButton
 
                             Layout.alignment: Qt.AlignRight
@@ -345,5 +345,46 @@ Item {
         radius: 8
         color: AppTheme.surface
         border.color: AppTheme.border
+    }
+
+    // A button of the question entry form: a primary one filled with the brand colour, others outlined.
+    component FormButton: ButtonBase {
+        id: action
+
+        property string iconName
+        property bool primary: false
+
+        implicitHeight: 44
+        implicitWidth: actionRow.implicitWidth + 32
+        focusRadius: 5
+        background: Rectangle {
+            radius: 5
+            color: action.primary ? (action.lit ? AppTheme.brandHover : AppTheme.brand)
+                                  : (action.lit ? AppTheme.hover : "transparent")
+            border.width: action.primary ? 0 : 1
+            border.color: AppTheme.border
+            opacity: action.enabled ? 1 : 0.5
+            Behavior on color { ColorAnimation { duration: 150 } }
+        }
+        contentItem: Item {
+            Row {
+                id: actionRow
+
+                anchors.centerIn: parent
+                spacing: 6
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: action.iconName
+                    color: action.primary ? "white" : AppTheme.textPrimary
+                }
+                StyledText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    textStyle: AppTheme.label
+                    fixedWeight: 600
+                    color: action.primary ? "white" : AppTheme.textPrimary
+                    text: action.caption
+                }
+            }
+        }
     }
 }
