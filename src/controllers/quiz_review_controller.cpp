@@ -6,7 +6,6 @@
 
 #include <QJsonDocument>
 #include <QLoggingCategory>
-#include <QQmlEngine>
 
 #include <algorithm>
 
@@ -34,132 +33,7 @@ QString nameOf(const json &student)
     return name ? jsonText(*name) : kUnknown;
 }
 
-bool isTrue(const json *value)
-{
-    return value && value->is_boolean() && value->get<bool>();
-}
-
 } // namespace
-
-// ---- The rows ----
-
-ReviewQuestionModel::ReviewQuestionModel(QuizReviewController *controller) : controller_(controller)
-{
-    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
-}
-
-int ReviewQuestionModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : controller_->totalQuestions();
-}
-
-QVariant ReviewQuestionModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) {
-        return {};
-    }
-    const json &question = controller_->questions().at(index.row());
-    auto text = [&](const char *key) {
-        const json *value = jsonMember(question, key);
-        return value ? jsonText(*value) : QString();
-    };
-    switch (role) {
-    case NumberRole:
-        return index.row() + 1;
-    case QuestionIdRole:
-        return text("question_id");
-    case QuestionTextRole:
-        return text("question_text");
-    case TopicRole:
-        return text("topic");
-    case CurrentRole:
-        return index.row() == controller_->currentQuestionIndex();
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> ReviewQuestionModel::roleNames() const
-{
-    return {{NumberRole, "number"},
-            {QuestionIdRole, "questionId"},
-            {QuestionTextRole, "questionText"},
-            {TopicRole, "topic"},
-            {CurrentRole, "current"}};
-}
-
-ReviewOptionModel::ReviewOptionModel(QuizReviewController *controller) : controller_(controller)
-{
-    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
-}
-
-int ReviewOptionModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(controller_->options_.size());
-}
-
-QVariant ReviewOptionModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) {
-        return {};
-    }
-    const json &option = controller_->options_.at(index.row());
-    switch (role) {
-    case LetterRole: {
-        const json *displayId = jsonMember(option, "display_id");
-        return displayId ? QuizReviewController::letterFor(*displayId) : QString();
-    }
-    case TextRole: {
-        const json *text = jsonMember(option, "text");
-        return text ? jsonText(*text) : QString();
-    }
-    case MarkedRole:
-        // Only correct options change once revealed; wrong ones are never marked.
-        return controller_->answerRevealed() && isTrue(jsonMember(option, "is_correct"));
-    case DisplayIdRole: {
-        const json *displayId = jsonMember(option, "display_id");
-        return displayId && displayId->is_number_integer() ? displayId->get<int>() : 0;
-    }
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> ReviewOptionModel::roleNames() const
-{
-    return {{LetterRole, "letter"}, {TextRole, "text"}, {MarkedRole, "marked"}, {DisplayIdRole, "displayId"}};
-}
-
-ReviewStudentModel::ReviewStudentModel(QuizReviewController *controller) : controller_(controller)
-{
-    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
-}
-
-int ReviewStudentModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() || controller_->hideNames() ? 0 : int(controller_->students_.size());
-}
-
-QVariant ReviewStudentModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) {
-        return {};
-    }
-    const ReviewStudent &student = controller_->students_.at(index.row());
-    switch (role) {
-    case NameRole:
-        return student.name;
-    case MarkedRole:
-        return controller_->answerRevealed() && student.correct;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> ReviewStudentModel::roleNames() const
-{
-    return {{NameRole, "name"}, {MarkedRole, "marked"}};
-}
 
 // ---- The controller ----
 
