@@ -2,6 +2,7 @@
 
 #include "services/notification_service.h"
 #include "services/preference_store.h"
+#include "services/quiz_details.h"
 #include "utils/random_source.h"
 
 #include <QJsonDocument>
@@ -13,8 +14,6 @@ Q_LOGGING_CATEGORY(lcQuizReview, "orvanta.review", QtInfoMsg)
 
 namespace {
 
-const QString kQuizNotFound = QStringLiteral("Quiz not found");
-const QString kLoadFailed = QStringLiteral("Failed to load quiz details");
 const QString kUnknown = QStringLiteral("Unknown");
 
 // A stored flag: only true or 1 (as the store writes it, or by hand) count as on.
@@ -87,47 +86,35 @@ QVariant QuizReviewController::currentQuestionValue() const
 
 QCoro::Task<> QuizReviewController::loadQuizDetails(qint64 quizId)
 {
-    const LoadWords words{kLoadFailed, {{404, kQuizNotFound}}, 200, kLoadFailed};
-    ApiRequest request{.path = QStringLiteral("/teacher/quiz/%1/details").arg(quizId)};
-    AnswerReader read = [this, quizId, &words](ApiResult &answer) {
-        const EnvelopeResult envelope = readEnvelope(answer, words);
-        QString error = envelope.error;
-        if (envelope.data && !applyDetails(*envelope.data)) {
+    ApiRequest request{.path = quizDetailsPath(quizId)};
+    AnswerReader read = [this, quizId](ApiResult &answer) {
+        const QuizDetailsReading reading = readQuizDetails(answer);
+        QString error = reading.words;
+        if (reading.details && !applyDetails(*reading.details)) {
             error = kNetworkError;
         }
         if (!error.isEmpty()) {
             qCDebug(lcQuizReview).noquote()
                 << "Quiz" << quizId << "not loaded:" << error
-                << (answer.error.isEmpty() ? QString() : u'(' + answer.error + u')');
+                << (reading.why.isEmpty() || reading.why == error ? QString() : u'(' + reading.why + u')');
         }
         return error;
     };
     co_await loadAnswer(std::move(request), std::move(read));
 }
 
-bool QuizReviewController::applyDetails(const json &data)
+bool QuizReviewController::applyDetails(const QuizDetails &details)
 {
-    if (!data.is_object()) {
-        qCDebug(lcQuizReview) << "The quiz details are not an object";
+    // The review needs the questions; the reader has checked the rest of the shape.
+    if (!details.questions) {
+        qCDebug(lcQuizReview) << "\"questions\" is missing";
         return false;
     }
-    if (const auto info = data.find("quiz_info"); info != data.end() && !info->is_null() && !info->is_object()) {
-        qCDebug(lcQuizReview) << "\"quiz_info\" is neither an object nor null";
-        return false;
-    }
-    const auto found = data.find("questions");
-    if (found == data.end() || !found->is_array()) {
-        qCDebug(lcQuizReview) << "\"questions\" is missing or not a list";
-        return false;
-    }
+    const json &found = *details.questions;
     // Built aside, so that an answer of the wrong shape leaves the questions on show untouched.
     QList<json> questions;
-    questions.reserve(qsizetype(found->size()));
-    for (const json &question : *found) {
-        if (!question.is_object()) {
-            qCDebug(lcQuizReview) << "A question is not an object";
-            return false;
-        }
+    questions.reserve(qsizetype(found.size()));
+    for (const json &question : found) {
         json record = question;
         if (const json *options = jsonMember(question, "options")) {
             std::optional<json> shown = processOptions(*options, *random_);

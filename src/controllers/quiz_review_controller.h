@@ -16,6 +16,7 @@
 #include <optional>
 
 class RandomSource;
+struct QuizDetails;
 
 // One quiz stepped through question by question: its questions with options shown in a fresh random
 // order on every load, the position on show, and whether its answer is revealed. Created by the
@@ -153,8 +154,8 @@ private:
     // Rebuilds the option and student rows for the question on show.
     void refreshRows();
     void refreshStudents();
-    // Reads the payload of a successful answer; false when its shape does not fit.
-    bool applyDetails(const json &data);
+    // Takes the details of a successful answer; false when they do not fit.
+    bool applyDetails(const QuizDetails &details);
     const json *statOf(const char *key) const;
 
     QVariant quizId_;
