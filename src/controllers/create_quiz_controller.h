@@ -6,9 +6,9 @@
 #include "controllers/topics_controller.h"
 #include "models/school_class_model.h"
 #include "models/topic_model.h"
+#include "models/topic_tile_model.h"
 #include "services/notification_service.h"
 
-#include <QAbstractListModel>
 #include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
@@ -21,28 +21,6 @@
 #include <optional>
 
 class Clock;
-
-// The topic tiles of the quiz setup. Ticking changes rows in place, so the tiles on screen stay
-// the same objects; a new topic list resets the model.
-class TopicTileModel : public QAbstractListModel
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by TeacherCreateQuizController")
-public:
-    enum Role { TopicIdRole = Qt::UserRole + 1, NameRole, CountTextRole, TickedRole };
-
-    using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    // Each entry a map with "topicId", "name", "countText" and "ticked".
-    void update(const QVariantList &tiles);
-
-private:
-    QVariantList tiles_;
-};
 
 // The quiz setup screen's state: the school's classes and the chosen class's question bank (the
 // loads), the teacher's choices and schedule (QuizSetupForm), the size and buffer (QuizSizing),

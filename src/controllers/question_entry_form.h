@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controllers/question_checks.h"
-#include "controllers/submission_batch_model.h"
+#include "models/submission_batch_model.h"
 #include "models/submission_question_model.h"
 #include "services/question_draft_store.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controllers/submission_batch_model.h"
+#include "models/submission_batch_model.h"
 #include "export/question_sheet.h"
 #include "models/rejected_rows_model.h"
 #include "models/submission_question_model.h"

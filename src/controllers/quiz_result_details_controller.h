@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controllers/loading_controller.h"
-#include "controllers/score_distribution_model.h"
+#include "models/score_distribution_model.h"
 #include "export/results_workbook.h"
 #include "models/student_result.h"
 #include "models/student_result_list_model.h"

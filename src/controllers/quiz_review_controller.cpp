@@ -2,11 +2,11 @@
 
 #include "services/notification_service.h"
 #include "services/preference_store.h"
+#include "services/quiz_details.h"
 #include "utils/random_source.h"
 
 #include <QJsonDocument>
 #include <QLoggingCategory>
-#include <QQmlEngine>
 
 #include <algorithm>
 
@@ -14,8 +14,6 @@ Q_LOGGING_CATEGORY(lcQuizReview, "orvanta.review", QtInfoMsg)
 
 namespace {
 
-const QString kQuizNotFound = QStringLiteral("Quiz not found");
-const QString kLoadFailed = QStringLiteral("Failed to load quiz details");
 const QString kUnknown = QStringLiteral("Unknown");
 
 // A stored flag: only true or 1 (as the store writes it, or by hand) count as on.
@@ -34,132 +32,7 @@ QString nameOf(const json &student)
     return name ? jsonText(*name) : kUnknown;
 }
 
-bool isTrue(const json *value)
-{
-    return value && value->is_boolean() && value->get<bool>();
-}
-
 } // namespace
-
-// ---- The rows ----
-
-ReviewQuestionModel::ReviewQuestionModel(QuizReviewController *controller) : controller_(controller)
-{
-    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
-}
-
-int ReviewQuestionModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : controller_->totalQuestions();
-}
-
-QVariant ReviewQuestionModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) {
-        return {};
-    }
-    const json &question = controller_->questions().at(index.row());
-    auto text = [&](const char *key) {
-        const json *value = jsonMember(question, key);
-        return value ? jsonText(*value) : QString();
-    };
-    switch (role) {
-    case NumberRole:
-        return index.row() + 1;
-    case QuestionIdRole:
-        return text("question_id");
-    case QuestionTextRole:
-        return text("question_text");
-    case TopicRole:
-        return text("topic");
-    case CurrentRole:
-        return index.row() == controller_->currentQuestionIndex();
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> ReviewQuestionModel::roleNames() const
-{
-    return {{NumberRole, "number"},
-            {QuestionIdRole, "questionId"},
-            {QuestionTextRole, "questionText"},
-            {TopicRole, "topic"},
-            {CurrentRole, "current"}};
-}
-
-ReviewOptionModel::ReviewOptionModel(QuizReviewController *controller) : controller_(controller)
-{
-    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
-}
-
-int ReviewOptionModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(controller_->options_.size());
-}
-
-QVariant ReviewOptionModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) {
-        return {};
-    }
-    const json &option = controller_->options_.at(index.row());
-    switch (role) {
-    case LetterRole: {
-        const json *displayId = jsonMember(option, "display_id");
-        return displayId ? QuizReviewController::letterFor(*displayId) : QString();
-    }
-    case TextRole: {
-        const json *text = jsonMember(option, "text");
-        return text ? jsonText(*text) : QString();
-    }
-    case MarkedRole:
-        // Only correct options change once revealed; wrong ones are never marked.
-        return controller_->answerRevealed() && isTrue(jsonMember(option, "is_correct"));
-    case DisplayIdRole: {
-        const json *displayId = jsonMember(option, "display_id");
-        return displayId && displayId->is_number_integer() ? displayId->get<int>() : 0;
-    }
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> ReviewOptionModel::roleNames() const
-{
-    return {{LetterRole, "letter"}, {TextRole, "text"}, {MarkedRole, "marked"}, {DisplayIdRole, "displayId"}};
-}
-
-ReviewStudentModel::ReviewStudentModel(QuizReviewController *controller) : controller_(controller)
-{
-    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
-}
-
-int ReviewStudentModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() || controller_->hideNames() ? 0 : int(controller_->students_.size());
-}
-
-QVariant ReviewStudentModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) {
-        return {};
-    }
-    const ReviewStudent &student = controller_->students_.at(index.row());
-    switch (role) {
-    case NameRole:
-        return student.name;
-    case MarkedRole:
-        return controller_->answerRevealed() && student.correct;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> ReviewStudentModel::roleNames() const
-{
-    return {{NameRole, "name"}, {MarkedRole, "marked"}};
-}
 
 // ---- The controller ----
 
@@ -213,47 +86,35 @@ QVariant QuizReviewController::currentQuestionValue() const
 
 QCoro::Task<> QuizReviewController::loadQuizDetails(qint64 quizId)
 {
-    const LoadWords words{kLoadFailed, {{404, kQuizNotFound}}, 200, kLoadFailed};
-    ApiRequest request{.path = QStringLiteral("/teacher/quiz/%1/details").arg(quizId)};
-    AnswerReader read = [this, quizId, &words](ApiResult &answer) {
-        const EnvelopeResult envelope = readEnvelope(answer, words);
-        QString error = envelope.error;
-        if (envelope.data && !applyDetails(*envelope.data)) {
+    ApiRequest request{.path = quizDetailsPath(quizId)};
+    AnswerReader read = [this, quizId](ApiResult &answer) {
+        const QuizDetailsReading reading = readQuizDetails(answer);
+        QString error = reading.words;
+        if (reading.details && !applyDetails(*reading.details)) {
             error = kNetworkError;
         }
         if (!error.isEmpty()) {
             qCDebug(lcQuizReview).noquote()
                 << "Quiz" << quizId << "not loaded:" << error
-                << (answer.error.isEmpty() ? QString() : u'(' + answer.error + u')');
+                << (reading.why.isEmpty() || reading.why == error ? QString() : u'(' + reading.why + u')');
         }
         return error;
     };
     co_await loadAnswer(std::move(request), std::move(read));
 }
 
-bool QuizReviewController::applyDetails(const json &data)
+bool QuizReviewController::applyDetails(const QuizDetails &details)
 {
-    if (!data.is_object()) {
-        qCDebug(lcQuizReview) << "The quiz details are not an object";
+    // The review needs the questions; the reader has checked the rest of the shape.
+    if (!details.questions) {
+        qCDebug(lcQuizReview) << "\"questions\" is missing";
         return false;
     }
-    if (const auto info = data.find("quiz_info"); info != data.end() && !info->is_null() && !info->is_object()) {
-        qCDebug(lcQuizReview) << "\"quiz_info\" is neither an object nor null";
-        return false;
-    }
-    const auto found = data.find("questions");
-    if (found == data.end() || !found->is_array()) {
-        qCDebug(lcQuizReview) << "\"questions\" is missing or not a list";
-        return false;
-    }
+    const json &found = *details.questions;
     // Built aside, so that an answer of the wrong shape leaves the questions on show untouched.
     QList<json> questions;
-    questions.reserve(qsizetype(found->size()));
-    for (const json &question : *found) {
-        if (!question.is_object()) {
-            qCDebug(lcQuizReview) << "A question is not an object";
-            return false;
-        }
+    questions.reserve(qsizetype(found.size()));
+    for (const json &question : found) {
         json record = question;
         if (const json *options = jsonMember(question, "options")) {
             std::optional<json> shown = processOptions(*options, *random_);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "controllers/loading_controller.h"
+#include "models/review_option_model.h"
+#include "models/review_question_model.h"
+#include "models/review_student_model.h"
 #include "services/notification_service.h"
 
-#include <QAbstractListModel>
 #include <QCoroTask>
 #include <QList>
 #include <QQmlParserStatus>
@@ -13,73 +15,8 @@
 
 #include <optional>
 
-class QuizReviewController;
 class RandomSource;
-
-// One student tile of the current question, in the order the panel shows them.
-struct ReviewStudent
-{
-    json id;         // as sent; null when missing
-    QString name;    // "Unknown" when missing
-    bool correct = false; // answered correctly (whatever the reveal state)
-};
-
-// The quiz's questions in the server's order, one row each.
-class ReviewQuestionModel : public QAbstractListModel
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by QuizReviewController")
-public:
-    enum Role { NumberRole = Qt::UserRole + 1, QuestionIdRole, QuestionTextRole, TopicRole, CurrentRole };
-
-    explicit ReviewQuestionModel(QuizReviewController *controller);
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-private:
-    friend class QuizReviewController;
-    QuizReviewController *controller_;
-};
-
-// The current question's display options in their shuffled order, as tiles.
-class ReviewOptionModel : public QAbstractListModel
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by QuizReviewController")
-public:
-    enum Role { LetterRole = Qt::UserRole + 1, TextRole, MarkedRole, DisplayIdRole };
-
-    explicit ReviewOptionModel(QuizReviewController *controller);
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-private:
-    friend class QuizReviewController;
-    QuizReviewController *controller_;
-};
-
-// The current question's students as the panel lists them; no rows while names are hidden.
-class ReviewStudentModel : public QAbstractListModel
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by QuizReviewController")
-public:
-    enum Role { NameRole = Qt::UserRole + 1, MarkedRole };
-
-    explicit ReviewStudentModel(QuizReviewController *controller);
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-private:
-    friend class QuizReviewController;
-    QuizReviewController *controller_;
-};
+struct QuizDetails;
 
 // One quiz stepped through question by question: its questions with options shown in a fresh random
 // order on every load, the position on show, and whether its answer is revealed. Created by the
@@ -217,8 +154,8 @@ private:
     // Rebuilds the option and student rows for the question on show.
     void refreshRows();
     void refreshStudents();
-    // Reads the payload of a successful answer; false when its shape does not fit.
-    bool applyDetails(const json &data);
+    // Takes the details of a successful answer; false when they do not fit.
+    bool applyDetails(const QuizDetails &details);
     const json *statOf(const char *key) const;
 
     QVariant quizId_;

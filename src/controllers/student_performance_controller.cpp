@@ -4,7 +4,6 @@
 #include "utils/string_extensions.h"
 
 #include <QLoggingCategory>
-#include <QQmlEngine>
 #include <QUrl>
 
 #include <cmath>
@@ -43,11 +42,6 @@ std::optional<QString> optionalText(const QVariant &value)
         return std::nullopt;
     }
     return value.toString();
-}
-
-QString percentText(double percentage)
-{
-    return fixedDecimals(percentage, 1) + u'%';
 }
 
 } // namespace
@@ -92,66 +86,6 @@ SubjectPerformance SubjectPerformance::fromJson(const json &record)
         }
     }
     return subject;
-}
-
-// ---- The subject cards ----
-
-SubjectPerformanceModel::SubjectPerformanceModel(StudentPerformanceController *controller)
-    : controller_(controller)
-{
-    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
-}
-
-int SubjectPerformanceModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : controller_->subjectCount();
-}
-
-QVariant SubjectPerformanceModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) {
-        return {};
-    }
-    const SubjectPerformance &subject = controller_->subjectPerformance().at(index.row());
-    const double percentage = subject.percentage();
-    const qint64 count = subject.attempts.size();
-    switch (role) {
-    case SubjectRole:
-        return subject.subject;
-    case PercentageTextRole:
-        return percentText(percentage);
-    case BandRole:
-        return int(PerformanceBand::of(percentage));
-    case CountTextRole:
-        return StudentPerformanceController::quizCountText(count);
-    case RecentAttemptsRole: {
-        QVariantList rows;
-        for (qsizetype i = 0; i < std::min<qsizetype>(3, subject.attempts.size()); ++i) {
-            const PerformanceAttempt &attempt = subject.attempts[i];
-            rows << QVariantMap{
-                {QStringLiteral("topics"), attempt.topics.join(QStringLiteral(", "))},
-                {QStringLiteral("scoreText"), QStringLiteral("%1/%2").arg(attempt.score).arg(attempt.quizSize)},
-                {QStringLiteral("band"), int(PerformanceBand::of(attempt.percentage()))},
-            };
-        }
-        return rows;
-    }
-    case MoreTextRole:
-        return StudentPerformanceController::moreAttemptsText(count);
-    case AccessibleRole:
-        return QStringLiteral("%1, %2, %3").arg(subject.subject, percentText(percentage),
-                                                StudentPerformanceController::quizCountText(count));
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> SubjectPerformanceModel::roleNames() const
-{
-    return {{SubjectRole, "subject"},       {PercentageTextRole, "percentageText"},
-            {BandRole, "band"},             {CountTextRole, "countText"},
-            {RecentAttemptsRole, "recentAttempts"}, {MoreTextRole, "moreText"},
-            {AccessibleRole, "accessibleText"}};
 }
 
 // ---- The controller ----
@@ -200,6 +134,11 @@ std::optional<QString> StudentPerformanceController::performancePath(const QStri
 QString StudentPerformanceController::quizCountText(qint64 count)
 {
     return QStringLiteral("%1 quiz").arg(count) + (count == 1 ? QString() : QStringLiteral("es"));
+}
+
+QString StudentPerformanceController::percentText(double percentage)
+{
+    return fixedDecimals(percentage, 1) + u'%';
 }
 
 QString StudentPerformanceController::moreAttemptsText(qint64 attempts)

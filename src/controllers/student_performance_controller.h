@@ -2,8 +2,8 @@
 
 #include "controllers/loading_controller.h"
 #include "models/student_result.h"
+#include "models/subject_performance_model.h"
 
-#include <QAbstractListModel>
 #include <QCoroTask>
 #include <QList>
 #include <QQmlParserStatus>
@@ -12,8 +12,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
-
-class StudentPerformanceController;
 
 // One attempt of a subject, its numbers cut to whole numbers: a missing score is 0, a missing quiz
 // size 1.
@@ -37,33 +35,6 @@ struct SubjectPerformance
     // The plain mean of the attempts' percentages, each attempt weighing the same; 0 without any.
     double percentage() const;
     static SubjectPerformance fromJson(const json &record);
-};
-
-// The subject cards, texts ready to show.
-class SubjectPerformanceModel : public QAbstractListModel
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by StudentPerformanceController")
-public:
-    enum Role {
-        SubjectRole = Qt::UserRole + 1,
-        PercentageTextRole, // "65.0%"
-        BandRole,           // PerformanceBand::Band of the subject's percentage
-        CountTextRole,      // "1 quiz", "4 quizes"
-        RecentAttemptsRole, // the first three: [{topics, scoreText, band}]
-        MoreTextRole,       // "+{count} more attempts", or empty
-        AccessibleRole,
-    };
-
-    explicit SubjectPerformanceModel(StudentPerformanceController *controller);
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-private:
-    friend class StudentPerformanceController;
-    StudentPerformanceController *controller_;
 };
 
 // One student's performance across quizzes: the server's overall figures and, per subject, the
@@ -132,6 +103,8 @@ public:
     static QString quizCountText(qint64 count);
     // "+{count} more attempts" for the attempts past the first three; empty when there are none.
     static QString moreAttemptsText(qint64 attempts);
+    // A percentage with one decimal: "65.0%".
+    static QString percentText(double percentage);
 
     QCoro::Task<> loadPerformanceSummary(QString studentId);
     // The screen's Retry: loads the student of the navigation map again.

@@ -6,7 +6,6 @@
 #include "utils/string_extensions.h"
 
 #include <QLoggingCategory>
-#include <QQmlEngine>
 #include <QTimer>
 
 #include <algorithm>
@@ -93,88 +92,7 @@ QString plural(qint64 count)
     return count == 1 ? QString() : QStringLiteral("s");
 }
 
-// The roles are the keys of a card's map.
-const QHash<int, QByteArray> &recordRoleNames()
-{
-    static const QHash<int, QByteArray> names{{SubmissionLogModel::StatusRole, "status"},
-                                              {SubmissionLogModel::StatusLabelRole, "statusLabel"},
-                                              {SubmissionLogModel::DateTextRole, "dateText"},
-                                              {SubmissionLogModel::TitleRole, "title"},
-                                              {SubmissionLogModel::ChapterRole, "chapter"},
-                                              {SubmissionLogModel::DetailsRole, "details"},
-                                              {SubmissionLogModel::RejectionTextRole, "rejectionText"},
-                                              {SubmissionLogModel::ReviewTextRole, "reviewText"},
-                                              {SubmissionLogModel::DescriptionRole, "description"}};
-    return names;
-}
-
 } // namespace
-
-// ---- The records ----
-
-SubmissionLogModel::SubmissionLogModel(SubmissionLogsController *controller) : controller_(controller)
-{
-    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
-}
-
-int SubmissionLogModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : controller_->submissionCount();
-}
-
-QVariant SubmissionLogModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) {
-        return {};
-    }
-    const QByteArray name = recordRoleNames().value(role);
-    if (name.isEmpty()) {
-        return {};
-    }
-    return controller_->submissionCard(controller_->submissionRecords().at(index.row()))
-        .value(QString::fromLatin1(name));
-}
-
-QHash<int, QByteArray> SubmissionLogModel::roleNames() const
-{
-    return recordRoleNames();
-}
-
-// ---- The grid rows ----
-
-SubmissionRowModel::SubmissionRowModel(SubmissionLogsController *controller) : controller_(controller)
-{
-    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
-}
-
-int SubmissionRowModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : (controller_->submissionCount() + 1) / 2;
-}
-
-QVariant SubmissionRowModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) {
-        return {};
-    }
-    const QList<json> &records = controller_->submissionRecords();
-    const qsizetype left = 2 * qsizetype(index.row());
-    switch (role) {
-    case FirstRole:
-        return controller_->submissionCard(records.at(left));
-    case SecondRole:
-        return left + 1 < records.size() ? controller_->submissionCard(records.at(left + 1)) : QVariantMap();
-    case HasSecondRole:
-        return left + 1 < records.size();
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> SubmissionRowModel::roleNames() const
-{
-    return {{FirstRole, "first"}, {SecondRole, "second"}, {HasSecondRole, "hasSecond"}};
-}
 
 // ---- The controller ----
 

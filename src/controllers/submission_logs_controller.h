@@ -1,9 +1,10 @@
 #pragma once
 
 #include "controllers/loading_controller.h"
+#include "models/submission_log_model.h"
+#include "models/submission_row_model.h"
 #include "models/teacher_model.h"
 
-#include <QAbstractListModel>
 #include <QCoroTask>
 #include <QDateTime>
 #include <QList>
@@ -17,55 +18,6 @@
 #include <string>
 
 class Clock;
-class SubmissionLogsController;
-
-// The loaded submission records, one row each, in server order, every value ready to show.
-class SubmissionLogModel : public QAbstractListModel
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by SubmissionLogsController")
-public:
-    enum Role {
-        StatusRole = Qt::UserRole + 1,
-        StatusLabelRole,
-        DateTextRole,
-        TitleRole,
-        ChapterRole,
-        DetailsRole,
-        RejectionTextRole,
-        ReviewTextRole,
-        DescriptionRole,
-    };
-
-    explicit SubmissionLogModel(SubmissionLogsController *controller);
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-private:
-    friend class SubmissionLogsController;
-    SubmissionLogsController *controller_;
-};
-
-// The same records as the rows of the two-column grid: row i holds records 2i and 2i + 1.
-class SubmissionRowModel : public QAbstractListModel
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by SubmissionLogsController")
-public:
-    enum Role { FirstRole = Qt::UserRole + 1, SecondRole, HasSecondRole };
-
-    explicit SubmissionRowModel(SubmissionLogsController *controller);
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-private:
-    friend class SubmissionLogsController;
-    SubmissionLogsController *controller_;
-};
 
 // The teacher's past question submissions, page by page, with the summary of all of them. The state
 // of the submission logs screen: created by it, loads the first page once the screen is built, the

@@ -2,7 +2,7 @@
 
 #include "controllers/question_entry_form.h"
 #include "controllers/questions_controller.h"
-#include "controllers/submission_batch_model.h"
+#include "models/submission_batch_model.h"
 #include "controllers/topics_controller.h"
 #include "models/teacher_model.h"
 #include "services/question_draft_store.h"

@@ -18,11 +18,11 @@ QuizDetailsReading wrongShape(const QString &why)
 
 QuizDetailsReading readQuizDetails(const ApiResult &result)
 {
-    if (result.answered() && result.status != 200) {
-        return {std::nullopt, result.status == 404 ? kQuizNotFound : kQuizDetailsFailed,
-                QStringLiteral("status %1").arg(result.status)};
+    const EnvelopeResult envelope =
+        readEnvelope(result, LoadWords{kQuizDetailsFailed, {{404, kQuizNotFound}}, 200, kQuizDetailsFailed});
+    if (envelope.failure == EnvelopeFailure::Status) {
+        return {std::nullopt, envelope.error, QStringLiteral("status %1").arg(result.status)};
     }
-    const EnvelopeResult envelope = readEnvelope(result, LoadWords{kQuizDetailsFailed});
     if (!envelope.data) {
         return {std::nullopt, envelope.error, result.error.isEmpty() ? envelope.error : result.error};
     }

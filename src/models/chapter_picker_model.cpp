@@ -1,4 +1,4 @@
-#include "controllers/chapter_picker_model.h"
+#include "models/chapter_picker_model.h"
 
 ChapterPickerModel::ChapterPickerModel(QObject *parent) : QAbstractListModel(parent)
 {

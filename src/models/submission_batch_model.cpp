@@ -1,4 +1,4 @@
-#include "controllers/submission_batch_model.h"
+#include "models/submission_batch_model.h"
 
 #include <algorithm>
 

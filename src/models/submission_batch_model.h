@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/question_problem.h"
 #include "controllers/question_checks.h"
+#include "models/question_problem.h"
 #include "models/submission_question_model.h"
 
 #include <QAbstractListModel>

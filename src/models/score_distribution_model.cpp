@@ -1,4 +1,4 @@
-#include "controllers/score_distribution_model.h"
+#include "models/score_distribution_model.h"
 
 #include <QQmlEngine>
 
