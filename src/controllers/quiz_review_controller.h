@@ -2,6 +2,7 @@
 
 #include "controllers/loading_controller.h"
 #include "services/notification_service.h"
+#include "services/preferences.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>
@@ -12,6 +13,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
+
 
 class QuizReviewController;
 class RandomSource;
@@ -90,6 +92,8 @@ class QuizReviewController : public LoadingController, public QQmlParserStatus
     QML_ELEMENT
     // Where its notifications go (QML: NotificationService); without one they are dropped.
     Q_PROPERTY(NotificationService *notifier READ notifier WRITE setNotifier)
+    // Where hideNames is kept (QML: App.preferences); without them, its own on the application's file.
+    Q_PROPERTY(Preferences *preferences READ preferences WRITE setPreferences)
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QVariant quizId READ quizId WRITE setQuizId NOTIFY quizIdChanged)
     Q_PROPERTY(int currentQuestionIndex READ currentQuestionIndex NOTIFY currentQuestionChanged)
@@ -122,6 +126,9 @@ public:
     static constexpr auto kHideNamesKey = "review_hide_names";
     NotificationService *notifier() const { return notifier_.service(); }
     void setNotifier(NotificationService *notifier) { notifier_ = notifier; }
+    Preferences *preferences() const { return preferences_; }
+    // Reads hideNames from preferences.
+    void setPreferences(Preferences *preferences);
 
     // The wide button under the question: reveal, go on, or the end of the quiz.
     enum DockedAction { Reveal, Next, Complete };
@@ -229,6 +236,7 @@ private:
     QList<json> options_;           // the current question's display options
     QList<ReviewStudent> students_; // the current question's students, in the panel's order
     RandomSource *random_;
+    Preferences *preferences_ = nullptr;
     ReviewQuestionModel questionModel_{this};
     ReviewOptionModel optionModel_{this};
     ReviewStudentModel studentModel_{this};
