@@ -41,10 +41,26 @@ ApiClient *ApplicationRoot::api()
     return api_;
 }
 
+Preferences *ApplicationRoot::preferences()
+{
+    if (!preferences_) {
+        preferences_ = new Preferences(this);
+    }
+    return preferences_;
+}
+
+Session *ApplicationRoot::session()
+{
+    if (!session_) {
+        session_ = new Session(this);
+    }
+    return session_;
+}
+
 AuthService *ApplicationRoot::authService()
 {
     if (!authService_) {
-        authService_ = new AuthService(api(), this);
+        authService_ = new AuthService(api(), session(), this);
     }
     return authService_;
 }
@@ -62,6 +78,7 @@ QuestionsController *ApplicationRoot::questionsController()
     if (!questionsController_) {
         questionsController_ = new QuestionsController(api(), this);
         questionsController_->setNotifier(notifications());
+        questionsController_->setSession(session());
         questionsController_->setMaxBatchSize(AppConfig::current().maxBatchQuestions);
     }
     return questionsController_;
@@ -70,7 +87,7 @@ QuestionsController *ApplicationRoot::questionsController()
 AccessibilitySettingsService *ApplicationRoot::accessibility()
 {
     if (!accessibility_) {
-        accessibility_ = new AccessibilitySettingsService(this);
+        accessibility_ = new AccessibilitySettingsService(preferences(), this);
     }
     return accessibility_;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "services/api_client.h"
+#include "services/preferences.h"
+#include "services/session.h"
 
 #include <QObject>
 
@@ -24,12 +26,17 @@ class ApplicationRoot : public QObject
     Q_OBJECT
     // What screens hand to the controllers they create (QML: App.api, App.loginEmailHint, ...).
     Q_PROPERTY(ApiClient *api READ api CONSTANT)
+    Q_PROPERTY(Preferences *preferences READ preferences CONSTANT)
+    Q_PROPERTY(Session *session READ session CONSTANT)
     Q_PROPERTY(QString loginEmailHint READ loginEmailHint CONSTANT)
     Q_PROPERTY(QString devCreditUrl READ devCreditUrl CONSTANT)
 public:
     static ApplicationRoot &instance();
 
     ApiClient *api();
+    // The teacher's preferences (the preference file) and session (the session store).
+    Preferences *preferences();
+    Session *session();
     AuthService *authService();
     AccessibilitySettingsService *accessibility();
     TopicsController *topicsController();
@@ -53,6 +60,8 @@ private:
     ApplicationRoot() = default;
 
     ApiClient *api_ = nullptr;
+    Preferences *preferences_ = nullptr;
+    Session *session_ = nullptr;
     AuthService *authService_ = nullptr;
     TopicsController *topicsController_ = nullptr;
     QuestionsController *questionsController_ = nullptr;

@@ -11,6 +11,7 @@
 #include "export/results_workbook.h"
 #include "services/auth_service.h"
 #include "services/auth_storage.h"
+#include "services/session.h"
 #include "utils/clock.h"
 #include "utils/random_source.h"
 
@@ -280,7 +281,7 @@ ApiClient::Options withOwnSession(ApiClient::Options options, const std::optiona
 
 ExportCommand::ExportCommand(ExportCommandOptions options, ApiClient::Options api, const Clock &clock,
                              RandomSource &random, QTextStream &out, QTextStream &err, PasswordReader readPassword,
-                             QObject *parent)
+                             Session *session, QObject *parent)
     : QObject(parent),
       options_(std::move(options)),
       api_(withOwnSession(std::move(api), &token_)),
@@ -288,7 +289,8 @@ ExportCommand::ExportCommand(ExportCommandOptions options, ApiClient::Options ap
       random_(random),
       out_(out),
       err_(err),
-      readPassword_(std::move(readPassword))
+      readPassword_(std::move(readPassword)),
+      session_(session ? session : new Session(this))
 {}
 
 bool ExportCommand::fail(const QString &message)
@@ -325,7 +327,7 @@ bool ExportCommand::prepareFolder()
 QCoro::Task<bool> ExportCommand::signIn()
 {
     if (options_.email.isEmpty()) {
-        token_ = StorageAuth::getTeacherAuthToken();
+        token_ = session_->token();
         if (!token_ || token_->isEmpty()) {
             co_return fail(QStringLiteral("No one is signed in: sign in once in the window, or give --email "
                                           "ADDRESS (with --password-stdin)."));
@@ -342,11 +344,10 @@ QCoro::Task<bool> ExportCommand::signIn()
         }
     } else {
         // Only the address it was remembered with gets the remembered password.
-        StorageAuth::openCredentialStore();
-        co_await StorageAuth::settled();
-        const std::optional<QString> savedEmail = StorageAuth::getTeacherSavedEmail();
+        co_await session_->readSavedPassword();
+        const std::optional<QString> savedEmail = session_->savedEmail();
         if (savedEmail && savedEmail->trimmed().compare(options_.email, Qt::CaseInsensitive) == 0) {
-            password = StorageAuth::getTeacherSavedPassword();
+            password = session_->savedPassword();
         }
         if (!password || password->isEmpty()) {
             co_return fail(QStringLiteral("No password is remembered for %1: give it on standard input with "
@@ -601,7 +602,9 @@ int runExportCommand(int &argc, char **argv, const QStringList &arguments, const
     // Another export may save into the same folder at once: no file is ever replaced.
     setExistingFiles(ExistingFiles::Keep);
 
+    Session session;
     ExportCommand command(*line.options, ApplicationRoot::apiOptions(*loaded.config), Clock::system(),
-                          RandomSource::system(), out, err, [&err] { return readPasswordFromStandardInput(err); });
+                          RandomSource::system(), out, err, [&err] { return readPasswordFromStandardInput(err); },
+                          &session);
     return QCoro::waitFor(command.run());
 }

@@ -18,6 +18,7 @@
 class Clock;
 class QuizPaperExport;
 class RandomSource;
+class Session;
 
 // `orvanta-teacher export paper|results …`: the papers and workbooks of the window's Download and
 // Download Excel, written without a window for a batch of quizzes.
@@ -66,9 +67,11 @@ class ExportCommand : public QObject
 public:
     using PasswordReader = std::function<std::optional<QString>()>;
 
-    // api's teacher token is replaced by the command's own session.
+    // api's teacher token is replaced by the command's own session. The remembered session and
+    // sign-in are read from session; without one, from its own on the session store.
     ExportCommand(ExportCommandOptions options, ApiClient::Options api, const Clock &clock, RandomSource &random,
-                  QTextStream &out, QTextStream &err, PasswordReader readPassword, QObject *parent = nullptr);
+                  QTextStream &out, QTextStream &err, PasswordReader readPassword, Session *session = nullptr,
+                  QObject *parent = nullptr);
 
     // 0 when every file was written; 1 with a message on err otherwise. Each written path goes to out.
     QCoro::Task<int> run();
@@ -105,6 +108,7 @@ private:
     QTextStream &out_;
     QTextStream &err_;
     PasswordReader readPassword_;
+    Session *session_;
     QString folder_;
     QSet<QString> written_;
 };

@@ -144,3 +144,20 @@ struct ApiClientForeign
     QML_NAMED_ELEMENT(ApiClient)
     QML_UNCREATABLE("The application root owns the server connection")
 };
+
+// The teacher's preferences and session, handed from App to the controllers that read them.
+struct PreferencesForeign
+{
+    Q_GADGET
+    QML_FOREIGN(Preferences)
+    QML_NAMED_ELEMENT(Preferences)
+    QML_UNCREATABLE("The application root owns the preferences")
+};
+
+struct SessionForeign
+{
+    Q_GADGET
+    QML_FOREIGN(Session)
+    QML_NAMED_ELEMENT(Session)
+    QML_UNCREATABLE("The application root owns the session")
+};

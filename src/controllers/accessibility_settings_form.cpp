@@ -2,7 +2,6 @@
 
 #include "services/accessibility_settings_service.h"
 #include "services/notification_service.h"
-#include "services/preference_store.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,7 +76,10 @@ void AccessibilitySettingsForm::apply()
 void AccessibilitySettingsForm::sayIfNotSaved()
 {
     // The values apply to this run either way; the teacher learns they will not outlast it.
-    if (const QString words = PreferenceStore::save(); !words.isEmpty()) {
+    if (!settings_) {
+        return;
+    }
+    if (const QString words = settings_->save(); !words.isEmpty()) {
         notifier_.error(words, QStringLiteral("Settings Not Saved"));
     }
 }

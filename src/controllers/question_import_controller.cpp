@@ -292,7 +292,9 @@ QCoro::Task<bool> QuestionImportController::runSaveTemplate()
                         QStringLiteral("Save Failed"));
         co_return false;
     }
-    FolderPicker::rememberExportFolder(*folder, notifier_);
+    if (picker) {
+        picker->rememberExportFolder(*folder, notifier_);
+    }
     notifier_.success(QStringLiteral("Template saved: %1").arg(QFileInfo(path).fileName()),
                       QStringLiteral("Template Saved"));
     co_return true;

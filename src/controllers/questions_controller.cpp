@@ -1,6 +1,5 @@
 #include "controllers/questions_controller.h"
 
-#include "services/auth_storage.h"
 #include "services/notification_service.h"
 #include "utils/clock.h"
 #include "utils/date_time.h"
@@ -101,7 +100,7 @@ bool isTrueFalsePair(const QString &first, const QString &second)
 } // namespace
 
 QuestionsController::QuestionsController(ApiClient *api, QObject *parent)
-    : LoadingController(api, parent), clock_(&Clock::system())
+    : LoadingController(api, parent), clock_(&Clock::system()), ownSession_(new Session(this)), session_(ownSession_)
 {
 }
 
@@ -307,7 +306,7 @@ QCoro::Task<bool> QuestionsController::findInLogs(SubmissionBatch batch, QDateTi
 {
     QPointer<QuestionsController> self(this);
     // Only the same teacher's session reads the logs the batch would be in.
-    const std::optional<Teacher> teacher = StorageAuth::getTeacherObject();
+    const std::optional<Teacher> teacher = session_->teacher();
     ApiClient *client = api();
     if (!batch.teacherId || !teacher || teacher->id != *batch.teacherId || !client) {
         qCDebug(lcQuestions) << "Submission logs not read: the session that sent the batch has ended";

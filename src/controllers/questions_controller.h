@@ -6,6 +6,7 @@
 #include "models/submission_question_model.h"
 #include "services/question_draft_store.h"
 #include "services/notification_service.h"
+#include "services/session.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -54,6 +55,9 @@ public:
     explicit QuestionsController(ApiClient *api = nullptr, QObject *parent = nullptr);
     NotificationService *notifier() const { return notifier_.service(); }
     void setNotifier(NotificationService *notifier) { notifier_ = notifier; }
+    // Where the signed-in teacher is read (the application root's); without one, its own on the
+    // session store.
+    void setSession(Session *session) { session_ = session ? session : ownSession_; }
 
     // How far the client's clock may be off when a batch is looked for in the logs.
     static constexpr qint64 kClockSlackSeconds = 600;
@@ -122,4 +126,6 @@ private:
     std::optional<SubmissionBatch> inFlight_;
     int maxBatchSize_ = QuestionChecks::kDefaultMaxBatchSize;
     Notifier notifier_;
+    Session *ownSession_;
+    Session *session_;
 };

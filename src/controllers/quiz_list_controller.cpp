@@ -117,6 +117,12 @@ void QuizListController::setNotifier(NotificationService *notifier)
     print_.setNotifier(notifier_);
 }
 
+void QuizListController::setPreferences(Preferences *preferences)
+{
+    preferences_ = preferences;
+    print_.setPreferences(preferences);
+}
+
 void QuizListController::setFolderPicker(FolderPicker *picker)
 {
     if (folderPicker_ != picker) {

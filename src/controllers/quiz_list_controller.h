@@ -7,6 +7,7 @@
 #include "models/quiz_row_model.h"
 #include "services/folder_picker.h"
 #include "services/notification_service.h"
+#include "services/preferences.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -30,6 +31,8 @@ class QuizListController : public LoadingController, public QQmlParserStatus
     QML_ELEMENT
     // Where its notifications go (QML: NotificationService); without one they are dropped.
     Q_PROPERTY(NotificationService *notifier READ notifier WRITE setNotifier)
+    // Where the print dialog keeps its choice (QML: App.preferences).
+    Q_PROPERTY(Preferences *preferences READ preferences WRITE setPreferences)
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QuizRowModel *rows READ rows CONSTANT)
     Q_PROPERTY(int groupCount READ groupCount NOTIFY groupsChanged)
@@ -45,6 +48,8 @@ public:
                        QObject *parent = nullptr);
     NotificationService *notifier() const { return notifier_.service(); }
     void setNotifier(NotificationService *notifier);
+    Preferences *preferences() const { return preferences_; }
+    void setPreferences(Preferences *preferences);
 
     const QList<QuizGroup> &groupedQuizzes() const { return groups_; }
     QuizRowModel *rows() { return &model_; }
@@ -119,4 +124,5 @@ private:
     QuizPrintForm print_;
     QuizRowModel model_{groups_, expanded_, &QuizListController::quizCard};
     Notifier notifier_;
+    Preferences *preferences_ = nullptr;
 };

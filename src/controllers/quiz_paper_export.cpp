@@ -155,7 +155,7 @@ QCoro::Task<PaperOutcome> QuizPaperExport::download(QuestionPaperDetails details
         co_return end(failed(saved.error, saved.words));
     }
     const QString path = saved.path;
-    FolderPicker::rememberExportFolder(folder, notifier_);
+    rememberFolder(folder);
     co_return end(PaperOutcome{PaperOutcome::Saved, {path}});
 }
 
@@ -190,7 +190,7 @@ QCoro::Task<PaperOutcome> QuizPaperExport::printSets(QuestionPaperDetails detail
         co_return end(failed(saved.error, saved.words));
     }
     const QStringList paths = saved.paths;
-    FolderPicker::rememberExportFolder(folder, notifier_);
+    rememberFolder(folder);
     co_return end(PaperOutcome{PaperOutcome::Saved, paths});
 }
 
@@ -254,8 +254,15 @@ QCoro::Task<PaperOutcome> QuizPaperExport::reprint(QuestionPaperDetails details,
         co_return end(failed(saved.error, saved.words));
     }
     const QStringList paths = saved.paths;
-    FolderPicker::rememberExportFolder(folder, notifier_);
+    rememberFolder(folder);
     co_return end(PaperOutcome{PaperOutcome::Saved, paths});
+}
+
+void QuizPaperExport::rememberFolder(const QString &folder) const
+{
+    if (folderPicker_) {
+        folderPicker_->rememberExportFolder(folder, notifier_);
+    }
 }
 
 void QuizPaperExport::announce(const PaperOutcome &outcome) const

@@ -83,6 +83,8 @@ public:
     QCoro::Task<PaperOutcome> reprint(QuestionPaperDetails details, qint64 quizId, QString typedCode, bool keys,
                                       std::function<void()> atChecked = {});
 
+    // The picker that chose folder keeps it as the next start.
+    void rememberFolder(const QString &folder) const;
     // Tells the teacher how an export ended: the written files, the cancel, or the failure's words.
     void announce(const PaperOutcome &outcome) const;
 

@@ -1,7 +1,7 @@
 #include "controllers/quiz_print_form.h"
 
 #include "services/notification_service.h"
-#include "services/preference_store.h"
+#include "services/preferences.h"
 #include "utils/json.h"
 
 #include <algorithm>
@@ -115,9 +115,17 @@ void QuizPrintForm::setOneFile(bool oneFile)
     setChoice(choice);
 }
 
+Preferences &QuizPrintForm::preferences()
+{
+    if (!preferences_) {
+        preferences_ = new Preferences(this);
+    }
+    return *preferences_;
+}
+
 void QuizPrintForm::open(int group, int index, const QString &quizText)
 {
-    choice_ = readChoice(PreferenceStore::settings().value(QLatin1String(kChoiceKey)));
+    choice_ = readChoice(preferences().value(QLatin1String(kChoiceKey)));
     quiz_ = std::pair(group, index);
     quizText_ = quizText;
     reprinting_ = false;
@@ -139,9 +147,8 @@ void QuizPrintForm::confirm()
         return;
     }
     const auto [group, index] = *quiz_;
-    QSettings &store = PreferenceStore::settings();
-    store.setValue(QLatin1String(kChoiceKey), choiceText(choice_));
-    if (const QString words = PreferenceStore::save(); !words.isEmpty()) {
+    preferences().setValue(QLatin1String(kChoiceKey), choiceText(choice_));
+    if (const QString words = preferences().save(); !words.isEmpty()) {
         notifier_.error(words, QStringLiteral("Settings Not Saved"));
     }
     quiz_.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/notification_service.h"
+#include "services/preferences.h"
 
 #include "export/question_paper.h"
 
@@ -11,6 +12,7 @@
 
 #include <optional>
 #include <utility>
+
 
 // The "Print…" dialog of the quiz list and its "Reprint from code…" form: which quiz, the teacher's
 // choice of sets, copy and files, the typed code, and their texts. The quiz list owns one, opens it
@@ -87,6 +89,8 @@ public:
     void closeReprint();
     void refuse(const QString &words);
     void setNotifier(const Notifier &notifier) { notifier_ = notifier; }
+    // Where the choice is kept; without them, its own on the application's file.
+    void setPreferences(Preferences *preferences) { preferences_ = preferences; }
 
 Q_SIGNALS:
     void openChanged();
@@ -97,6 +101,7 @@ Q_SIGNALS:
 
 private:
     void setChoice(const PaperPrintOptions &choice);
+    Preferences &preferences();
 
     std::optional<std::pair<int, int>> quiz_;
     QString quizText_;
@@ -107,4 +112,5 @@ private:
     QString codeError_;
     bool checking_ = false;
     Notifier notifier_;
+    Preferences *preferences_ = nullptr;
 };

@@ -241,7 +241,9 @@ QCoro::Task<WorkbookExport> QuizResultDetailsController::exportToExcel(ResultsWo
         co_return failed;
     }
     const QString path = saved.path;
-    FolderPicker::rememberExportFolder(*folder, notifier_);
+    if (picker) {
+        picker->rememberExportFolder(*folder, notifier_);
+    }
     co_return end(WorkbookExport::Saved, path);
 }
 

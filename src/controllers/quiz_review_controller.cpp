@@ -1,7 +1,7 @@
 #include "controllers/quiz_review_controller.h"
 
 #include "services/notification_service.h"
-#include "services/preference_store.h"
+#include "services/preferences.h"
 #include "services/quiz_details.h"
 #include "utils/random_source.h"
 
@@ -43,7 +43,26 @@ QuizReviewController::QuizReviewController(QObject *parent)
 QuizReviewController::QuizReviewController(ApiClient *api, RandomSource &random, QObject *parent)
     : LoadingController(api, parent), random_(&random)
 {
-    hideNames_ = readFlag(PreferenceStore::settings().value(QLatin1String(kHideNamesKey)));
+    setPreferences(nullptr);
+}
+
+void QuizReviewController::setPreferences(Preferences *preferences)
+{
+    const bool own = preferences_ && preferences_->parent() == this;
+    if (preferences_ && (preferences_ == preferences || (!preferences && own))) {
+        return;
+    }
+    if (own) {
+        preferences_->deleteLater();
+    }
+    preferences_ = preferences ? preferences : new Preferences(this);
+    const bool hide = readFlag(preferences_->value(QLatin1String(kHideNamesKey)));
+    if (hideNames_ != hide) {
+        studentModel_.beginResetModel();
+        hideNames_ = hide;
+        studentModel_.endResetModel();
+        Q_EMIT studentsChanged();
+    }
 }
 
 void QuizReviewController::setQuizId(const QVariant &quizId)
@@ -335,9 +354,8 @@ void QuizReviewController::setHideNames(bool hide)
     if (hideNames_ == hide) {
         return;
     }
-    QSettings &store = PreferenceStore::settings();
-    store.setValue(QLatin1String(kHideNamesKey), hide);
-    if (const QString words = PreferenceStore::save(); !words.isEmpty()) {
+    preferences_->setValue(QLatin1String(kHideNamesKey), hide);
+    if (const QString words = preferences_->save(); !words.isEmpty()) {
         notifier_.error(words, QStringLiteral("Settings Not Saved"));
     }
     studentModel_.beginResetModel();

@@ -5,6 +5,7 @@
 #include "models/review_question_model.h"
 #include "models/review_student_model.h"
 #include "services/notification_service.h"
+#include "services/preferences.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -27,6 +28,8 @@ class QuizReviewController : public LoadingController, public QQmlParserStatus
     QML_ELEMENT
     // Where its notifications go (QML: NotificationService); without one they are dropped.
     Q_PROPERTY(NotificationService *notifier READ notifier WRITE setNotifier)
+    // Where hideNames is kept (QML: App.preferences); without them, its own on the application's file.
+    Q_PROPERTY(Preferences *preferences READ preferences WRITE setPreferences)
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QVariant quizId READ quizId WRITE setQuizId NOTIFY quizIdChanged)
     Q_PROPERTY(int currentQuestionIndex READ currentQuestionIndex NOTIFY currentQuestionChanged)
@@ -59,6 +62,9 @@ public:
     static constexpr auto kHideNamesKey = "review_hide_names";
     NotificationService *notifier() const { return notifier_.service(); }
     void setNotifier(NotificationService *notifier) { notifier_ = notifier; }
+    Preferences *preferences() const { return preferences_; }
+    // Reads hideNames from preferences.
+    void setPreferences(Preferences *preferences);
 
     // The wide button under the question: reveal, go on, or the end of the quiz.
     enum DockedAction { Reveal, Next, Complete };
@@ -166,6 +172,7 @@ private:
     QList<json> options_;           // the current question's display options
     QList<ReviewStudent> students_; // the current question's students, in the panel's order
     RandomSource *random_;
+    Preferences *preferences_ = nullptr;
     ReviewQuestionModel questionModel_{this};
     ReviewOptionModel optionModel_{this};
     ReviewStudentModel studentModel_{this};

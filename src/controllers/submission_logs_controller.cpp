@@ -1,6 +1,5 @@
 #include "controllers/submission_logs_controller.h"
 
-#include "services/auth_storage.h"
 #include "utils/clock.h"
 #include "utils/date_time.h"
 #include "utils/string_extensions.h"
@@ -97,8 +96,23 @@ QString plural(qint64 count)
 // ---- The controller ----
 
 SubmissionLogsController::SubmissionLogsController(QObject *parent)
-    : SubmissionLogsController(nullptr, StorageAuth::getTeacherObject(), Clock::system(), parent)
-{}
+    : SubmissionLogsController(nullptr, std::nullopt, Clock::system(), parent)
+{
+    setSession(nullptr);
+}
+
+void SubmissionLogsController::setSession(Session *session)
+{
+    const bool own = session_ && session_->parent() == this;
+    if (session_ && (session_ == session || (!session && own))) {
+        return;
+    }
+    if (own) {
+        session_->deleteLater();
+    }
+    session_ = session ? session : new Session(this);
+    teacher_ = session_->teacher();
+}
 
 SubmissionLogsController::SubmissionLogsController(ApiClient *api, std::optional<Teacher> teacher,
                                                    const Clock &clock, QObject *parent)

@@ -4,6 +4,7 @@
 #include "models/submission_log_model.h"
 #include "models/submission_row_model.h"
 #include "models/teacher_model.h"
+#include "services/session.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -27,6 +28,8 @@ class SubmissionLogsController : public LoadingController, public QQmlParserStat
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
+    // Where the teacher record is read, when given (QML: App.session).
+    Q_PROPERTY(Session *session READ session WRITE setSession)
     Q_PROPERTY(SubmissionLogModel *submissions READ submissions CONSTANT)
     Q_PROPERTY(SubmissionRowModel *rows READ rows CONSTANT)
     // The pages read so far.
@@ -47,7 +50,8 @@ public:
     // How a submission is shown, from the server's status and its counts.
     enum class ShownStatus { Processed, Rejected, UnderReview, Pending };
 
-    // For QML: the real clock and the stored teacher record, read now.
+    // For QML: the real clock and the stored teacher record (of its own session until one is given),
+    // read now.
     explicit SubmissionLogsController(QObject *parent = nullptr);
     SubmissionLogsController(ApiClient *api, std::optional<Teacher> teacher, const Clock &clock,
                              QObject *parent = nullptr);
@@ -67,6 +71,9 @@ public:
     bool noMoreToLoad() const { return !hasMore_ && !submissions_.isEmpty(); }
     const std::optional<json> &summary() const { return summary_; }
     const std::optional<Teacher> &teacher() const { return teacher_; }
+    Session *session() const { return session_; }
+    // Reads the teacher record from session.
+    void setSession(Session *session);
 
     bool hasSummary() const { return summary_.has_value(); }
     QString totalSubmissionsText() const;
@@ -140,6 +147,7 @@ private:
     int currentPage_ = 1;
     bool hasMore_ = true;
     std::optional<Teacher> teacher_;
+    Session *session_ = nullptr;
     const Clock *clock_;
     // A further page, beside the first page's load: a first-page load drops it.
     LoadLane pageLane_{[this] { Q_EMIT loadingMoreChanged(); }};

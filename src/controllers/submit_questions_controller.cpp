@@ -1,6 +1,5 @@
 #include "controllers/submit_questions_controller.h"
 
-#include "services/auth_storage.h"
 #include "services/notification_service.h"
 #include "utils/clock.h"
 #include "utils/date_time.h"
@@ -35,7 +34,8 @@ SubmitQuestionsController::SubmitQuestionsController(QObject *parent)
 SubmitQuestionsController::SubmitQuestionsController(TopicsController *catalogue, QuestionsController *uploader,
                                                      const Clock &clock, QuestionDraftStore drafts,
                                                      QObject *parent)
-    : QObject(parent), clock_(&clock), drafts_(std::move(drafts))
+    : QObject(parent), clock_(&clock), drafts_(std::move(drafts)), ownSession_(new Session(this)),
+      session_(ownSession_)
 {
     connect(&batch_, &SubmissionBatchModel::countChanged, this, &SubmitQuestionsController::submissionChanged);
     form_.setQuestions(&batch_);
@@ -300,7 +300,7 @@ bool SubmitQuestionsController::proceed()
 
 std::optional<Teacher> SubmitQuestionsController::teacher() const
 {
-    return StorageAuth::getTeacherObject();
+    return session_->teacher();
 }
 
 QStringList SubmitQuestionsController::activeStrikes() const

@@ -7,6 +7,7 @@
 #include "models/teacher_model.h"
 #include "services/question_draft_store.h"
 #include "services/notification_service.h"
+#include "services/session.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -34,6 +35,9 @@ class SubmitQuestionsController : public QObject
     Q_PROPERTY(NotificationService *notifier READ notifier WRITE setNotifier)
     Q_PROPERTY(TopicsController *catalogue READ catalogue WRITE setCatalogue NOTIFY collaboratorsChanged)
     Q_PROPERTY(QuestionsController *uploader READ uploader WRITE setUploader NOTIFY collaboratorsChanged)
+    // Where the teacher record (the strikes) is read (QML: App.session); without one, its own on the
+    // session store.
+    Q_PROPERTY(Session *session READ session WRITE setSession)
 
     Q_PROPERTY(bool guidelinesAcknowledged READ guidelinesAcknowledged NOTIFY stepChanged)
     Q_PROPERTY(bool enteringQuestions READ enteringQuestions NOTIFY stepChanged)
@@ -101,6 +105,8 @@ public:
         QStringLiteral("The server did not answer. Check My Submissions before sending again.");
     NotificationService *notifier() const { return notifier_.service(); }
     void setNotifier(NotificationService *notifier) { notifier_ = notifier; }
+    Session *session() const { return session_; }
+    void setSession(Session *session) { session_ = session ? session : ownSession_; }
 
     // For QML: the real clock and the application's data folder.
     explicit SubmitQuestionsController(QObject *parent = nullptr);
@@ -264,4 +270,6 @@ private:
 
     QVariantMap selectedTopicForQml() const;
     Notifier notifier_;
+    Session *ownSession_;
+    Session *session_;
 };

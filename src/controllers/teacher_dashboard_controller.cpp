@@ -1,7 +1,6 @@
 #include "controllers/teacher_dashboard_controller.h"
 
 #include "controllers/section_keys.h"
-#include "services/auth_storage.h"
 #include "services/notification_service.h"
 #include "utils/string_extensions.h"
 
@@ -11,9 +10,23 @@
 #include <QUrl>
 
 
-TeacherDashboardController::TeacherDashboardController(QObject *parent)
-    : QObject(parent), teacher_(StorageAuth::getTeacherObject())
+TeacherDashboardController::TeacherDashboardController(QObject *parent) : QObject(parent)
 {
+    setSession(nullptr);
+}
+
+void TeacherDashboardController::setSession(Session *session)
+{
+    const bool own = session_ && session_->parent() == this;
+    if (session_ && (session_ == session || (!session && own))) {
+        return;
+    }
+    if (own) {
+        session_->deleteLater();
+    }
+    session_ = session ? session : new Session(this);
+    teacher_ = session_->teacher();
+    Q_EMIT teacherChanged();
 }
 
 QString TeacherDashboardController::screenKey() const
@@ -126,7 +139,7 @@ QCoro::Task<> TeacherDashboardController::runLogout(bool signInAgain)
 {
     QPointer<TeacherDashboardController> self(this);
     // Read before the logout removes them.
-    const QString email = StorageAuth::getTeacherSavedEmail().value_or(QString());
+    const QString email = session_->savedEmail().value_or(QString());
     const QVariantMap returnTo = resumePoint();
     if (authService_) {
         co_await authService_->logout();

@@ -4,6 +4,7 @@
 #include "models/teacher_model.h"
 #include "services/auth_service.h"
 #include "services/notification_service.h"
+#include "services/session.h"
 
 #include <QPointer>
 
@@ -27,11 +28,11 @@ class TeacherDashboardController : public QObject
     Q_PROPERTY(QString screenKey READ screenKey NOTIFY sectionChanged)
     Q_PROPERTY(QVariantMap quizData READ quizData NOTIFY sectionChanged)
     Q_PROPERTY(QVariantMap studentData READ studentData NOTIFY sectionChanged)
-    Q_PROPERTY(bool hasTeacher READ hasTeacher CONSTANT)
-    Q_PROPERTY(QString teacherName READ teacherName CONSTANT)
-    Q_PROPERTY(QString teacherDesignation READ teacherDesignation CONSTANT)
-    Q_PROPERTY(QString teacherSchool READ teacherSchool CONSTANT)
-    Q_PROPERTY(QString questionContributions READ questionContributions CONSTANT)
+    Q_PROPERTY(bool hasTeacher READ hasTeacher NOTIFY teacherChanged)
+    Q_PROPERTY(QString teacherName READ teacherName NOTIFY teacherChanged)
+    Q_PROPERTY(QString teacherDesignation READ teacherDesignation NOTIFY teacherChanged)
+    Q_PROPERTY(QString teacherSchool READ teacherSchool NOTIFY teacherChanged)
+    Q_PROPERTY(QString questionContributions READ questionContributions NOTIFY teacherChanged)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
     // True from a logout's start until it is done: a second one is not sent.
     Q_PROPERTY(bool isLoggingOut READ isLoggingOut NOTIFY loggingOutChanged)
@@ -41,8 +42,14 @@ class TeacherDashboardController : public QObject
     Q_PROPERTY(QVariantMap resumeAt READ resumeAt WRITE setResumeAt NOTIFY sectionChanged)
     // The service that signs out (the application's, given by QML).
     Q_PROPERTY(AuthService *authService MEMBER authService_ NOTIFY authServiceChanged)
+    // Where the teacher record and the remembered e-mail are read (QML: App.session); without one,
+    // its own on the session store.
+    Q_PROPERTY(Session *session READ session WRITE setSession)
 public:
     explicit TeacherDashboardController(QObject *parent = nullptr);
+    Session *session() const { return session_; }
+    // Reads the teacher record the header shows from session.
+    void setSession(Session *session);
     NotificationService *notifier() const { return notifier_.service(); }
     void setNotifier(NotificationService *notifier) { notifier_ = notifier; }
 
@@ -91,6 +98,7 @@ Q_SIGNALS:
     void loggingOutChanged();
     void devCreditUrlChanged();
     void authServiceChanged();
+    void teacherChanged();
 
 private:
     void setState(const QString &section, std::optional<QVariantMap> quiz, std::optional<QVariantMap> student);
@@ -104,4 +112,5 @@ private:
     std::optional<QVariantMap> studentData_;
     std::optional<Teacher> teacher_;
     Notifier notifier_;
+    Session *session_ = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "controllers/teacher_login_controller.h"
 
 #include "services/api_client.h"
-#include "services/auth_storage.h"
 #include "services/notification_service.h"
 
 #include <QPointer>
@@ -9,11 +8,27 @@
 
 TeacherLoginController::TeacherLoginController(QObject *parent) : QObject(parent)
 {
+    setSession(nullptr);
+}
+
+void TeacherLoginController::setSession(Session *session)
+{
+    const bool own = session_ && session_->parent() == this;
+    if (session_ && (session_ == session || (!session && own))) {
+        return;
+    }
+    if (session_) {
+        disconnect(session_, nullptr, this, nullptr);
+        if (own) {
+            session_->deleteLater();
+        }
+    }
+    session_ = session ? session : new Session(this);
     loadSavedCredentials();
     // The remembered password is read asynchronously at start-up and may arrive after the screen.
-    connect(StorageAuth::notifier(), &StorageAuthNotifier::savedPasswordChanged, this, [this] {
+    connect(session_, &Session::savedPasswordChanged, this, [this] {
         if (!passwordTyped_ && !isLoading_) {
-            password_ = StorageAuth::getTeacherSavedPassword().value_or(QString());
+            password_ = session_->savedPassword().value_or(QString());
             Q_EMIT passwordChanged();
         }
     });
@@ -21,8 +36,16 @@ TeacherLoginController::TeacherLoginController(QObject *parent) : QObject(parent
 
 void TeacherLoginController::loadSavedCredentials()
 {
-    email_ = StorageAuth::getTeacherSavedEmail().value_or(QString());
-    password_ = StorageAuth::getTeacherSavedPassword().value_or(QString());
+    const QString email = session_->savedEmail().value_or(QString());
+    const QString password = session_->savedPassword().value_or(QString());
+    if (email_ != email) {
+        email_ = email;
+        Q_EMIT emailChanged();
+    }
+    if (password_ != password) {
+        password_ = password;
+        Q_EMIT passwordChanged();
+    }
 }
 
 void TeacherLoginController::setEmail(const QString &email)
@@ -103,7 +126,7 @@ QCoro::Task<> TeacherLoginController::runLogin(QString email, QString password)
     isLoading_ = false;
     Q_EMIT isLoadingChanged();
 
-    if (result.success && !StorageAuth::getTeacherObject()) {
+    if (result.success && !session_->teacher()) {
         // Signed in, but the profile the dashboard shows could not be obtained: stay here.
         notifier_.error(QStringLiteral("Your teacher profile could not be loaded. Please try again."),
                         QStringLiteral("Login Failed"));

@@ -2,6 +2,7 @@
 
 #include "services/auth_service.h"
 #include "services/notification_service.h"
+#include "services/session.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -28,8 +29,14 @@ class TeacherLoginController : public QObject
     Q_PROPERTY(QString emailHint MEMBER emailHint_ NOTIFY emailHintChanged)
     // The service that signs in (the application's, given by QML).
     Q_PROPERTY(AuthService *authService MEMBER authService_ NOTIFY authServiceChanged)
+    // Where the remembered sign-in is read (QML: App.session); without one, its own on the session
+    // store.
+    Q_PROPERTY(Session *session READ session WRITE setSession)
 public:
     explicit TeacherLoginController(QObject *parent = nullptr);
+    Session *session() const { return session_; }
+    // Fills the fields from the session's remembered sign-in.
+    void setSession(Session *session);
     NotificationService *notifier() const { return notifier_.service(); }
     void setNotifier(NotificationService *notifier) { notifier_ = notifier; }
 
@@ -75,4 +82,5 @@ private:
     QString emailHint_;
     QPointer<AuthService> authService_;
     Notifier notifier_;
+    Session *session_ = nullptr;
 };

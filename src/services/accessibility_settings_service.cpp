@@ -1,11 +1,20 @@
 #include "services/accessibility_settings_service.h"
 
-#include "services/preference_store.h"
+#include "services/preferences.h"
 
 #include <QQmlEngine>
 
 #include <algorithm>
 #include <cmath>
+
+AccessibilitySettingsService::AccessibilitySettingsService(Preferences *preferences, QObject *parent)
+    : QObject(parent), preferences_(preferences ? preferences : new Preferences(this))
+{}
+
+QString AccessibilitySettingsService::save()
+{
+    return preferences_->save();
+}
 
 QString AccessibilitySettingsService::rebuildKeyFor(double fontScale, bool boldText)
 {
@@ -24,7 +33,7 @@ QString AccessibilitySettingsService::rebuildKey() const
 
 void AccessibilitySettingsService::initialize()
 {
-    QSettings &store = PreferenceStore::settings();
+    Preferences &store = *preferences_;
     const QVariant scale = store.value(QLatin1String(kFontScaleKey));
     bool ok = false;
     const double value = scale.toDouble(&ok);
@@ -38,7 +47,7 @@ void AccessibilitySettingsService::initialize()
 void AccessibilitySettingsService::setFontScale(double value)
 {
     fontScale_ = std::isfinite(value) ? std::clamp(value, kMinScale, kMaxScale) : kMinScale;
-    QSettings &store = PreferenceStore::settings();
+    Preferences &store = *preferences_;
     store.setValue(QLatin1String(kFontScaleKey), fontScale_);
     store.sync();
     Q_EMIT changed();
@@ -47,7 +56,7 @@ void AccessibilitySettingsService::setFontScale(double value)
 void AccessibilitySettingsService::setBoldText(bool value)
 {
     boldText_ = value;
-    QSettings &store = PreferenceStore::settings();
+    Preferences &store = *preferences_;
     store.setValue(QLatin1String(kBoldTextKey), boldText_);
     store.sync();
     Q_EMIT changed();
@@ -57,7 +66,7 @@ void AccessibilitySettingsService::resetToDefaults()
 {
     fontScale_ = 1.0;
     boldText_ = false;
-    QSettings &store = PreferenceStore::settings();
+    Preferences &store = *preferences_;
     store.remove(QLatin1String(kFontScaleKey));
     store.remove(QLatin1String(kBoldTextKey));
     store.sync();

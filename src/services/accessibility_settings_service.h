@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+class Preferences;
 class QQmlEngine;
 class QJSEngine;
 
@@ -20,7 +21,8 @@ public:
     static constexpr auto kFontScaleKey = "accessibility_font_size";
     static constexpr auto kBoldTextKey = "accessibility_bold_text";
 
-    explicit AccessibilitySettingsService(QObject *parent = nullptr) : QObject(parent) {}
+    // Kept in preferences; without them, in preferences of its own on the application's file.
+    explicit AccessibilitySettingsService(Preferences *preferences = nullptr, QObject *parent = nullptr);
 
     double fontScale() const { return fontScale_; }
     bool boldText() const { return boldText_; }
@@ -35,11 +37,14 @@ public:
     Q_INVOKABLE void setBoldText(bool value);
     Q_INVOKABLE void resetToDefaults();
     Q_INVOKABLE int adjustFontWeight(int weight) const;
+    // Writes the values to disk, checked: empty when saved, else the teacher's words for why not.
+    QString save();
 
 Q_SIGNALS:
     void changed();
 
 private:
+    Preferences *preferences_;
     double fontScale_ = 1.0;
     bool boldText_ = false;
 };

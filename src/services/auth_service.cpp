@@ -1,7 +1,7 @@
 #include "services/auth_service.h"
 
 #include "services/api_client.h"
-#include "services/auth_storage.h"
+#include "services/session.h"
 
 #include <QCoroSignal>
 #include <QLoggingCategory>
@@ -39,7 +39,8 @@ QVariantMap LoginResult::toVariantMap() const
     return map;
 }
 
-AuthService::AuthService(ApiClient *api, QObject *parent) : QObject(parent), api_(api)
+AuthService::AuthService(ApiClient *api, Session *session, QObject *parent)
+    : QObject(parent), api_(api), session_(session ? session : new Session(this))
 {
     loadAuthDetails();
 }
@@ -54,12 +55,12 @@ QCoro::Task<> AuthService::loaded()
 QCoro::Task<> AuthService::loadAuthDetails()
 {
     QPointer<AuthService> self(this);
-    accessToken_ = StorageAuth::getTeacherAuthToken();
+    accessToken_ = session_->token();
     if (!accessToken_) {
         // Its preference keys go before this returns, so a login begun afterwards keeps what it stores.
         clearAuthDetails();
     } else {
-        currentTeacher_ = StorageAuth::getTeacherObject();
+        currentTeacher_ = session_->teacher();
         if (!currentTeacher_) {
             co_await fetchAndSetCurrentUser();
             if (!self) {
@@ -91,7 +92,7 @@ QCoro::Task<> AuthService::fetchAndSetCurrentUser()
         if (result.body->is_object()) {
             if (std::optional<Teacher> teacher = Teacher::fromJson(*result.body)) {
                 currentTeacher_ = std::move(teacher);
-                StorageAuth::setTeacherObject(currentTeacher_);
+                session_->setTeacher(currentTeacher_);
                 co_return;
             }
         }
@@ -181,10 +182,10 @@ QCoro::Task<LoginResult> AuthService::login(QString email, QString password)
 
 QCoro::Task<> AuthService::saveAuthDetails(QString email, QString password)
 {
-    StorageAuth::setTeacherAuthToken(accessToken_);
-    co_await StorageAuth::setTeacherSavedCredentials(email, password);
+    session_->setToken(accessToken_);
+    co_await session_->setSavedCredentials(email, password);
     // Without a record of its own, the session must not keep an earlier session's: it is removed.
-    StorageAuth::setTeacherObject(currentTeacher_);
+    session_->setTeacher(currentTeacher_);
 }
 
 QCoro::Task<> AuthService::logout()
@@ -208,5 +209,5 @@ QCoro::Task<> AuthService::clearAuthDetails()
 {
     accessToken_.reset();
     currentTeacher_.reset();
-    co_await StorageAuth::clearTeacherAuthData();
+    co_await session_->clear();
 }

@@ -12,6 +12,7 @@
 #include <optional>
 
 class ApiClient;
+class Session;
 class QQmlEngine;
 class QJSEngine;
 
@@ -39,8 +40,9 @@ class AuthService : public QObject
     Q_OBJECT
     Q_PROPERTY(bool signedIn READ isSignedIn NOTIFY changed)
 public:
-    // Starts loading the stored session at once, without waiting for it.
-    explicit AuthService(ApiClient *api, QObject *parent = nullptr);
+    // Starts loading the stored session at once, without waiting for it. Without a session given,
+    // one of its own reads the session store.
+    explicit AuthService(ApiClient *api, Session *session = nullptr, QObject *parent = nullptr);
 
     const std::optional<Teacher> &currentTeacher() const { return currentTeacher_; }
     const std::optional<QString> &accessToken() const { return accessToken_; }
@@ -69,6 +71,7 @@ private:
     QCoro::Task<> clearAuthDetails();
 
     QPointer<ApiClient> api_;
+    Session *session_;
     std::optional<Teacher> currentTeacher_;
     std::optional<QString> accessToken_;
     bool loadDone_ = false;

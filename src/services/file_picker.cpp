@@ -8,10 +8,12 @@
 
 Q_LOGGING_CATEGORY(lcFilePicker, "orvanta.picker.file", QtInfoMsg)
 
+FilePicker::FilePicker(QObject *parent) : QObject(parent), own_(new Preferences(this)), preferences_(own_) {}
+
 QUrl DialogFilePicker::startFolderUrl() const
 {
     // Where the teacher last saved a paper, a workbook or the template; home otherwise.
-    return QUrl::fromLocalFile(FolderPicker::startFolder());
+    return QUrl::fromLocalFile(FolderPicker::startFolderIn(*preferences()));
 }
 
 void DialogFilePicker::setState(bool asking, bool portalOpen)
@@ -36,7 +38,7 @@ QCoro::Task<std::optional<QString>> DialogFilePicker::chooseFile(QString title, 
     if (!portal_) {
         portal_ = new PortalFileChooser(QDBusConnection::sessionBus(), this);
     }
-    PortalQuestion question{title_, false, FolderPicker::startFolder(), nameFilters_, DesktopPortal::parentWindow(), {}};
+    PortalQuestion question{title_, false, FolderPicker::startFolderIn(*preferences()), nameFilters_, DesktopPortal::parentWindow(), {}};
     const PortalChoice choice = co_await portal_->askIfPresent(question, [this] { setState(true, true); });
     if (!self) {
         co_return std::nullopt;

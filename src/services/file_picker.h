@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/preferences.h"
 #include "utils/pending_answer.h"
 
 #include <QCoroTask>
@@ -17,12 +18,21 @@ class FilePicker : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("An interface: use DialogFilePicker")
+    // Where the last export folder, the dialog's start, is read (QML: App.preferences); without
+    // them, its own on the application's file.
+    Q_PROPERTY(Preferences *preferences READ preferences WRITE setPreferences)
 public:
-    using QObject::QObject;
+    explicit FilePicker(QObject *parent = nullptr);
+    Preferences *preferences() const { return preferences_; }
+    void setPreferences(Preferences *preferences) { preferences_ = preferences ? preferences : own_; }
 
     // The chosen file's local path, or none when the teacher cancelled. nameFilters as the
     // platform's dialogs take them ("Spreadsheets (*.xlsx *.csv)").
     virtual QCoro::Task<std::optional<QString>> chooseFile(QString title, QStringList nameFilters) = 0;
+
+private:
+    Preferences *own_;
+    Preferences *preferences_;
 };
 
 class PortalFileChooser;

@@ -2,7 +2,6 @@
 
 #include "services/desktop_portal.h"
 #include "services/notification_service.h"
-#include "services/preference_store.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,9 +10,13 @@
 
 Q_LOGGING_CATEGORY(lcFolderPicker, "orvanta.picker", QtInfoMsg)
 
-QString FolderPicker::startFolder()
+FolderPicker::FolderPicker(QObject *parent)
+    : QObject(parent), own_(new Preferences(this)), preferences_(own_)
+{}
+
+QString FolderPicker::startFolderIn(const Preferences &preferences)
 {
-    const QString last = PreferenceStore::settings().value(QLatin1String(kLastExportFolderKey)).toString();
+    const QString last = preferences.value(QLatin1String(kLastExportFolderKey)).toString();
     if (!last.isEmpty() && QFileInfo(last).isDir()) {
         return last;
     }
@@ -22,9 +25,9 @@ QString FolderPicker::startFolder()
 
 void FolderPicker::rememberExportFolder(const QString &folder, const Notifier &notifier)
 {
-    PreferenceStore::settings().setValue(QLatin1String(kLastExportFolderKey), QDir(folder).absolutePath());
+    preferences_->setValue(QLatin1String(kLastExportFolderKey), QDir(folder).absolutePath());
     // The export itself went through: a warning, not an error.
-    if (const QString words = PreferenceStore::save(); !words.isEmpty()) {
+    if (const QString words = preferences_->save(); !words.isEmpty()) {
         notifier.warning(words, QStringLiteral("Settings Not Saved"));
     }
 }

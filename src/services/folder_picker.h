@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/notification_service.h"
+#include "services/preferences.h"
 #include "utils/pending_answer.h"
 
 #include <QCoroTask>
@@ -17,8 +18,13 @@ class FolderPicker : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("An interface: use DialogFolderPicker")
+    // Where the last export folder is kept (QML: App.preferences); without them, its own on the
+    // application's file.
+    Q_PROPERTY(Preferences *preferences READ preferences WRITE setPreferences)
 public:
-    using QObject::QObject;
+    explicit FolderPicker(QObject *parent = nullptr);
+    Preferences *preferences() const { return preferences_; }
+    void setPreferences(Preferences *preferences) { preferences_ = preferences ? preferences : own_; }
 
     // The chosen folder's local path, or none when the teacher cancelled.
     virtual QCoro::Task<std::optional<QString>> chooseFolder(QString title) = 0;
@@ -26,9 +32,14 @@ public:
     static constexpr auto kLastExportFolderKey = "last_export_folder";
     // Where the picker opens: the folder of the last saved paper or workbook while it exists, else
     // the home folder (never the program's working folder).
-    static QString startFolder();
+    QString startFolder() const { return startFolderIn(*preferences_); }
+    static QString startFolderIn(const Preferences &preferences);
     // A paper or workbook was saved there; a folder that could not be kept is said through notifier.
-    static void rememberExportFolder(const QString &folder, const Notifier &notifier);
+    void rememberExportFolder(const QString &folder, const Notifier &notifier);
+
+private:
+    Preferences *own_;
+    Preferences *preferences_;
 };
 
 class PortalFileChooser;

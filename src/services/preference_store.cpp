@@ -139,7 +139,11 @@ bool putBack(const QString &path, const QByteArray &bytes)
 
 QString save()
 {
-    QSettings &store = settings();
+    return save(settings());
+}
+
+QString save(QSettings &store)
+{
     const QFileInfo file(store.fileName());
     const bool existed = file.exists();
     const QByteArray earlier = readSmall(file.filePath());

@@ -15,5 +15,7 @@ QSettings &settings();
 // saved, else the teacher's words: "The disk is full: {folder}", the words for a file too large,
 // or "Settings could not be saved: {reason}".
 QString save();
+// The same for a store of its own (a test's file).
+QString save(QSettings &store);
 
 } // namespace PreferenceStore

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "demo_server.h"
+#include "services/session.h"
 #include "utils/header.h"
 
 #include <nlohmann/json.hpp>
@@ -38,6 +39,23 @@ QStringList shownNotifications(NotificationService &service = testNotifier());
 
 // Test-mode preference store (never the developer's own), emptied.
 void useCleanPreferenceStore();
+
+// A session of the test's own, in place of the session store: its values are read at each call, as
+// the application's are from the store.
+class TestSession : public Session
+{
+public:
+    std::optional<QString> tokenValue;
+    std::optional<Teacher> teacherValue;
+    std::optional<QString> savedEmailValue;
+    std::optional<QString> savedPasswordValue;
+
+    std::optional<QString> token() const override { return tokenValue; }
+    std::optional<Teacher> teacher() const override { return teacherValue; }
+    std::optional<QString> savedEmail() const override { return savedEmailValue; }
+    std::optional<QString> savedPassword() const override { return savedPasswordValue; }
+    QCoro::Task<> readSavedPassword() override { co_return; }
+};
 
 // A demo server on an ephemeral port, with the client's settings pointing at it.
 std::unique_ptr<demo::DemoServer> startDemoServer(demo::ServerOptions options = {});

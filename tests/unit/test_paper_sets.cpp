@@ -1078,7 +1078,7 @@ private Q_SLOTS:
         QCOMPARE(entriesIn(*picker.folder), (QStringList{name, keys}));
         QCOMPARE(shownNotifications(),
                  QStringList{"PDF Downloaded | Quiz PDFs saved successfully: " + name + ", " + keys});
-        QCOMPARE(FolderPicker::startFolder(), QDir(*picker.folder).absolutePath());
+        QCOMPARE(picker.startFolder(), QDir(*picker.folder).absolutePath());
         const QStringList pages = Reader::pagesOfFile(QDir(*picker.folder).filePath(name));
         const QString printed = pages.join(u'\n');
         QVERIFY(printed.contains(QStringLiteral("Set C")) && !printed.contains(QStringLiteral("Answer Key")));

@@ -836,7 +836,7 @@ private Q_SLOTS:
         QCOMPARE(folders.titles, QStringList{QuestionImportController::kFolderPickerTitle});
         const QString path = dir.filePath(QStringLiteral("new folder/questions-template.xlsx"));
         QCOMPARE(shownNotifications(), QStringList{"Template Saved | Template saved: questions-template.xlsx"});
-        QCOMPARE(FolderPicker::startFolder(), QDir(*folders.folder).absolutePath());
+        QCOMPARE(folders.startFolder(), QDir(*folders.folder).absolutePath());
 
         const QuestionSheet sheet = readQuestionSheetFile(path);
         QVERIFY2(sheet.ok(), qPrintable(sheet.error));

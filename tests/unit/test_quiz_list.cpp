@@ -9,6 +9,7 @@
 #include "services/quiz_details.h"
 #include "utils/random_source.h"
 #include "services/preference_store.h"
+#include "services/preferences.h"
 #include "export_faults.h"
 #include "test_support.h"
 
@@ -371,14 +372,31 @@ private Q_SLOTS:
     void folderPickerStartsWhereTheLastExportWent()
     {
         PreferenceStore::settings().remove(QLatin1String(FolderPicker::kLastExportFolderKey));
-        QCOMPARE(FolderPicker::startFolder(), QDir::homePath());
+        FakeFolderPicker picker;
+        QCOMPARE(picker.startFolder(), QDir::homePath());
         {
             QTemporaryDir dir;
-            FolderPicker::rememberExportFolder(dir.path(), &testNotifier());
-            QCOMPARE(FolderPicker::startFolder(), dir.path());
+            picker.rememberExportFolder(dir.path(), &testNotifier());
+            QCOMPARE(picker.startFolder(), dir.path());
+            // Another picker on the application's preferences opens there too.
+            QCOMPARE(FakeFolderPicker().startFolder(), dir.path());
         }
         // The folder has gone since.
-        QCOMPARE(FolderPicker::startFolder(), QDir::homePath());
+        QCOMPARE(picker.startFolder(), QDir::homePath());
+    }
+
+    // A picker given preferences of its own keeps the folder there, not in the application's file.
+    void folderPickerKeepsTheFolderInItsPreferences()
+    {
+        PreferenceStore::settings().remove(QLatin1String(FolderPicker::kLastExportFolderKey));
+        QTemporaryDir dir;
+        Preferences preferences(dir.filePath(QStringLiteral("preferences.ini")));
+        FakeFolderPicker picker;
+        picker.setPreferences(&preferences);
+        picker.rememberExportFolder(dir.path(), &testNotifier());
+        QCOMPARE(preferences.value(QLatin1String(FolderPicker::kLastExportFolderKey)).toString(), dir.path());
+        QCOMPARE(picker.startFolder(), dir.path());
+        QCOMPARE(FakeFolderPicker().startFolder(), QDir::homePath());
     }
 
     // ---- Cards ----
@@ -621,7 +639,7 @@ private Q_SLOTS:
         const QString name = QStringLiteral("Quiz_Social_Science_Class_9_B_2025-03-02T14-05-09.pdf");
         QCOMPARE(regularFilesIn(*picker.folder), QStringList{name});
         // The next folder question opens where this paper went.
-        QCOMPARE(FolderPicker::startFolder(), QDir(*picker.folder).absolutePath());
+        QCOMPARE(picker.startFolder(), QDir(*picker.folder).absolutePath());
         QCOMPARE(shownNotifications(), QStringList{"PDF Downloaded | Quiz PDF saved successfully: " + name});
 
         // What was saved is the paper of those questions, with all three faces embedded.

@@ -3,12 +3,15 @@
 #include "services/api_client.h"
 #include "services/auth_storage.h"
 #include "services/preference_store.h"
+#include "services/preferences.h"
 #include "controllers/quiz_review_controller.h"
 #include "utils/random_source.h"
 #include "test_support.h"
 
 #include <QCoroTask>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -406,6 +409,28 @@ private Q_SLOTS:
         QVERIFY(again->hideNames());
         again->setHideNames(false);
         QVERIFY(!controller()->hideNames());
+    }
+
+    // A review given preferences of its own reads and keeps hideNames there, not in the store.
+    void hideNamesLiveInTheGivenPreferences()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.ini"));
+        Preferences preferences(path);
+        preferences.setValue(QLatin1String(QuizReviewController::kHideNamesKey), true);
+
+        auto review = reviewOf(questionsOf(1));
+        QVERIFY(!review->hideNames());
+        QSignalSpy students(review.get(), &QuizReviewController::studentsChanged);
+        review->setPreferences(&preferences);
+        QVERIFY(review->hideNames());
+        QCOMPARE(students.count(), 1);
+        QCOMPARE(review->studentModel()->rowCount(), 0);
+
+        review->setHideNames(false);
+        QCOMPARE(QSettings(path, QSettings::IniFormat).value(QLatin1String(QuizReviewController::kHideNamesKey)).toBool(),
+                 false);
+        QVERIFY(!PreferenceStore::settings().contains(QLatin1String(QuizReviewController::kHideNamesKey)));
     }
 
     void storedHideNames_data()

@@ -190,6 +190,26 @@ private Q_SLOTS:
                      : QStringLiteral("You cannot submit new questions with 3 or more strikes. Strikes expire after 180 days."));
     }
 
+    // The strikes come from the session the screen is given, read when asked, not from the store.
+    void strikesAreReadFromTheGivenSession()
+    {
+        TestSession session;
+        auto s = screen();
+        s->setSession(&session);
+        QVERIFY(s->strikeLines().isEmpty());
+        QVERIFY(s->canSubmitQuestions());
+
+        Teacher teacher;
+        teacher.id = 23;
+        teacher.rejectionStrikes = {ago(170, 1)};
+        session.teacherValue = teacher;
+        QCOMPARE(s->strikeLines(), QStringList{"Strike on Dec 13, 2024 • Expires in 9 days"});
+        // The store's own teacher, with two active strikes, was never read.
+        QCOMPARE(s->session(), &session);
+        s->setSession(nullptr);
+        QCOMPARE(s->strikeLines().size(), 2);
+    }
+
     void noTeacherRecordMayStillSubmit()
     {
         StorageAuth::setTeacherObject(std::nullopt);

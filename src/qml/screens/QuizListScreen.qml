@@ -26,6 +26,7 @@ Item {
     property QuizListController controller: QuizListController {
         api: App.api
         notifier: NotificationService
+        preferences: App.preferences
         folderPicker: folderPicker.picker
     }
 

@@ -29,6 +29,7 @@ FocusScope {
     property QuizReviewController controller: QuizReviewController {
         api: App.api
         notifier: NotificationService
+        preferences: App.preferences
         quizId: page.quizId
     }
 

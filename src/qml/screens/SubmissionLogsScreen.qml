@@ -18,6 +18,7 @@ Item {
 
     property SubmissionLogsController controller: SubmissionLogsController {
         api: App.api
+        session: App.session
     }
 
     ColumnLayout {

@@ -23,6 +23,7 @@ Item {
         catalogue: TopicsController
         notifier: NotificationService
         uploader: QuestionsController
+        session: App.session
     }
     readonly property QuestionImportController importer: importBar.count > 0
                                                           ? (importBar.itemAt(0) as QuestionImportActions).importer : null

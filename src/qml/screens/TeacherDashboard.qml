@@ -21,6 +21,7 @@ Item {
 
     property TeacherDashboardController controller: TeacherDashboardController {
         authService: AuthService
+        session: App.session
         notifier: NotificationService
         devCreditUrl: App.devCreditUrl
         resumeAt: dashboard.resumeAt

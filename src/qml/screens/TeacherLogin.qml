@@ -16,6 +16,7 @@ Item {
 
     property TeacherLoginController form: TeacherLoginController {
         authService: AuthService
+        session: App.session
         notifier: NotificationService
         emailHint: App.loginEmailHint
         onLoginSucceeded: screen.loginSucceeded()

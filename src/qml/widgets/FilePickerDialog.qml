@@ -8,6 +8,7 @@ Item {
     id: root
 
     readonly property DialogFilePicker picker: DialogFilePicker {
+        preferences: App.preferences
         onOpenRequested: browser.openAt(root.picker.startFolder)
     }
     readonly property FolderBrowserDialog dialog: browser

@@ -8,6 +8,7 @@ Item {
     id: root
 
     readonly property DialogFolderPicker picker: DialogFolderPicker {
+        preferences: App.preferences
         onOpenRequested: browser.openAt(root.picker.startFolder)
     }
     readonly property FolderBrowserDialog dialog: browser
